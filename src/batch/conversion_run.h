@@ -1,0 +1,66 @@
+#pragma once
+// The batch conversion run: every bitmap member of every source file into a BMP
+// file of its own in the destination folder. Its front ends (the Auto Conversion
+// dialog, mivo-cli convert) give it options and a status display; its messages go
+// to the platform's message sink.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mivo {
+
+struct ConversionOptions {
+    std::string m_strDest;      // destination folder
+    bool m_bErrorSkip = false;  // no message for rejected files and files without bitmaps
+    bool m_bAutoTrim = false;   // crop members of depth 8 or more
+    int m_nTrimLevel = 8;
+    bool m_bMovies = false;     // the cast reader accepts movies whatever their name
+    // The profile's "offset" setting is read anew for every file unless this is set.
+    std::optional<std::string> m_strOffsetOverride;
+};
+
+// The status texts of a run, as the dialog's four read-only fields show them.
+struct ConversionStatus {
+    std::string m_strInputPath;
+    std::string m_strInputCount;   // "%i Files Input"
+    std::string m_strOutputPath;
+    std::string m_strOutputCount;  // "%i Files Output"
+};
+
+// What the front end is told while a run goes on.
+class ConversionObserver {
+public:
+    virtual ~ConversionObserver() = default;
+    // The status texts changed; show them at once.
+    virtual void ShowStatus(const ConversionStatus& status) = 0;
+    // A BMP file was written completely.
+    virtual void OnFileWritten(const std::string& /*path*/) {}
+};
+
+// How a run went, for front ends that report it (the command line's exit status).
+struct ConversionSummary {
+    int m_nFilesRejected = 0;  // rejected by the cast reader, or without bitmap members
+    bool m_bEndedOnFileError = false;
+    int m_nFilesWritten = 0;
+};
+
+class ConversionRun {
+public:
+    ConversionRun(ConversionOptions options, ConversionObserver& observer);
+
+    ConversionSummary RunConversion(const std::vector<std::string>& paths);
+    // One source file; 0 when handled, a reader's code (11 and above) or a file
+    // exception's code (1 to 6).
+    int ConvertFile(int& counter, const std::string& path, const std::string& folder,
+                    const std::string& baseName, const std::string& extension);
+
+private:
+    ConversionOptions m_options;
+    ConversionObserver& m_observer;
+    ConversionStatus m_status;
+    ConversionSummary m_summary;
+};
+
+}  // namespace mivo

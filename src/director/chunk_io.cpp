@@ -1,0 +1,40 @@
+#include "director/chunk_io.h"
+
+#include <limits>
+
+#include "director/byte_reader.h"
+
+namespace mivo {
+namespace {
+
+// Far beyond any real container, and far from where position arithmetic could overflow.
+constexpr std::int64_t kLargestPosition = std::numeric_limits<std::int64_t>::max() / 4;
+
+}  // namespace
+
+int ReadAt(CFile& file, std::int64_t position, void* buffer, std::size_t count) {
+    if (position < 0 || position > kLargestPosition) return kSeekFailed;
+    if (file.Seek(position) != position) return kSeekFailed;
+    return file.Read(buffer, count) == count ? 0 : kDataShort;
+}
+
+int ReadChunk(CFile& file, std::int64_t position, int order, Block& block, std::int64_t& length) {
+    std::uint8_t header[kChunkHeaderSize];
+    length = 0;
+    int code = ReadAt(file, position, header, sizeof header);
+    if (code == kSeekFailed) return kSeekFailed;
+    if (code != 0) return kHeaderShort;
+    length = BlockReader(header, order).Ordered32(4);
+    const std::int64_t available = file.GetLength() - position - kChunkHeaderSize;
+    block.clear();
+    if (length > available) return kDataShort;
+    block.resize(static_cast<std::size_t>(kChunkHeaderSize + length));
+    std::copy(header, header + kChunkHeaderSize, block.begin());
+    if (file.Read(block.data() + kChunkHeaderSize, static_cast<std::size_t>(length)) !=
+        static_cast<std::size_t>(length)) {
+        return kDataShort;
+    }
+    return 0;
+}
+
+}  // namespace mivo

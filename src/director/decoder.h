@@ -1,0 +1,38 @@
+#pragma once
+// Bitmap data decoding: a member's BITD chunk into an in-memory BMP image (a whole
+// BMP file in one block: headers, colour table, bottom-up rows padded to 4 bytes).
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "director/cast.h"
+#include "director/palette.h"
+#include "platform/file.h"
+
+namespace mivo {
+
+// The image block and the size of the image in it; the block is reused while large
+// enough and replaced only by a larger one.
+struct BmpImage {
+    std::vector<std::uint8_t> m_block;
+    std::uint32_t m_nSize = 0;
+
+    const std::uint8_t* data() const { return m_block.data(); }
+};
+
+// The image was not built: larger than 1 GiB, its block could not be allocated, or
+// its bitmap data could not be read.
+inline constexpr int kImageNotBuilt = 29;
+
+// 0 when the image was written into `image`; otherwise no image was built.
+int BuildMemberImage(CFile& file, int byteOrder, const BitmapMember& member, PaletteBuffer* palette,
+                     char (&paletteLabel)[kNameSize], BmpImage& image);
+
+// Writes headers, colour table and pixel rows of the image into `image` (its first
+// headerSize + height * stride bytes).
+void DecodeBitmap(const std::span<const std::uint8_t>* clutEntries, int paletteId,
+                  std::span<const std::uint8_t> data, std::span<std::uint8_t> image, int headerSize,
+                  int depth, int width, int height, int stride);
+
+}  // namespace mivo

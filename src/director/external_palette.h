@@ -1,0 +1,42 @@
+#pragma once
+// Palettes that live in another movie or cast beside the opened file.
+
+#include <string>
+
+#include "director/cast.h"
+#include "director/palette.h"
+#include "platform/file.h"
+
+namespace mivo {
+
+// Result codes of the lookup.
+enum ExternalPaletteResult : int {
+    kPaletteFileUnreadable = 9,
+    kPaletteMemberBelowFirst = 25,
+    kPaletteNameTableUnreadable = 31,
+    kPaletteLibraryBeyondTable = 32,
+    kPaletteNoLibraryName = 33,
+    kPaletteLibraryUnknown = 34,
+    kPaletteMemberNotFound = 35,
+    kPaletteFileMissing = 41,
+};
+
+// The caller's cache of the palette last read; empty: no path, library -1, member 0.
+struct ExternalPaletteCache {
+    std::string m_szPaletteFilePath;
+    int m_nPaletteCastLib = -1;
+    int m_nPaletteMember = 0;
+    PaletteBuffer m_ExternalPalette;
+    char m_szPaletteName[kNameSize] = {};
+
+    void Clear();
+};
+
+int FindExternalPalette(CFile& file, const std::string& offsetSetting, int byteOrder,
+                        const BitmapMember& member, const std::string& filePath,
+                        ExternalPaletteCache& cache);
+
+int ReadExternalPalette(const std::string& path, const std::string& offsetSetting, int paletteMember,
+                        PaletteBuffer& buffer, char (&name)[kNameSize]);
+
+}  // namespace mivo

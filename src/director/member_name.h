@@ -1,0 +1,14 @@
+#pragma once
+// The member-name rule, on the data of a CASt chunk.
+
+#include <optional>
+#include <string>
+
+#include "director/byte_reader.h"
+
+namespace mivo {
+
+// The member's name (at most 32 characters), or nothing when the chunk holds none.
+std::optional<std::string> NameFromCastData(BlockReader data);
+
+}  // namespace mivo

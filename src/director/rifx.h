@@ -1,0 +1,97 @@
+#pragma once
+// The RIFX container: byte order, memory map, key table, first member number and
+// the list of cast libraries, and the searches over the key table.
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "director/chunk_io.h"
+#include "platform/file.h"
+
+namespace mivo {
+
+// Result codes of OpenRifx.
+enum RifxResult : int {
+    kRifxHeaderUnreadable = 11,
+    kRifxNotAccepted = 12,
+    kRifxNoImap = 13,
+    kRifxMapPositionUnreadable = 14,
+    kRifxScanHeaderUnreadable = 15,
+    kRifxScanMapUnreadable = 16,
+    kRifxNoConsistentMap = 17,
+    kRifxMapNotAtPosition = 18,  // also: a cast table unreadable in FindMemberChunk
+    kRifxMapUnreadable = 19,
+    kRifxKeysUnreadable = 20,
+    kRifxKeysNotKeys = 21,
+    kRifxNoCastTable = 22,
+    kRifxSordUnreadable = 24,
+};
+
+struct CastLibrary {
+    int m_nCastTable = 0;     // section number of the library's CAS* chunk
+    int m_nNameTablePos = 0;  // file position of its "ccl " chunk, 0 when it has none
+    std::uint32_t m_nOwner = 0;  // the key-table owner id shared by its CAS* and "ccl "
+};
+
+// Where FindMemberChunk found a member's chunk.
+struct MemberChunk {
+    std::uint32_t m_nChunkSection = 0;
+    std::uint32_t m_nMemberSection = 0;
+};
+
+struct RifxMap {
+    int m_nByteOrder = 0;
+    std::int64_t m_nShift = 0;
+    Block m_pMap;
+    Block m_pKeys;
+    int m_nBitmapDataEntries = 0;
+    int m_nFirstMember = 1;
+    std::vector<CastLibrary> m_CastLibraries;
+
+    // Memory map entries that lie wholly inside the map chunk.
+    std::uint32_t MapEntryCount() const;
+    // Tag and length of a map entry; 0 for a section outside the map.
+    std::uint32_t MapTag(std::uint32_t section) const;
+    std::uint32_t MapLength(std::uint32_t section) const;
+    // Recorded position minus the shift; -1 (no file position) outside the map.
+    std::int64_t ChunkPosition(std::uint32_t section) const;
+
+    // First key entry in table order with this owner and tag whose map entry has a
+    // nonzero length.
+    std::optional<std::uint32_t> FindOwnedChunk(std::uint32_t owner, std::uint32_t tag) const;
+    // The chunk of `tag` owned by member `memberNumber` (not below m_nFirstMember),
+    // searched in every cast library in list order. 0 with `found` empty when no
+    // library has it; 18 when a cast table cannot be read.
+    int FindMemberChunk(CFile& file, int memberNumber, std::uint32_t tag,
+                        std::optional<MemberChunk>& found) const;
+
+    // Builds the key index; OpenRifx calls it once the key table is read.
+    void IndexKeys();
+
+private:
+    static std::uint64_t KeyOf(std::uint32_t owner, std::uint32_t tag) {
+        return (std::uint64_t{owner} << 32) | tag;
+    }
+    const Block* CastTable(CFile& file, std::size_t library, int& code) const;
+
+    // owner/tag -> section of the first entry with a nonzero map length, and of the
+    // first entry whatever its length.
+    std::unordered_map<std::uint64_t, std::uint32_t> m_firstWithData;
+    std::unordered_map<std::uint64_t, std::uint32_t> m_firstAny;
+    // Cast tables read by FindMemberChunk, kept for the life of this map.
+    mutable std::vector<std::optional<Block>> m_castTables;
+
+    friend int OpenRifx(CFile&, std::span<const std::uint32_t>, const std::string&, RifxMap&);
+};
+
+// Opens the container in `file`, accepting only the given form types. `offsetSetting`
+// is the profile's "offset" text: "data" (any case) allows a search for a misplaced map.
+int OpenRifx(CFile& file, std::span<const std::uint32_t> acceptedForms,
+             const std::string& offsetSetting, RifxMap& map);
+
+}  // namespace mivo

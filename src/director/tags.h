@@ -1,0 +1,27 @@
+#pragma once
+// Chunk tags and form types: four characters read as one 32-bit number in the
+// container's byte order.
+
+#include <cstdint>
+
+namespace mivo {
+
+constexpr std::uint32_t MakeTag(const char (&text)[5]) {
+    return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
+           (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
+}
+
+inline constexpr std::uint32_t kTagRIFX = MakeTag("RIFX");
+inline constexpr std::uint32_t kTagMV93 = MakeTag("MV93");
+inline constexpr std::uint32_t kTagMC95 = MakeTag("MC95");
+inline constexpr std::uint32_t kTagImap = MakeTag("imap");
+inline constexpr std::uint32_t kTagMmap = MakeTag("mmap");
+inline constexpr std::uint32_t kTagKeys = MakeTag("KEY*");
+inline constexpr std::uint32_t kTagCastTable = MakeTag("CAS*");
+inline constexpr std::uint32_t kTagNameTable = MakeTag("ccl ");
+inline constexpr std::uint32_t kTagSord = MakeTag("Sord");
+inline constexpr std::uint32_t kTagCASt = MakeTag("CASt");
+inline constexpr std::uint32_t kTagBITD = MakeTag("BITD");
+inline constexpr std::uint32_t kTagCLUT = MakeTag("CLUT");
+
+}  // namespace mivo

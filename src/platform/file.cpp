@@ -1,0 +1,134 @@
+#include "platform/file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mivo {
+
+CFileException::CFileException(Cause cause, int osError, const std::string& path)
+    : std::runtime_error("file error on " + path), m_cause(cause), m_lOsError(osError),
+      m_strFileName(path) {}
+
+CFileException::Cause CFileException::CauseFromErrno(int error, const std::string& path) {
+    switch (error) {
+    case ENOENT: {
+        // A missing folder is a bad path; a missing file in an existing folder is not found.
+        std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        std::error_code ec;
+        if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) return badPath;
+        return fileNotFound;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+        return badPath;
+    case ENOSPC:
+    case EDQUOT:
+        return diskFull;
+    case EIO:
+        return hardIO;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return accessDenied;
+    case EWOULDBLOCK:
+        return sharingViolation;
+    default:
+        return generic;
+    }
+}
+
+CFile::CFile(const std::string& path, unsigned flags) { Open(path, flags); }
+
+CFile::~CFile() { Close(); }
+
+void CFile::Open(const std::string& path, unsigned flags) {
+    Close();
+    m_path = path;
+    int osFlags = O_CLOEXEC;
+    if (flags & modeWrite) {
+        osFlags |= O_WRONLY;
+        if (flags & modeCreate) osFlags |= O_CREAT;
+    } else {
+        osFlags |= O_RDONLY;
+    }
+    int fd = ::open(path.c_str(), osFlags, 0666);
+    if (fd < 0) ThrowFromErrno(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        ThrowFromErrno(EISDIR);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        ::close(fd);
+        ThrowFromErrno(error);
+    }
+    // Truncate only once the lock is ours, so a file held by another opener is left intact.
+    if ((flags & modeCreate) && ::ftruncate(fd, 0) != 0) {
+        int error = errno;
+        ::close(fd);
+        ThrowFromErrno(error);
+    }
+    m_fd = fd;
+}
+
+void CFile::Close() {
+    if (m_fd >= 0) {
+        ::close(m_fd);  // closing releases the lock
+        m_fd = -1;
+    }
+}
+
+std::int64_t CFile::Seek(std::int64_t position) {
+    off_t reached = ::lseek(m_fd, static_cast<off_t>(position), SEEK_SET);
+    if (reached < 0) ThrowFromErrno(errno);
+    return reached;
+}
+
+std::size_t CFile::Read(void* buffer, std::size_t count) {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(m_fd, out + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowFromErrno(errno);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, std::size_t count) {
+    const auto* in = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(m_fd, in + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowFromErrno(errno);
+        }
+        if (n == 0) ThrowFromErrno(ENOSPC);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::int64_t CFile::GetLength() const {
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) ThrowFromErrno(errno);
+    return info.st_size;
+}
+
+void CFile::ThrowFromErrno(int error) const {
+    throw CFileException(CFileException::CauseFromErrno(error, m_path), error, m_path);
+}
+
+}  // namespace mivo

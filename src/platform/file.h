@@ -1,0 +1,78 @@
+#pragma once
+// The file object the Director reading code, the batch run and the document use:
+// binary files opened by path, held under an advisory exclusive lock while open
+// (so a file another opener holds fails to open), with seeks that report the
+// position reached and reads that report the count read.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace mivo {
+
+class CFileException : public std::runtime_error {
+public:
+    enum Cause {
+        none,
+        generic,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile,
+    };
+
+    CFileException(Cause cause, int osError, const std::string& path);
+
+    Cause m_cause;
+    int m_lOsError;
+    std::string m_strFileName;
+
+    // Maps an errno value from opening or using `path` to a cause.
+    static Cause CauseFromErrno(int error, const std::string& path);
+};
+
+class CFile {
+public:
+    enum OpenFlags : unsigned {
+        modeRead = 0x0,
+        modeWrite = 0x1,
+        modeCreate = 0x1000,
+    };
+
+    CFile() = default;
+    // Opens or throws CFileException.
+    CFile(const std::string& path, unsigned flags);
+    ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    void Open(const std::string& path, unsigned flags);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // Moves to an absolute position; returns the position reached.
+    std::int64_t Seek(std::int64_t position);
+    // Reads up to `count` bytes; returns the number read (0 at the end).
+    std::size_t Read(void* buffer, std::size_t count);
+    // Writes all `count` bytes or throws.
+    void Write(const void* buffer, std::size_t count);
+    std::int64_t GetLength() const;
+    const std::string& GetFilePath() const { return m_path; }
+
+private:
+    [[noreturn]] void ThrowFromErrno(int error) const;
+
+    int m_fd = -1;
+    std::string m_path;
+};
+
+}  // namespace mivo

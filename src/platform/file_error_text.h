@@ -1,0 +1,17 @@
+#pragma once
+// How a file exception is shown to the user and which result code it becomes.
+
+#include <string>
+
+#include "platform/file.h"
+
+namespace mivo {
+
+// "fileNotFound", "badPath", "diskFull", "hardIO", "accessDenied" or "otherFileError".
+const char* FileExceptionCauseName(CFileException::Cause cause);
+// "FileExeption = " followed by the cause's name (the spelling is the program's own).
+std::string FileExceptionText(CFileException::Cause cause);
+// 1 to 6 in the order of the names above.
+int FileExceptionCode(CFileException::Cause cause);
+
+}  // namespace mivo

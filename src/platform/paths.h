@@ -1,0 +1,21 @@
+#pragma once
+// Path rules shared by the reading code, the batch run and the GUI.
+
+#include <cstddef>
+#include <string>
+
+namespace mivo {
+
+// Paths are kept to 259 characters and a terminator, as the program always has.
+inline constexpr std::size_t kMaxPath = 260;
+
+// Whether something exists at `path`; when the exact name does not, a case-insensitive
+// match of the last component among the entries of its folder also counts, and
+// `found` receives that entry's path. Folders never count.
+bool FindFileIgnoringCase(const std::string& path, std::string& found);
+
+// True when the extension (from the last "." of the last component) is ".cst" or
+// ".cxt", in any case.
+bool HasCastExtension(const std::string& path);
+
+}  // namespace mivo

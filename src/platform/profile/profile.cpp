@@ -1,0 +1,37 @@
+#include "platform/profile/profile.h"
+
+#include <cstdlib>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+
+namespace mivo {
+
+std::string ProfilePath() {
+    if (const char* explicitPath = std::getenv("MIVO_PROFILE"); explicitPath && *explicitPath) {
+        return explicitPath;
+    }
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::string(home) + "/.config";
+    } else {
+        base = ".";
+    }
+    return base + "/mivo/MIVO.INI";
+}
+
+std::string GetProfileString(const std::string& section, const std::string& key,
+                             const std::string& fallback) {
+    const std::string path = ProfilePath();
+    if (!wxFileName::FileExists(wxString::FromUTF8(path))) return fallback;
+    wxFileConfig config(wxEmptyString, wxEmptyString, wxString::FromUTF8(path), wxEmptyString,
+                        wxCONFIG_USE_LOCAL_FILE);
+    wxString value;
+    if (!config.Read("/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key), &value)) {
+        return fallback;
+    }
+    return std::string(value.utf8_str());
+}
+
+}  // namespace mivo
