@@ -458,14 +458,16 @@ TEST(BuildMemberImage, ReusesTheBlockForASmallerImage) {
 const std::string kTongueTwister = std::string(MIVO_CORPUS_DIR) + "/corpus/tonguetwister/";
 
 // The members of a movie of the corpus, each decoded with its own palette source: a
-// CLUT in the same file, else the built-in table.
+// CLUT in the same file, else the built-in table. Read from a private copy, since an
+// open file is locked against other openers (tests run in parallel).
 class CorpusMovie {
 public:
-    explicit CorpusMovie(const std::string& name) : m_path(kTongueTwister + name) {}
+    explicit CorpusMovie(const std::string& name) : m_source(kTongueTwister + name), m_path(m_folder.Path(name)) {}
 
-    bool Present() const { return std::filesystem::exists(m_path); }
+    bool Present() const { return std::filesystem::exists(m_source); }
 
     void Load() {
+        std::filesystem::copy_file(m_source, m_path);
         m_file.Open(m_path, CFile::modeRead);
         ASSERT_EQ(ReadCast(m_file, 0, "zero", m_members, m_byteOrder, CastFormPolicy{true}), 0);
     }
@@ -487,7 +489,8 @@ public:
     }
 
 private:
-    std::string m_path;
+    testing::TempFolder m_folder;
+    std::string m_source, m_path;
     CFile m_file;
     std::vector<BitmapMember> m_members;
     int m_byteOrder = -1;
