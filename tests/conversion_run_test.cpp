@@ -402,12 +402,19 @@ TEST_F(RunTest, AMemberWhoseImageWasNotBuiltLeavesAGap) {
 
 TEST_F(RunTest, AutoTrimLeavesOutBlankMembersAndNeverTouchesFewerThanEightBits) {
     CastBuilder cast;
-    Bytes dot(16 * 8, 0);  // 8-bit, built-in palette: index 0 is white
-    dot[3 * 16 + 5] = 255;
-    cast.AddBitmap(0, 0, Bitmap(8, dot, 16, 8));
-    cast.AddBitmap(0, 1, Bitmap(8, Bytes(16 * 8, 0), 16, 8));  // all white
-    cast.AddBitmap(0, 2, Bitmap(4, Bytes(8 * 8, 0), 16, 8));   // all white, 4 bits
-    cast.AddBitmap(0, 3, Bitmap(8, dot, 16, 8));
+    // Index 0 white (background), index 1 grey (visible), from palette member 5.
+    auto member = [](int depth, Bytes data) {
+        BitmapSpec spec = Bitmap(depth, std::move(data), 16, 8);
+        spec.paletteId = 5;
+        return spec;
+    };
+    Bytes dot(16 * 8, 0);
+    dot[3 * 16 + 5] = 1;
+    cast.AddBitmap(0, 0, member(8, dot));
+    cast.AddBitmap(0, 1, member(8, Bytes(16 * 8, 0)));  // all white
+    cast.AddBitmap(0, 2, member(4, Bytes(8 * 8, 0)));   // all white, 4 bits
+    cast.AddBitmap(0, 3, member(8, dot));
+    cast.AddPalette(0, 4, {0xFFFFFF, 0x808080});
     cast.WriteTo(Source("Art.cst"));
 
     ConversionOptions options = Options();
@@ -420,6 +427,7 @@ TEST_F(RunTest, AutoTrimLeavesOutBlankMembersAndNeverTouchesFewerThanEightBits) 
     Bytes trimmed = ImageOf(Source("Art.cst"), 1);
     std::uint32_t size = static_cast<std::uint32_t>(trimmed.size());
     ASSERT_EQ(AutoTrim(trimmed.data(), size, 8), 1);
+    EXPECT_EQ(size, 1078u + 4u);  // the one grey pixel
     trimmed.resize(size);
     EXPECT_EQ(ReadBytes(Dest() + "/Art_001.bmp"), trimmed);
     EXPECT_EQ(ReadBytes(Dest() + "/Art_003.bmp"), ImageOf(Source("Art.cst"), 3));

@@ -10,6 +10,7 @@ int Main(int argc, char** argv) {
         std::printf("usage: mivo-cli list|convert ...\n");
         return argc < 2 ? 2 : 0;
     }
+    if (std::strcmp(argv[1], "convert") == 0) return RunConvert(argc - 1, argv + 1);
     return 2;
 }
 

@@ -71,8 +71,9 @@ public:
     bool Validate(wxWindow* parent) override {
         wxTextEntry* entry = GetTextEntry();
         if (!entry) return false;
-        LongestValueType value = 0;
-        if (!FromString(entry->GetValue(), &value)) {
+        // Parsed here rather than by the base class, which takes "-1" for no number.
+        long value = 0;
+        if (!entry->GetValue().ToLong(&value)) {
             RefuseField(m_validatorWindow, parent, "Please enter an integer.");
             return false;
         }
@@ -317,7 +318,7 @@ void CAutoConvDlg::ShowStatus() {
     m_wndSelected->ChangeValue(m_strSelected);
     m_wndInputCount->ChangeValue(m_strInputCount);
     m_wndOutputCount->ChangeValue(m_strOutputCount);
-    Refresh();
+    // Paints what the changes invalidated now, without the event loop.
     Update();
 }
 

@@ -12,7 +12,7 @@
 #include <wx/button.h>
 #include <wx/cmdline.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
@@ -39,12 +39,14 @@ void ChooseFolder(wxWindow& dialog, int treeId, const wxString& path) {
 }
 
 bool SaveScreenshot(wxWindow& window, const wxString& file) {
-    const wxRect rect = window.GetScreenRect();
-    wxBitmap bitmap(rect.GetSize());
+    // Read back from the window itself: without a window manager the screen position
+    // wx knows need not be where the window is.
+    const wxSize size = window.GetSize();
+    wxBitmap bitmap(size);
     {
-        wxScreenDC screen;
+        wxClientDC source(&window);
         wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+        memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
     }
     return bitmap.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
 }
@@ -59,42 +61,43 @@ public:
         parser.AddOption("", "dest", "destination folder to choose", wxCMD_LINE_VAL_STRING);
         parser.AddSwitch("", "all", "press ALL");
         parser.AddOption("", "screenshot", "write a PNG picture of the dialog and close it", wxCMD_LINE_VAL_STRING);
-        if (parser.Parse() != 0) {
-            m_status = 2;
-            return false;
-        }
+        if (parser.Parse() != 0) return false;
+        m_hasSource = parser.Found("source", &m_source);
+        m_hasDest = parser.Found("dest", &m_dest);
+        m_all = parser.Found("all");
+        m_hasScreenshot = parser.Found("screenshot", &m_screenshot);
+        return true;
+    }
+
+    int OnRun() override {
         wxInitAllImageHandlers();
         mivo::InstallMessageBoxSink();
 
         mivo::CAutoConvDlg dialog(nullptr);
-        wxString source, dest, screenshot;
-        const bool hasSource = parser.Found("source", &source), hasDest = parser.Found("dest", &dest);
-        const bool all = parser.Found("all"), hasScreenshot = parser.Found("screenshot", &screenshot);
         wxTimer timer;
         dialog.CallAfter([&] {
-            if (hasSource) ChooseFolder(dialog, mivo::IDC_SOURCE_TREE, source);
-            if (hasDest) ChooseFolder(dialog, mivo::IDC_DEST_TREE, dest);
-            if (all) {
+            if (m_hasSource) ChooseFolder(dialog, mivo::IDC_SOURCE_TREE, m_source);
+            if (m_hasDest) ChooseFolder(dialog, mivo::IDC_DEST_TREE, m_dest);
+            if (m_all) {
                 wxCommandEvent click(wxEVT_BUTTON, mivo::IDC_ALL);
                 click.SetEventObject(dialog.m_btnAll);
                 dialog.m_btnAll->GetEventHandler()->ProcessEvent(click);
             }
-            if (hasScreenshot) {
+            if (m_hasScreenshot) {
                 timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-                    if (!SaveScreenshot(dialog, screenshot)) m_status = 1;
+                    if (!SaveScreenshot(dialog, m_screenshot)) m_status = 1;
                     dialog.EndModal(wxID_CANCEL);
                 });
                 timer.StartOnce(kPaintDelayMs);
             }
         });
         dialog.ShowModal();
-        return false;
+        return m_status;
     }
 
-    int OnRun() override { return m_status; }
-    int OnExit() override { return m_status; }
-
 private:
+    wxString m_source, m_dest, m_screenshot;
+    bool m_hasSource = false, m_hasDest = false, m_all = false, m_hasScreenshot = false;
     int m_status = 0;
 };
 
