@@ -1,0 +1,94 @@
+#include "app/main_frame.h"
+
+#include <wx/dnd.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include "app/mivo_doc_manager.h"
+#include "app/resource.h"
+#include "app/resources.h"
+
+namespace mivo {
+namespace {
+
+constexpr int kStatusPanes = 3;
+
+// Opens a dropped file like File Open; the first file, since one document is shown.
+class DroppedFileOpener : public wxFileDropTarget {
+public:
+    explicit DroppedFileOpener(CMainFrame* frame) : m_pFrame(frame) {}
+
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
+        if (files.empty() || !m_pFrame->GetDocumentManager()) return false;
+        // Opened once the drop is over, so its messages do not run inside the drag.
+        const wxString file = files[0];
+        m_pFrame->CallAfter([frame = m_pFrame, file] {
+            if (wxDocManager* manager = frame->GetDocumentManager()) manager->CreateDocument(file, wxDOC_SILENT);
+        });
+        return true;
+    }
+
+private:
+    CMainFrame* m_pFrame;
+};
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrame)
+    EVT_MENU(ID_VIEW_TOOLBAR, CMainFrame::OnViewToolbar)
+    EVT_MENU(ID_VIEW_STATUS_BAR, CMainFrame::OnViewStatusBar)
+    EVT_UPDATE_UI(ID_VIEW_TOOLBAR, CMainFrame::OnUpdateViewToolbar)
+    EVT_UPDATE_UI(ID_VIEW_STATUS_BAR, CMainFrame::OnUpdateViewStatusBar)
+wxEND_EVENT_TABLE()
+
+bool CMainFrame::Create(wxDocManager* manager) {
+    const wxSize display = wxGetDisplaySize();
+    if (!wxDocParentFrame::Create(manager, nullptr, wxID_ANY, kWindowTitle, wxDefaultPosition,
+                                  wxSize(display.GetWidth() * 3 / 4, display.GetHeight() * 3 / 4))) {
+        return false;
+    }
+    return OnCreate();
+}
+
+bool CMainFrame::OnCreate() {
+    m_wndStatusBar = CreateStatusBar(kStatusPanes);
+    if (!m_wndStatusBar) return false;
+    // Pane 0 stretches and carries the prompts; panes 1 and 2 a quarter of the screen each.
+    const int quarter = wxGetDisplaySize().GetWidth() / 4;
+    const int widths[kStatusPanes] = {-1, quarter, quarter};
+    const int styles[kStatusPanes] = {wxSB_FLAT, wxSB_NORMAL, wxSB_NORMAL};
+    m_wndStatusBar->SetStatusWidths(kStatusPanes, widths);
+    m_wndStatusBar->SetStatusStyles(kStatusPanes, styles);
+
+    m_wndToolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
+    if (!m_wndToolBar || !AddToolbarButtons(*m_wndToolBar)) return false;
+
+    const MainMenu menu = CreateMainMenu();
+    SetMenuBar(menu.m_pMenuBar);
+    m_pFileMenu = menu.m_pFileMenu;
+    if (auto* docManager = dynamic_cast<CMivoDocManager*>(GetDocumentManager())) {
+        docManager->GetRecentFileList()->ShowIn(menu.m_pFileMenu, menu.m_pRecentFileAnchor);
+    }
+    SetAcceleratorTable(CreateAccelerators());
+    SetIcon(MivoIcon());
+    SetDropTarget(new DroppedFileOpener(this));
+    return true;
+}
+
+void CMainFrame::OnViewToolbar(wxCommandEvent&) {
+    m_wndToolBar->Show(!m_wndToolBar->IsShown());
+    SendSizeEvent();
+}
+
+void CMainFrame::OnViewStatusBar(wxCommandEvent&) {
+    m_wndStatusBar->Show(!m_wndStatusBar->IsShown());
+    SendSizeEvent();
+}
+
+void CMainFrame::OnUpdateViewToolbar(wxUpdateUIEvent& event) { event.Check(m_wndToolBar->IsShown()); }
+
+void CMainFrame::OnUpdateViewStatusBar(wxUpdateUIEvent& event) { event.Check(m_wndStatusBar->IsShown()); }
+
+}  // namespace mivo

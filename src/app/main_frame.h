@@ -1,0 +1,37 @@
+#pragma once
+// The main window: menu, toolbar, three-pane status bar, files dropped on it opened
+// like File Open. The view draws into a canvas inside it.
+
+#include <wx/docview.h>
+
+class wxMenu;
+class wxStatusBar;
+class wxToolBar;
+
+namespace mivo {
+
+class CMainFrame : public wxDocParentFrame {
+public:
+    CMainFrame() = default;
+
+    // The frame with its bars (what creating the window does); false when the frame or
+    // a bar could not be made.
+    bool Create(wxDocManager* manager);
+
+    wxMenu* GetFileMenu() const { return m_pFileMenu; }
+
+private:
+    bool OnCreate();
+    void OnViewToolbar(wxCommandEvent& event);
+    void OnViewStatusBar(wxCommandEvent& event);
+    void OnUpdateViewToolbar(wxUpdateUIEvent& event);
+    void OnUpdateViewStatusBar(wxUpdateUIEvent& event);
+
+    wxStatusBar* m_wndStatusBar = nullptr;
+    wxToolBar* m_wndToolBar = nullptr;
+    wxMenu* m_pFileMenu = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace mivo

@@ -1,0 +1,203 @@
+#include "viewer/mivo_doc.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "batch/dialog/wx_text.h"
+#include "platform/file_error_text.h"
+#include "platform/message_sink.h"
+#include "platform/profile/profile.h"
+
+namespace mivo {
+namespace {
+
+constexpr const char* kSaveFilter = "Filter Name (*.bmp)|*.bmp";
+constexpr const char* kDefaultExtension = "bmp";
+
+// A name typed without an extension gets ".bmp"; the dialog only asked about the
+// name as typed, so replacing a file of the completed name is asked here.
+bool CompleteSavePath(std::string& path, wxWindow* parent) {
+    if (wxFileName(ToWxString(path)).HasExt()) return true;
+    path += ".";
+    path += kDefaultExtension;
+    const wxFileName completed(ToWxString(path));
+    if (!completed.FileExists()) return true;
+    const wxString question = wxString::Format(
+        _("A file named \"%s\" already exists. Do you want to replace it?"), completed.GetFullName());
+    wxMessageDialog dialog(parent, question, kMessageCaption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    return dialog.ShowModal() == wxID_YES;
+}
+
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(CMivoDoc, wxDocument);
+
+wxBEGIN_EVENT_TABLE(CMivoDoc, wxDocument)
+    EVT_MENU(wxID_SAVE, CMivoDoc::OnFileSave)
+    EVT_MENU(wxID_SAVEAS, CMivoDoc::OnFileSaveAs)
+    EVT_UPDATE_UI(wxID_SAVE, CMivoDoc::OnUpdateFileSave)
+    EVT_UPDATE_UI(wxID_SAVEAS, CMivoDoc::OnUpdateFileSave)
+wxEND_EVENT_TABLE()
+
+CMivoDoc::CMivoDoc() { InitContents(); }
+
+CMivoDoc::~CMivoDoc() { ClearContents(); }
+
+void CMivoDoc::InitContents() {
+    m_bImageBuilt = false;
+    m_nWidth = 0;
+    m_nHeight = 0;
+    m_nMemberCount = 0;
+    m_nCurrentMember = 0;
+    m_RenderState.m_Cache.Clear();
+    // Read anew at every reset, so a changed profile applies to the next file opened.
+    m_strOffsetOption = GetProfileString("Option", "offset", "zero");
+    m_bMovies = GetProfileString("Option", "movies", "0") == "1";
+}
+
+void CMivoDoc::ClearContents() {
+    m_Image = BmpImage();
+    m_SpareImage = BmpImage();
+    std::vector<BitmapMember>().swap(m_Members);
+    ++m_nImageSerial;
+    InitContents();
+}
+
+void CMivoDoc::ResetToUntitled() {
+    ClearContents();
+    SetDocumentSaved(false);
+    const wxString name = GetDocumentManager() ? GetDocumentManager()->MakeNewDocumentName() : wxString();
+    SetTitle(name);
+    SetFilename(name, true);
+    UpdateAllViews();
+}
+
+bool CMivoDoc::OnNewDocument() {
+    if (!wxDocument::OnNewDocument()) return false;
+    ClearContents();
+    UpdateAllViews();
+    return true;
+}
+
+bool CMivoDoc::DoOpenDocument(const wxString& file) {
+    const std::string path = FromWxString(file);
+    CFile opened;
+    try {
+        opened.Open(path, CFile::modeRead);
+    } catch (const CFileException&) {
+        // Nothing has been touched: the previous file stays on show.
+        wxLogError(_("File \"%s\" could not be opened for reading."), file);
+        return false;
+    }
+    try {
+        Serialize(opened, path);
+    } catch (const CFileException&) {
+        ResetToUntitled();
+        wxLogError(_("Failed to read document from the file \"%s\"."), file);
+        return false;
+    } catch (const std::bad_alloc&) {
+        ResetToUntitled();
+        wxLogError(_("Failed to read document from the file \"%s\"."), file);
+        return false;
+    }
+    // The title then follows the file name.
+    SetTitle(wxEmptyString);
+    return true;
+}
+
+void CMivoDoc::Serialize(CFile& file, const std::string& path) {
+    ClearContents();
+    m_szFilePath = path;
+    const int code = ReadCast(file, 0, m_strOffsetOption, m_Members, m_nByteOrder,
+                              CastFormPolicy::ForPath(path, m_bMovies));
+    if (code != 0) {
+        ClearContents();
+        char text[32];
+        std::snprintf(text, sizeof text, "File Invalid %d", code);
+        AfxMessageBox(text);
+        return;
+    }
+    if (m_Members.empty()) {
+        ClearContents();
+        AfxMessageBox("File void");
+        return;
+    }
+    m_nMemberCount = static_cast<int>(m_Members.size());
+    m_nCurrentMember = 1;
+    RenderMember(file);
+}
+
+void CMivoDoc::RenderMember(CFile& file) {
+    const BitmapMember& member = m_Members[static_cast<std::size_t>(m_nCurrentMember - 1)];
+    char label[kNameSize] = {};
+    const int code = RenderMemberImage(file, m_strOffsetOption, m_nByteOrder, member, m_szFilePath, m_RenderState,
+                                       label, m_SpareImage);
+    // Only now, with everything read, does the document describe the new member.
+    m_nBitsPerPixel = member.m_nBitsPerPixel;
+    m_nMemberNumber = member.m_nMemberNumber;
+    m_nCastIndex = member.m_nCastIndex;
+    m_nWidth = member.m_nWidth;
+    m_nHeight = member.m_nHeight;
+    std::memcpy(m_szMemberName, member.m_szName, kNameSize);
+    m_szMemberName[kNameSize - 1] = '\0';
+    std::memcpy(m_szPaletteLabel, label, kNameSize);
+    m_szPaletteLabel[kNameSize - 1] = '\0';
+    // An image that was not built is neither drawn nor saved.
+    m_bImageBuilt = code == 0;
+    if (m_bImageBuilt) std::swap(m_Image, m_SpareImage);
+    ++m_nImageSerial;
+}
+
+bool CMivoDoc::StepMember(int delta) {
+    const int next = m_nCurrentMember + delta;
+    if (next < 1 || next > m_nMemberCount) return false;
+    const int previous = std::exchange(m_nCurrentMember, next);
+    wxBusyCursor wait;
+    try {
+        CFile file(m_szFilePath, CFile::modeRead);
+        RenderMember(file);
+        file.Close();
+    } catch (const CFileException& error) {
+        // The member on show and its details are still the previous one's.
+        m_nCurrentMember = previous;
+        AfxMessageBox(FileExceptionText(error.m_cause));
+        return false;
+    }
+    return true;
+}
+
+void CMivoDoc::OnFileSave(wxCommandEvent& event) { OnFileSaveAs(event); }
+
+void CMivoDoc::OnUpdateFileSave(wxUpdateUIEvent& event) { event.Enable(true); }
+
+void CMivoDoc::OnFileSaveAs(wxCommandEvent&) {
+    if (!m_bImageBuilt) return;
+    wxWindow* parent = GetDocumentWindow();
+    wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, kSaveFilter,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) return;
+    std::string path = FromWxString(dialog.GetPath());
+    if (path.empty() || !CompleteSavePath(path, parent)) return;
+    try {
+        WriteImage(path);
+    } catch (const CFileException& error) {
+        wxLogError(_("Failed to save document to the file \"%s\"."), ToWxString(path));
+        if (error.m_lOsError != 0) wxLogError("%s", wxSysErrorMsgStr(error.m_lOsError));
+    }
+}
+
+void CMivoDoc::WriteImage(const std::string& path) const {
+    CFile file(path, CFile::modeCreate | CFile::modeWrite);
+    file.Write(m_Image.data(), m_Image.m_nSize);
+    file.Close();
+}
+
+}  // namespace mivo

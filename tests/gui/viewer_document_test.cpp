@@ -1,0 +1,396 @@
+// The viewer with a cast open, driven by clicks and keys on the virtual display: what
+// the canvas and the status bar show, stepping, saving, the messages of rejected
+// files and of files that went away.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/timer.h>
+
+#include "app/resource.h"
+#include "batch/dialog/auto_conv_dlg.h"
+#include "director/tags.h"
+#include "platform/file.h"
+#include "viewer_session.h"
+
+namespace mivo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using testing::DialogAnswerer;
+using testing::FileBytes;
+using testing::PictureDifference;
+using testing::ReadBmpImage;
+using testing::RestIs;
+using testing::RunUntil;
+using testing::SampleMember;
+using testing::ViewerSession;
+
+class ViewerWithCast : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_path = m_session.Path("sample.cst");
+        m_members = testing::WriteSampleCast(m_path);
+        m_converted = testing::ConvertedMembers(m_path, m_session.folder.path() / "converted");
+        ASSERT_EQ(m_converted.size(), m_members.size()) << "mivo-cli convert did not write the members";
+        ASSERT_TRUE(m_session.Start(wxString::FromUTF8(m_path)));
+    }
+
+    void ExpectShowing(std::size_t index) {
+        SCOPED_TRACE(index + 1);
+        const SampleMember& member = m_members[index];
+        const wxImage picture = ReadBmpImage(m_converted[index]);
+        ASSERT_TRUE(picture.IsOk());
+        ASSERT_EQ(picture.GetWidth(), member.width);
+        wxImage screen;
+        // The display has the picture once the canvas has been painted.
+        RunUntil([&] {
+            screen = m_session.CanvasScreen();
+            return PictureDifference(screen, picture).empty();
+        });
+        EXPECT_EQ(PictureDifference(screen, picture), "");
+        // The status texts are set when the canvas is drawn.
+        EXPECT_EQ(m_session.Pane(1), member.frameText);
+        EXPECT_EQ(m_session.Pane(2), member.memberText);
+        EXPECT_EQ(m_session.Doc()->GetCurrentMember(), static_cast<int>(index) + 1);
+        EXPECT_TRUE(RestIs(screen, member.width, member.height, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)))
+            << "the canvas outside the picture is not the window colour";
+    }
+
+    // Counts the canvas's paint events from now on.
+    int& CountPaints() {
+        m_session.Paint();
+        m_paints = 0;
+        m_session.Canvas()->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            ++m_paints;
+            event.Skip();
+        });
+        return m_paints;
+    }
+
+    ViewerSession m_session;
+    std::string m_path;
+    std::vector<SampleMember> m_members;
+    std::vector<std::vector<std::uint8_t>> m_converted;
+    int m_paints = 0;
+};
+
+TEST_F(ViewerWithCast, TitleNamesTheFileAndTheFirstMemberIsOnShow) {
+    EXPECT_EQ(m_session.Title(), "sample.cst - MIVO");
+    ExpectShowing(0);
+    EXPECT_THAT(m_session.messages.messages(), IsEmpty());
+    EXPECT_THAT(m_session.log.errors, IsEmpty());
+}
+
+TEST_F(ViewerWithCast, LeftClicksStepForwardAndRightClicksBackDrawingEachMember) {
+    ExpectShowing(0);
+    m_session.Click(wxMOUSE_BTN_LEFT);
+    ExpectShowing(1);
+    m_session.Click(wxMOUSE_BTN_LEFT, wxPoint(300, 200));  // anywhere in the view
+    ExpectShowing(2);
+    m_session.Click(wxMOUSE_BTN_RIGHT);
+    ExpectShowing(1);
+    m_session.Click(wxMOUSE_BTN_RIGHT);
+    ExpectShowing(0);
+    EXPECT_THAT(m_session.messages.messages(), IsEmpty());
+}
+
+TEST_F(ViewerWithCast, ClicksBeyondEitherEndChangeNothingAndDoNotRedraw) {
+    int& paints = CountPaints();
+    m_session.Click(wxMOUSE_BTN_RIGHT);
+    EXPECT_EQ(paints, 0);
+    ExpectShowing(0);
+
+    m_session.Click(wxMOUSE_BTN_LEFT);
+    m_session.Click(wxMOUSE_BTN_LEFT);
+    ExpectShowing(2);
+    m_session.Paint();
+    paints = 0;
+    m_session.Click(wxMOUSE_BTN_LEFT);
+    EXPECT_EQ(paints, 0);
+    ExpectShowing(2);
+    EXPECT_THAT(m_session.messages.messages(), IsEmpty());
+}
+
+TEST_F(ViewerWithCast, ADoubleClickStepsOnce) {
+    m_session.DoubleClick();
+    ExpectShowing(1);
+}
+
+// Saving: the test puts the file name into the save dialog on the display and
+// presses Enter, or cancels the dialog without showing it.
+class SaveDialog {
+public:
+    // `typedOnly`: the name entry completes a typed name from the folder's files; the
+    // completion is dropped, so the name is taken as given.
+    explicit SaveDialog(std::string path, bool typedOnly = false)
+        : m_answerer([this, path = std::move(path), typedOnly](wxDialog* dialog) -> std::optional<int> {
+              auto* files = dynamic_cast<wxFileDialog*>(dialog);
+              if (!files) return std::nullopt;
+              wildcard = files->GetWildcard();
+              style = files->GetWindowStyle();
+              if (path.empty()) return wxID_CANCEL;
+              wxTheApp->CallAfter([this, files, path, typedOnly] { Accept(*files, path, typedOnly); });
+              return wxID_NONE;
+          }) {
+        // A dialog that does not take the name is closed, so the test ends.
+        m_giveUp.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            wxUIActionSimulator simulator;
+            simulator.Char(WXK_ESCAPE);
+            if (m_pDialog && m_pDialog->IsModal()) m_pDialog->EndModal(wxID_CANCEL);
+        });
+    }
+    int shown() const { return m_answerer.seen; }
+    wxString wildcard;
+    long style = 0;
+
+private:
+    void Accept(wxFileDialog& dialog, const std::string& path, bool typedOnly) {
+        m_pDialog = &dialog;
+        m_giveUp.StartOnce(10000);
+        RunUntil([&] { return dialog.IsShownOnScreen(); });
+        dialog.SetPath(wxString::FromUTF8(path));
+        testing::RunFor(300);
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(dialog.GetScreenPosition() + wxPoint(dialog.GetSize().x / 2, 20));
+        wxYield();
+        if (typedOnly) simulator.Char(WXK_DELETE);
+        simulator.Char(WXK_RETURN);
+        RunUntil([&] { return !dialog.IsModal(); });
+        m_giveUp.Stop();
+        m_pDialog = nullptr;
+    }
+
+    DialogAnswerer m_answerer;
+    wxTimer m_giveUp;
+    wxFileDialog* m_pDialog = nullptr;
+};
+
+TEST_F(ViewerWithCast, SaveAndSaveAsWriteTheBytesTheBatchRunWritesForTheMemberOnShow) {
+    m_session.Click(wxMOUSE_BTN_LEFT);
+    {
+        const std::string target = m_session.Path("saved.bmp");
+        SaveDialog dialog(target);
+        m_session.Command(wxID_SAVEAS);
+        EXPECT_EQ(dialog.shown(), 1);
+        EXPECT_EQ(dialog.wildcard, "Filter Name (*.bmp)|*.bmp");
+        EXPECT_TRUE(dialog.style & wxFD_SAVE);
+        EXPECT_TRUE(dialog.style & wxFD_OVERWRITE_PROMPT);
+        EXPECT_EQ(FileBytes(target), m_converted[1]);
+    }
+    {
+        // Ctrl+S: Save asks for a name too; one typed without an extension gets ".bmp".
+        SaveDialog dialog(m_session.Path("typed"));
+        m_session.CtrlKey('S');
+        EXPECT_EQ(dialog.shown(), 1);
+        EXPECT_EQ(FileBytes(m_session.Path("typed.bmp")), m_converted[1]);
+    }
+    EXPECT_FALSE(m_session.Doc()->IsModified());
+    ExpectShowing(1);
+    EXPECT_THAT(m_session.log.errors, IsEmpty());
+}
+
+TEST_F(ViewerWithCast, SaveAsCancelledWritesNothing) {
+    SaveDialog dialog("");
+    m_session.Command(wxID_SAVEAS);
+    EXPECT_EQ(dialog.shown(), 1);
+    std::vector<std::string> bmps;
+    for (const auto& entry : std::filesystem::directory_iterator(m_session.folder.path()))
+        if (entry.path().extension() == ".bmp") bmps.push_back(entry.path().string());
+    EXPECT_THAT(bmps, IsEmpty());
+}
+
+TEST_F(ViewerWithCast, ReplacingAFileOfTheCompletedNameIsAsked) {
+    const std::string existing = m_session.Path("old.bmp");
+    fixture::WriteFile(existing, {1, 2, 3});
+    int questions = 0;
+    DialogAnswerer no([&](wxDialog* dialog) -> std::optional<int> {
+        if (!dynamic_cast<wxMessageDialogBase*>(dialog)) return std::nullopt;
+        ++questions;
+        return wxID_NO;
+    });
+    SaveDialog dialog(m_session.Path("old"), true);
+    m_session.Command(wxID_SAVE);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(FileBytes(existing), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(ViewerWithCast, AFileThatCannotBeWrittenIsReportedByTheFramework) {
+    // A folder where nobody can make a file, the super-user included.
+    SaveDialog dialog("/proc/mivo-saved.bmp");
+    m_session.Command(wxID_SAVEAS);
+    EXPECT_THAT(m_session.log.errors, Not(IsEmpty()));
+    EXPECT_THAT(m_session.messages.messages(), IsEmpty());
+    ExpectShowing(0);
+}
+
+// The file on show cannot be reopened at the next click.
+struct LostFile {
+    const char* name;
+    const char* message;
+    void (*lose)(const std::string& path, int& lockHolder);
+};
+
+class FileGoneAway : public ViewerWithCast, public ::testing::WithParamInterface<LostFile> {};
+
+TEST_P(FileGoneAway, TheNextClickShowsTheCauseAndTheMemberStays) {
+    ExpectShowing(0);
+    int lockHolder = -1;
+    GetParam().lose(m_path, lockHolder);
+    int& paints = CountPaints();
+    m_session.Click(wxMOUSE_BTN_LEFT);
+    EXPECT_THAT(m_session.messages.messages(), ElementsAre(GetParam().message));
+    EXPECT_EQ(paints, 0);
+    ExpectShowing(0);
+    if (lockHolder >= 0) close(lockHolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FileGoneAway,
+    ::testing::Values(LostFile{"Deleted", "FileExeption = fileNotFound",
+                               [](const std::string& path, int&) { std::filesystem::remove(path); }},
+                      LostFile{"HeldByAnotherOpener", "FileExeption = otherFileError",
+                               [](const std::string& path, int& holder) {
+                                   holder = open(path.c_str(), O_RDONLY);
+                                   flock(holder, LOCK_EX | LOCK_NB);
+                               }}),
+    [](const ::testing::TestParamInfo<LostFile>& info) { return std::string(info.param.name); });
+
+TEST_F(ViewerWithCast, AFileThatCannotBeOpenedLeavesTheFileOnShow) {
+    m_session.Click(wxMOUSE_BTN_LEFT);
+    EXPECT_FALSE(m_session.Open(m_session.Path("missing.cst")));
+    EXPECT_THAT(m_session.log.errors, Not(IsEmpty()));
+    EXPECT_EQ(m_session.Title(), "sample.cst - MIVO");
+    EXPECT_EQ(m_session.Doc()->GetFilePath(), m_path);
+    ExpectShowing(1);
+    // Stepping still reads the file whose table is loaded.
+    m_session.Click(wxMOUSE_BTN_LEFT);
+    ExpectShowing(2);
+    EXPECT_THAT(m_session.messages.messages(), IsEmpty());
+}
+
+TEST_F(ViewerWithCast, AutoConversionFromCtrlCLeavesTheMemberOnShow) {
+    m_session.Click(wxMOUSE_BTN_LEFT);
+    wxWindow* parent = &m_session.Frame();
+    DialogAnswerer conv([&](wxDialog* dialog) -> std::optional<int> {
+        if (!dynamic_cast<CAutoConvDlg*>(dialog)) return std::nullopt;
+        parent = dialog->GetParent();
+        return wxID_CANCEL;
+    });
+    m_session.CtrlKey('C');
+    EXPECT_EQ(conv.seen, 1);
+    EXPECT_EQ(parent, nullptr);
+    ExpectShowing(1);
+    // And from the menu.
+    m_session.Command(ID_CONV);
+    EXPECT_EQ(conv.seen, 2);
+    ExpectShowing(1);
+}
+
+// Files the reader rejects: the message, the file named in the title, nothing on show.
+struct RejectedFile {
+    const char* name;
+    const char* fileName;
+    const char* message;
+    void (*write)(const std::string& path);
+};
+
+class Rejected : public ViewerWithCast, public ::testing::WithParamInterface<RejectedFile> {};
+
+TEST_P(Rejected, ShowsTheMessageAndLeavesTheDocumentEmpty) {
+    const std::string path = m_session.Path(GetParam().fileName);
+    GetParam().write(path);
+    EXPECT_TRUE(m_session.Open(path));
+    EXPECT_THAT(m_session.messages.messages(), ElementsAre(GetParam().message));
+    EXPECT_EQ(m_session.Title(), std::string(GetParam().fileName) + " - MIVO");
+    EXPECT_EQ(m_session.Pane(1), "");
+    EXPECT_EQ(m_session.Pane(2), "");
+    EXPECT_TRUE(RestIs(m_session.CanvasScreen(), 0, 0, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+    // Nothing to step through, nothing to save.
+    SaveDialog dialog(m_session.Path("nothing.bmp"));
+    m_session.Click(wxMOUSE_BTN_LEFT);
+    m_session.Command(wxID_SAVE);
+    EXPECT_EQ(dialog.shown(), 0);
+    EXPECT_EQ(m_session.messages.messages().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Rejected,
+    ::testing::Values(RejectedFile{"Movie", "movie.dir", "File Invalid 12",
+                                   [](const std::string& path) {
+                                       fixture::CastBuilder movie(kBigEndian, kTagMV93);
+                                       fixture::BitmapSpec spec;
+                                       spec.bitmapData = testing::Pattern(8, 1);
+                                       movie.AddBitmap(0, 0, spec);
+                                       movie.WriteTo(path);
+                                   }},
+                      RejectedFile{"NoBitmaps", "words.cst", "File void",
+                                   [](const std::string& path) {
+                                       fixture::CastBuilder cast(kLittleEndian);
+                                       cast.AddMember(0, 0, fixture::OtherCastData(3, std::string("text")));
+                                       cast.WriteTo(path);
+                                   }}),
+    [](const ::testing::TestParamInfo<RejectedFile>& info) { return std::string(info.param.name); });
+
+TEST_F(ViewerWithCast, FileNewEmptiesTheView) {
+    m_session.CtrlKey('N');
+    EXPECT_EQ(m_session.Title(), "Untitled - MIVO");
+    EXPECT_EQ(m_session.Pane(1), "");
+    EXPECT_EQ(m_session.Pane(2), "");
+    EXPECT_TRUE(RestIs(m_session.CanvasScreen(), 0, 0, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+}
+
+TEST(ViewerScrolling, AMemberLargerThanTheWindowScrollsOverExactlyItsSize) {
+    ViewerSession session;
+    const std::string path = session.Path("large.cst");
+    testing::WriteLargeCast(path, 1500, 1100);
+    const auto converted = testing::ConvertedMembers(path, session.folder.path() / "converted");
+    ASSERT_EQ(converted.size(), 1u);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    CMivoCanvas& canvas = *session.Canvas();
+    ASSERT_LT(canvas.GetClientSize().x, 1500);
+    EXPECT_EQ(canvas.GetVirtualSize(), wxSize(1500, 1100));
+    EXPECT_EQ(canvas.GetScrollRange(wxHORIZONTAL), 1500);
+    EXPECT_EQ(canvas.GetScrollRange(wxVERTICAL), 1100);
+    EXPECT_GT(canvas.GetScrollRange(wxHORIZONTAL), canvas.GetScrollThumb(wxHORIZONTAL));
+
+    // Scrolled to the end, the canvas shows the rest of the picture.
+    canvas.Scroll(1500, 1100);
+    const wxPoint start = canvas.GetViewStart();
+    const wxSize client = canvas.GetClientSize();
+    EXPECT_EQ(start, wxPoint(1500 - client.x, 1100 - client.y));
+    const wxImage picture = ReadBmpImage(converted[0]);
+    const wxImage part = picture.GetSubImage(wxRect(start, client));
+    wxImage screen;
+    RunUntil([&] {
+        screen = session.CanvasScreen();
+        return PictureDifference(screen, part).empty();
+    });
+    EXPECT_EQ(PictureDifference(screen, part), "");
+}
+
+TEST(ViewerScrolling, AMemberSmallerThanTheWindowHasNoScrollBars) {
+    ViewerSession session;
+    const std::string path = session.Path("sample.cst");
+    testing::WriteSampleCast(path);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    CMivoCanvas& canvas = *session.Canvas();
+    EXPECT_EQ(canvas.GetVirtualSize(), canvas.GetClientSize());
+    // Nothing to scroll: the thumb covers the whole range.
+    EXPECT_LE(canvas.GetScrollRange(wxHORIZONTAL), canvas.GetScrollThumb(wxHORIZONTAL));
+    EXPECT_LE(canvas.GetScrollRange(wxVERTICAL), canvas.GetScrollThumb(wxVERTICAL));
+}
+
+}  // namespace
+}  // namespace mivo
