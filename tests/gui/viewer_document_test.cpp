@@ -14,7 +14,6 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
-#include <wx/timer.h>
 
 #include "app/resource.h"
 #include "batch/dialog/auto_conv_dlg.h"
@@ -128,54 +127,7 @@ TEST_F(ViewerWithCast, ADoubleClickStepsOnce) {
     ExpectShowing(1);
 }
 
-// Saving: the test puts the file name into the save dialog on the display and
-// presses Enter, or cancels the dialog without showing it.
-class SaveDialog {
-public:
-    // `typedOnly`: the name entry completes a typed name from the folder's files; the
-    // completion is dropped, so the name is taken as given.
-    explicit SaveDialog(std::string path, bool typedOnly = false)
-        : m_answerer([this, path = std::move(path), typedOnly](wxDialog* dialog) -> std::optional<int> {
-              auto* files = dynamic_cast<wxFileDialog*>(dialog);
-              if (!files) return std::nullopt;
-              wildcard = files->GetWildcard();
-              style = files->GetWindowStyle();
-              if (path.empty()) return wxID_CANCEL;
-              wxTheApp->CallAfter([this, files, path, typedOnly] { Accept(*files, path, typedOnly); });
-              return wxID_NONE;
-          }) {
-        // A dialog that does not take the name is closed, so the test ends.
-        m_giveUp.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            wxUIActionSimulator simulator;
-            simulator.Char(WXK_ESCAPE);
-            if (m_pDialog && m_pDialog->IsModal()) m_pDialog->EndModal(wxID_CANCEL);
-        });
-    }
-    int shown() const { return m_answerer.seen; }
-    wxString wildcard;
-    long style = 0;
-
-private:
-    void Accept(wxFileDialog& dialog, const std::string& path, bool typedOnly) {
-        m_pDialog = &dialog;
-        m_giveUp.StartOnce(10000);
-        RunUntil([&] { return dialog.IsShownOnScreen(); });
-        dialog.SetPath(wxString::FromUTF8(path));
-        testing::RunFor(300);
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(dialog.GetScreenPosition() + wxPoint(dialog.GetSize().x / 2, 20));
-        wxYield();
-        if (typedOnly) simulator.Char(WXK_DELETE);
-        simulator.Char(WXK_RETURN);
-        RunUntil([&] { return !dialog.IsModal(); });
-        m_giveUp.Stop();
-        m_pDialog = nullptr;
-    }
-
-    DialogAnswerer m_answerer;
-    wxTimer m_giveUp;
-    wxFileDialog* m_pDialog = nullptr;
-};
+using SaveDialog = testing::FileDialogDriver;
 
 TEST_F(ViewerWithCast, SaveAndSaveAsWriteTheBytesTheBatchRunWritesForTheMemberOnShow) {
     m_session.Click(wxMOUSE_BTN_LEFT);

@@ -20,12 +20,14 @@
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/filedlg.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -104,6 +106,55 @@ inline void RunFor(int milliseconds) {
         wxMilliSleep(10);
     }
 }
+
+// Answers the file dialogs that come up: the name is put into the dialog on the
+// display and Enter pressed, or (no name) the dialog is cancelled without showing.
+class FileDialogDriver {
+public:
+    // `typedOnly`: the name entry completes a typed name from the folder's files; the
+    // completion is dropped, so the name is taken as given.
+    explicit FileDialogDriver(std::string path, bool typedOnly = false)
+        : m_answerer([this, path = std::move(path), typedOnly](wxDialog* dialog) -> std::optional<int> {
+              auto* files = dynamic_cast<wxFileDialog*>(dialog);
+              if (!files) return std::nullopt;
+              wildcard = files->GetWildcard();
+              style = files->GetWindowStyle();
+              if (path.empty()) return wxID_CANCEL;
+              wxTheApp->CallAfter([this, files, path, typedOnly] { Accept(*files, path, typedOnly); });
+              return wxID_NONE;
+          }) {
+        // A dialog that does not take the name is closed, so the test ends.
+        m_giveUp.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            wxUIActionSimulator simulator;
+            simulator.Char(WXK_ESCAPE);
+            if (m_pDialog && m_pDialog->IsModal()) m_pDialog->EndModal(wxID_CANCEL);
+        });
+    }
+    int shown() const { return m_answerer.seen; }
+    wxString wildcard;
+    long style = 0;
+
+private:
+    void Accept(wxFileDialog& dialog, const std::string& path, bool typedOnly) {
+        m_pDialog = &dialog;
+        m_giveUp.StartOnce(10000);
+        RunUntil([&] { return dialog.IsShownOnScreen(); });
+        dialog.SetPath(wxString::FromUTF8(path));
+        RunFor(300);
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(dialog.GetScreenPosition() + wxPoint(dialog.GetSize().x / 2, 20));
+        wxYield();
+        if (typedOnly) simulator.Char(WXK_DELETE);
+        simulator.Char(WXK_RETURN);
+        RunUntil([&] { return !dialog.IsModal(); });
+        m_giveUp.Stop();
+        m_pDialog = nullptr;
+    }
+
+    DialogAnswerer m_answerer;
+    wxTimer m_giveUp;
+    wxFileDialog* m_pDialog = nullptr;
+};
 
 // What the window shows on the display, read back from it.
 inline wxImage Screen(wxWindow& window) {
