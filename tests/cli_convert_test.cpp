@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, UsageErrors,
     ::testing::Values(
         UsageRow{"NoDestination", {"FILE"}, "no destination folder (-o DEST)"},
-        UsageRow{"DestinationWithoutValue", {"FILE", "-o"}, "-o needs a destination folder"},
+        UsageRow{"DestinationWithoutValue", {"FILE", "-o"}, "option '-o' needs a value"},
         UsageRow{"NoFile", {"-o", "DEST"}, "no FILE to convert"},
         UsageRow{"UnknownOption", {"-o", "DEST", "--frobnicate", "FILE"}, "unknown option '--frobnicate'"},
         UsageRow{"TrimLevelTooHigh", {"-o", "DEST", "--trim-level", "40", "FILE"},
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "--trim-level must be an integer from 0 to 32, not 'abc'"},
         UsageRow{"TrimLevelWithTrailingText", {"-o", "DEST", "--trim-level", "8px", "FILE"},
                  "--trim-level must be an integer from 0 to 32, not '8px'"},
-        UsageRow{"TrimLevelMissing", {"-o", "DEST", "FILE", "--trim-level"}, "--trim-level needs an integer from 0 to 32"},
+        UsageRow{"TrimLevelMissing", {"-o", "DEST", "FILE", "--trim-level"}, "option '--trim-level' needs a value"},
         UsageRow{"OffsetUnknown", {"-o", "DEST", "--offset", "far", "FILE"}, "--offset must be zero or data, not 'far'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
