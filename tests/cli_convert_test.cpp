@@ -14,6 +14,7 @@
 
 #include "fixture/rifx_builder.h"
 #include "support/cast_files.h"
+#include "support/cli_runner.h"
 #include "support/temp_folder.h"
 
 namespace mivo {
@@ -25,17 +26,7 @@ using fixture::Bytes;
 using fixture::CastBuilder;
 using Strings = std::vector<std::string>;
 
-struct CliResult {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
+using testing::CliResult;
 using testing::PlainBitmap;
 using testing::WriteBitmapCast;
 
@@ -45,19 +36,11 @@ protected:
     std::string Dest() const { return Path("out"); }
     void Profile(const std::string& contents) { std::ofstream(Path("MIVO.INI")) << contents; }
 
-    // Runs mivo-cli convert with the test's own profile; `prefix` is shell text put
-    // before the program (limits, traps).
-    CliResult Convert(const Strings& args, const std::string& prefix = "") const {
-        std::string command = prefix + " MIVO_PROFILE=" + Quote(Path("MIVO.INI")) + " exec " + Quote(MIVO_CLI_PATH) +
-                              " convert";
-        for (const std::string& arg : args) command += " " + Quote(arg);
-        command += " >" + Quote(Path("stdout")) + " 2>" + Quote(Path("stderr")) + " </dev/null";
-        CliResult result;
-        const int raw = std::system(command.c_str());
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = testing::ReadFileText(Path("stdout"));
-        result.err = testing::ReadFileText(Path("stderr"));
-        return result;
+    // mivo-cli convert with the test's own profile; `prefix` is shell text put before
+    // the program (limits, traps).
+    CliResult Convert(Strings args, const std::string& prefix = "") const {
+        args.insert(args.begin(), "convert");
+        return testing::RunCli(args, Path("MIVO.INI"), m_temp.path().string(), prefix);
     }
     Strings Written() const { return testing::FileNames(Dest()); }
 

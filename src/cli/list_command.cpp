@@ -50,6 +50,43 @@ std::string Name(const BitmapMember& member) {
     return std::string(member.m_szName, ::strnlen(member.m_szName, sizeof member.m_szName));
 }
 
+// The palette a member would be decoded with, as the document would label it.
+struct MemberPalette {
+    std::string label;
+    PaletteSource source = PaletteSource::kBuiltIn;
+    std::string file;  // the palette file, for a palette found beside the cast
+};
+
+MemberPalette PaletteOf(const ListedFile& listed, const BitmapMember& member) {
+    MemberPalette palette;
+    if (listed.file == nullptr || listed.palettes == nullptr) {
+        palette.label = BuiltInPaletteLabel(member.m_nPaletteLib, member.m_nPaletteId);
+        return palette;
+    }
+    char label[kNameSize] = {};
+    PaletteBuffer* buffer = nullptr;
+    try {
+        palette.source = ChoosePalette(*listed.file, listed.options.offsetSetting, listed.byteOrder, member,
+                                       listed.path, *listed.palettes, label, buffer);
+    } catch (const CFileException&) {
+        // The cast became unreadable under us: say what the reference names.
+        palette.source = PaletteSource::kBuiltIn;
+        std::snprintf(label, sizeof label, "%s", BuiltInPaletteLabel(member.m_nPaletteLib, member.m_nPaletteId).c_str());
+    }
+    palette.label.assign(label, ::strnlen(label, sizeof label));
+    if (palette.source == PaletteSource::kExternal) palette.file = listed.palettes->m_Cache.m_szPaletteFilePath;
+    return palette;
+}
+
+const char* SourceName(PaletteSource source) {
+    switch (source) {
+    case PaletteSource::kSameFile: return "same-file";
+    case PaletteSource::kExternal: return "external";
+    case PaletteSource::kBuiltIn: break;
+    }
+    return "built-in";
+}
+
 void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& members) {
     if (listed.file == nullptr) return;  // the exception was reported already
     if (listed.result != 0) {
@@ -71,13 +108,15 @@ void WriteJsonFile(JsonWriter& json, const ListedFile& listed, const std::vector
 
 }  // namespace
 
-void WriteTextRecord(std::FILE* out, const ListedFile& /*listed*/, std::size_t index, const BitmapMember& member) {
-    std::fprintf(out, "%4zu  %d-%d  %d x %d  %d bits  palette %d:%d  %s\n", index, member.m_nCastIndex,
+void WriteTextRecord(std::FILE* out, const ListedFile& listed, std::size_t index, const BitmapMember& member) {
+    const MemberPalette palette = PaletteOf(listed, member);
+    std::fprintf(out, "%4zu  %d-%d  %d x %d  %d bits  palette %d:%d [%s]  %s\n", index, member.m_nCastIndex,
                  member.m_nMemberNumber, member.m_nWidth, member.m_nHeight, member.m_nBitsPerPixel,
-                 member.m_nPaletteLib, member.m_nPaletteId, Name(member).c_str());
+                 member.m_nPaletteLib, member.m_nPaletteId, palette.label.c_str(), Name(member).c_str());
 }
 
-void WriteJsonRecord(JsonWriter& json, const ListedFile& /*listed*/, std::size_t index, const BitmapMember& member) {
+void WriteJsonRecord(JsonWriter& json, const ListedFile& listed, std::size_t index, const BitmapMember& member) {
+    const MemberPalette palette = PaletteOf(listed, member);
     json.BeginObject()
         .Key("index").Int(static_cast<std::int64_t>(index))
         .Key("member").Int(member.m_nMemberNumber)
@@ -92,7 +131,10 @@ void WriteJsonRecord(JsonWriter& json, const ListedFile& /*listed*/, std::size_t
         .Key("clut_pos").Int(member.m_nClutPos)
         .Key("palette_cast_pos").Int(member.m_nPaletteCastPos)
         .Key("name_table_pos").Int(member.m_nNameTablePos)
-        .EndObject();
+        .Key("palette_label").Bytes(palette.label)
+        .Key("palette_source").Bytes(SourceName(palette.source));
+    if (palette.source == PaletteSource::kExternal) json.Key("palette_file").Path(palette.file);
+    json.EndObject();
 }
 
 int ListFiles(const ListOptions& options) {
@@ -102,6 +144,8 @@ int ListFiles(const ListOptions& options) {
     std::vector<BitmapMember> members;  // one table, reused from file to file
     for (const std::string& path : options.files) {
         ListedFile listed{path, options};
+        MemberRenderState palettes;  // nothing found for one file is used for the next
+        listed.palettes = &palettes;
         CFile file;
         members.clear();
         try {

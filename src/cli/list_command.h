@@ -7,6 +7,7 @@
 
 #include "cli/json_writer.h"
 #include "director/cast.h"
+#include "director/member_image.h"
 #include "platform/file.h"
 
 namespace mivo::cli {
@@ -26,6 +27,8 @@ struct ListedFile {
     CFile* file = nullptr;
     int result = 0;     // ReadCast's code, or the file exception's code (1 to 6)
     int byteOrder = 0;
+    // The palettes found for this file's members so far (the external palette cache).
+    MemberRenderState* palettes = nullptr;
 };
 
 // One record per output mode; `index` is the 1-based position in the table.
