@@ -2,11 +2,13 @@
 // must leave alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -399,6 +401,43 @@ INSTANTIATE_TEST_SUITE_P(BothModes, ReadBack,
                          [](const auto& info) {
                              return ModeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
+
+// Wide pictures with a few visible pixels anywhere (columns are scanned in bands, so
+// widths and positions cross band edges): the crop is the rectangle around them.
+TEST(AutoTrim, CropsRandomPicturesToTheRectangleAroundTheirVisiblePixels) {
+    std::mt19937 rng(7);
+    const Rgb visible{0, 120, 0}, dark{1, 1, 1};
+    for (Mode mode : {Mode::kIndexed, Mode::kDirect}) {
+        for (int round = 0; round < 300; ++round) {
+            const int width = 1 + int(rng() % 200), height = 1 + int(rng() % 12);
+            Picture picture(width, height, kWhite);
+            for (int i = int(rng() % 4); i > 0; --i) picture.At(int(rng() % width), int(rng() % height)) = dark;
+            int left = width, right = -1, top = height, bottom = -1;
+            for (int i = int(rng() % 4); i > 0; --i) {
+                const int x = int(rng() % width), y = int(rng() % height);
+                picture.At(x, y) = visible;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+            SCOPED_TRACE(ModeName(mode) + " " + std::to_string(width) + " x " + std::to_string(height) + " round " +
+                         std::to_string(round));
+            const Bytes image = Make(mode, picture, {kWhite, visible, dark});
+            const Trimmed t = Trim(image, 8);
+            if (right < 0) {
+                ASSERT_EQ(t.result, 0);
+                ASSERT_EQ(t.image, image);
+                continue;
+            }
+            ASSERT_EQ(t.result, 1);
+            const Picture shown = Show(t.image);
+            ASSERT_EQ(shown.width, right - left + 1);
+            ASSERT_EQ(shown.height, bottom - top + 1);
+            for (int y = 0; y < shown.height; ++y) {
+                for (int x = 0; x < shown.width; ++x) ASSERT_EQ(shown.At(x, y), picture.At(left + x, top + y));
+            }
+        }
+    }
+}
 
 // ---- Images it must not touch -------------------------------------------------------
 
