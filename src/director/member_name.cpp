@@ -14,9 +14,9 @@ std::optional<std::string> NameFromCastData(BlockReader data) {
     if (!data.ok() || !data.Has(place, 1)) return std::nullopt;
     const std::int64_t length = std::min<std::int64_t>(data.U8(place), 32);
     if (length == 0) return std::nullopt;
-    // Only characters inside the chunk are copied.
-    const std::int64_t inside = std::min(length, data.size() - place - 1);
-    std::span<const std::uint8_t> text = data.Bytes(place + 1, inside);
+    // A name whose characters run past the end of the chunk is no name.
+    std::span<const std::uint8_t> text = data.Bytes(place + 1, length);
+    if (!data.ok()) return std::nullopt;
     return std::string(text.begin(), text.end());
 }
 
