@@ -9,7 +9,7 @@
 # usage: bench/run-benchmarks.sh [BUILD_DIR]        (default: build)
 # environment:
 #   BENCH_CASTS   casts in the batch set (default 240, at least 200)
-#   BENCH_ROUNDS  rounds of each timing; the median is taken (default 3)
+#   BENCH_ROUNDS  rounds of each batch and growth timing; the median is taken (default 5)
 #   BENCH_WORK    folder for the generated casts and the output (default: a new
 #                 temporary folder, removed at the end)
 set -euo pipefail
@@ -17,7 +17,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build}")
 casts=${BENCH_CASTS:-240}
-rounds=${BENCH_ROUNDS:-3}
+rounds=${BENCH_ROUNDS:-5}
 
 if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake -S "$root" -B "$build" -DMIVO_BENCH=ON -DMIVO_GUI=OFF >/dev/null
@@ -64,7 +64,7 @@ timed() {
 }
 
 echo "== Auto trim against decoding (Google Benchmark)"
-"$build/bench/auto_trim_bench" --benchmark_repetitions="$rounds" --benchmark_report_aggregates_only=true \
+"$build/bench/auto_trim_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     --benchmark_color=false | tee "$work/trim.txt"
 trim_figure=$(sed -n 's/.*24-bit, small visible area.*trim \/ DecodeBitmap = \([0-9.]*\).*/\1/p' "$work/trim.txt")
 

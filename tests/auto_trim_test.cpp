@@ -9,10 +9,12 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "batch/auto_trim.h"
+#include "support/bmp_reader.h"
 #include "support/temp_folder.h"
 
 namespace mivo {
@@ -115,17 +117,18 @@ Bytes Make8(const Picture& picture, const std::vector<Rgb>& colours) {
     return image;
 }
 
-// The colours the image shows, row 0 the top, as a viewer of the BMP file would.
-Picture Show(const Bytes& image) {
-    const int width = int(Get32(image, 18)), height = int(Get32(image, 22));
-    const int bitCount = image[28];
-    const std::size_t offBits = Get32(image, 10), stride = StrideOf(width, bitCount);
-    Picture picture(width, height, kBlack);
-    for (int top = 0; top < height; ++top) {
-        const std::uint8_t* row = &image.at(offBits + std::size_t(height - 1 - top) * stride);
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* q = bitCount == 8 ? &image[54 + 4 * std::size_t(row[x])] : row + 3 * x;
-            picture.At(x, top) = Rgb{q[0], q[1], q[2]};
+// The colours the first `size` bytes show as a BMP file, row 0 the top.
+Picture Show(const Bytes& image, std::size_t size) {
+    const auto bmp = ::mivo::testing::ReadBmp(std::span<const std::uint8_t>(image).first(size));
+    if (!bmp) {
+        ADD_FAILURE() << "not a readable BMP image";
+        return Picture(0, 0, kBlack);
+    }
+    Picture picture(bmp->width, bmp->height, kBlack);
+    for (int top = 0; top < bmp->height; ++top) {
+        for (int x = 0; x < bmp->width; ++x) {
+            const std::uint32_t c = bmp->At(x, top);
+            picture.At(x, top) = Rgb{std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)};
         }
     }
     return picture;
@@ -199,7 +202,7 @@ TEST_P(VisibleRule, DecidesBetweenOnePixelAndNothing) {
         return;
     }
     ASSERT_EQ(t.result, 1);
-    const Picture shown = Show(t.image);
+    const Picture shown = Show(t.image, t.size);
     ASSERT_EQ(shown.width, 1);
     ASSERT_EQ(shown.height, 1);
     EXPECT_EQ(shown.At(0, 0), c.colour);
@@ -378,7 +381,7 @@ TEST_P(ReadBack, ShowsTheBoundingRectangleTheRightWayUp) {
     const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_EQ(file.size(), t.size);
 
-    const Picture shown = Show(file);
+    const Picture shown = Show(file, file.size());
     ASSERT_EQ(shown.width, s.right - s.left + 1);
     ASSERT_EQ(shown.height, s.bottom - s.top + 1);
     for (int top = 0; top < shown.height; ++top) {
@@ -429,7 +432,7 @@ TEST(AutoTrim, CropsRandomPicturesToTheRectangleAroundTheirVisiblePixels) {
                 continue;
             }
             ASSERT_EQ(t.result, 1);
-            const Picture shown = Show(t.image);
+            const Picture shown = Show(t.image, t.size);
             ASSERT_EQ(shown.width, right - left + 1);
             ASSERT_EQ(shown.height, bottom - top + 1);
             for (int y = 0; y < shown.height; ++y) {
