@@ -16,7 +16,6 @@
 #include "director/cast.h"
 #include "director/decoder.h"
 #include "fixture/rifx_builder.h"
-#include "pack_rows.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -40,17 +39,18 @@ bool InBlock(Content content, int x, int y) {
 std::vector<std::uint8_t> MemberData(int depth, Content content) {
     const int planes = depth == 24 ? 3 : 1;
     const std::size_t planeLength = depth == 24 ? kSide : 2 * ((kSide + 1) / 2);
-    std::vector<std::uint8_t> data, plane(planeLength);
+    std::vector<std::uint8_t> rows;
+    rows.reserve(planeLength * planes * kSide);
     for (int y = 0; y < kSide; ++y) {
         for (int p = 0; p < planes; ++p) {
-            for (int x = 0; x < kSide; ++x) {
+            for (std::size_t x = 0; x < planeLength; ++x) {
+                const int column = int(x);
                 const std::uint8_t colour = depth == 24 ? std::uint8_t(40 + 60 * p + (x & 7)) : std::uint8_t(20 + (x & 7));
-                plane[std::size_t(x)] = InBlock(content, x, y) ? colour : depth == 24 ? 0xFF : 0;
+                rows.push_back(column < kSide && InBlock(content, column, y) ? colour : depth == 24 ? 0xFF : 0);
             }
-            mivo::bench::PackRow(plane.data(), planeLength, data);
         }
     }
-    return data;
+    return mivo::fixture::PackRows(rows, planeLength);
 }
 
 std::int64_t StrideFor(int depth) { return depth == 24 ? ((3 * kSide + 3) / 4) * 4 : ((kSide + 3) / 4) * 4; }

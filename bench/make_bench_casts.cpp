@@ -13,15 +13,12 @@
 #include <vector>
 
 #include "fixture/rifx_builder.h"
-#include "pack_rows.h"
 
 namespace {
 
 using mivo::fixture::BitmapSpec;
 using mivo::fixture::Bytes;
 using mivo::fixture::CastBuilder;
-
-using mivo::bench::PackRow;
 
 // Bytes of one unpacked row, and how many planes a packed row is split into.
 struct RowShape {
@@ -76,13 +73,8 @@ Bytes BitmapData(int depth, int width, int height, std::mt19937& rng) {
     const Bytes rows = MakeRows(depth, width, height, rng);
     const RowShape shape = ShapeFor(depth, width);
     const std::size_t planeLength = shape.planes == 1 ? shape.bytes : static_cast<std::size_t>(width);
-    Bytes packed;
-    for (int y = 0; y < height; ++y) {
-        for (int plane = 0; plane < shape.planes; ++plane) {
-            PackRow(&rows[static_cast<std::size_t>(y) * shape.bytes + static_cast<std::size_t>(plane) * planeLength],
-                    planeLength, packed);
-        }
-    }
+    // Rows of planes are packed plane by plane, a run never crossing into the next.
+    const Bytes packed = mivo::fixture::PackRows(rows, planeLength);
     if (depth == 24 || packed.size() < rows.size()) return packed;
     return rows;
 }

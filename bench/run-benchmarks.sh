@@ -76,32 +76,41 @@ inputs=("$work"/casts/*)
 cat "${inputs[@]}" >/dev/null  # both sides start from the page cache
 echo "input: ${#inputs[@]} casts, $(du -sb "$work/casts" | cut -f1) bytes"
 
-# One conversion with the given options against the baseline, `rounds` times each,
-# alternating; prints the medians and sets `batch_ratio`.
-batch_ratio=
-measure_batch() {
-    local label=$1 conv base r times_conv=() times_base=()
-    shift
+# Runs two sides `rounds` times, alternating, each into a fresh folder (a side is a
+# command that takes the folder); an optional hook runs on the first side's folder
+# outside the timing. Prints the medians and sets `compared` = first / second.
+compared=
+compare() {
+    local label_a=$1 side_a=$2 label_b=$3 side_b=$4 hook=${5:-} r a=() b=() median_a median_b
     for ((r = 1; r <= rounds; r++)); do
-        fresh "$work/out-convert"
-        times_conv+=("$(timed "$work/convert.log" "$cli" convert -o "$work/out-convert" "$@" "${inputs[@]}")") || return 1
-        find "$work/out-convert" -type f -printf '%f %s\n' >"$work/sizes.txt"
-        fresh "$work/out-baseline"
-        times_base+=("$(timed "$work/baseline.log" "$baseline" "$work/out-baseline" "$work/sizes.txt" "${inputs[@]}")") || return 1
+        fresh "$work/out-a"
+        a+=("$(timed "$work/a.log" "$side_a" "$work/out-a")") || return 1
+        [[ -z $hook ]] || "$hook" "$work/out-a"
+        fresh "$work/out-b"
+        b+=("$(timed "$work/b.log" "$side_b" "$work/out-b")") || return 1
     done
-    conv=$(median "${times_conv[@]}")
-    base=$(median "${times_base[@]}")
-    batch_ratio=$(ratio "$conv" "$base")
-    echo "$label: conversion $(tally "$work/out-convert") in ${conv} s (rounds: ${times_conv[*]})"
-    echo "$label: baseline   $(tally "$work/out-baseline") in ${base} s (rounds: ${times_base[*]})"
-    echo "$label: conversion / baseline = $batch_ratio"
+    median_a=$(median "${a[@]}")
+    median_b=$(median "${b[@]}")
+    compared=$(ratio "$median_a" "$median_b")
+    echo "$label_a: $(tally "$work/out-a") in ${median_a} s (rounds: ${a[*]})"
+    echo "$label_b: $(tally "$work/out-b") in ${median_b} s (rounds: ${b[*]})"
 }
+
+trim_options=()
+convert_set() { "$cli" convert -o "$1" "${trim_options[@]}" "${inputs[@]}"; }
+note_sizes() { find "$1" -type f -printf '%f %s\n' >"$work/sizes.txt"; }
+copy_set() { "$baseline" "$1" "$work/sizes.txt" "${inputs[@]}"; }
 
 batch_figure=
 trimmed_figure=
-if measure_batch "plain"; then
-    batch_figure=$batch_ratio
-    if measure_batch "--auto-trim" --auto-trim; then trimmed_figure=$batch_ratio; fi
+if compare "conversion" convert_set "baseline  " copy_set note_sizes; then
+    batch_figure=$compared
+    echo "conversion / baseline = $batch_figure"
+    trim_options=(--auto-trim)
+    if compare "conversion --auto-trim" convert_set "baseline              " copy_set note_sizes; then
+        trimmed_figure=$compared
+        echo "conversion --auto-trim / baseline = $trimmed_figure"
+    fi
 fi
 
 echo
@@ -110,23 +119,12 @@ growth_figure=
 mkdir -p "$work/growth"
 "$generate" members "$work/growth/small.cst" 2000
 "$generate" members "$work/growth/large.cst" 20000
-measure_growth() {
-    local small=() large=() r
-    for ((r = 1; r <= rounds; r++)); do
-        fresh "$work/out-small"
-        small+=("$(timed "$work/small.log" "$cli" convert -o "$work/out-small" "$work/growth/small.cst")") || return 1
-        fresh "$work/out-large"
-        large+=("$(timed "$work/large.log" "$cli" convert -o "$work/out-large" "$work/growth/large.cst")") || return 1
-    done
-    local s l
-    s=$(median "${small[@]}")
-    l=$(median "${large[@]}")
-    growth_figure=$(ratio "$l" "$s")
-    echo "2,000 members:  $(tally "$work/out-small") in ${s} s (rounds: ${small[*]})"
-    echo "20,000 members: $(tally "$work/out-large") in ${l} s (rounds: ${large[*]})"
+convert_large() { "$cli" convert -o "$1" "$work/growth/large.cst"; }
+convert_small() { "$cli" convert -o "$1" "$work/growth/small.cst"; }
+if compare "20,000 members" convert_large "2,000 members " convert_small; then
+    growth_figure=$compared
     echo "20,000 / 2,000 = $growth_figure"
-}
-measure_growth || true
+fi
 
 echo
 echo "== Figures"

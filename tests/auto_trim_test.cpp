@@ -143,6 +143,20 @@ Bytes Make(Mode mode, const Picture& picture, const std::vector<Rgb>& colours) {
     return mode == Mode::kIndexed ? Make8(picture, colours) : Make24(picture);
 }
 
+// Every row of a table of cases, in both modes, named "Mode_Case".
+template <typename Case, std::size_t N>
+auto InBothModes(const Case (&cases)[N]) {
+    return ::testing::Combine(::testing::Values(Mode::kIndexed, Mode::kDirect), ::testing::ValuesIn(cases));
+}
+
+struct ModeAndCaseNamer {
+    template <typename Info>
+    std::string operator()(const Info& info) const {
+        return ModeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    }
+};
+constexpr ModeAndCaseNamer ModeAndCaseName{};
+
 struct Trimmed {
     int result;
     std::uint32_t size;
@@ -208,12 +222,7 @@ TEST_P(VisibleRule, DecidesBetweenOnePixelAndNothing) {
     EXPECT_EQ(shown.At(0, 0), c.colour);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, VisibleRule,
-                         ::testing::Combine(::testing::Values(Mode::kIndexed, Mode::kDirect),
-                                            ::testing::ValuesIn(kRuleCases)),
-                         [](const auto& info) {
-                             return ModeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(BothModes, VisibleRule, InBothModes(kRuleCases), ModeAndCaseName);
 
 // ---- Whole images that stay as they are ------------------------------------------
 
@@ -243,12 +252,7 @@ TEST_P(WholeImage, IsLeftUnchanged) {
     EXPECT_EQ(t.image, image);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, WholeImage,
-                         ::testing::Combine(::testing::Values(Mode::kIndexed, Mode::kDirect),
-                                            ::testing::ValuesIn(kWholeCases)),
-                         [](const auto& info) {
-                             return ModeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(BothModes, WholeImage, InBothModes(kWholeCases), ModeAndCaseName);
 
 TEST(AutoTrim, VisiblePixelsOnAllFourEdgesLeaveTheImageAlone) {
     for (Mode mode : {Mode::kIndexed, Mode::kDirect}) {
@@ -398,12 +402,7 @@ TEST_P(ReadBack, ShowsTheBoundingRectangleTheRightWayUp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, ReadBack,
-                         ::testing::Combine(::testing::Values(Mode::kIndexed, Mode::kDirect),
-                                            ::testing::ValuesIn(kShapes)),
-                         [](const auto& info) {
-                             return ModeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(BothModes, ReadBack, InBothModes(kShapes), ModeAndCaseName);
 
 // Wide pictures with a few visible pixels anywhere (columns are scanned in bands, so
 // widths and positions cross band edges): the crop is the rectangle around them.
