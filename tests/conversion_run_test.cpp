@@ -506,3 +506,37 @@ TEST_F(RunTest, MembersAreWrittenInThePaletteBesideTheCast) {
 
 }  // namespace
 }  // namespace mivo
+
+namespace mivo {
+namespace {
+
+// Real casts, saved by Director with the movie form: every member comes out under its
+// position's name, byte for byte the image the document shows.
+TEST_F(RunTest, RealCastsComeOutWhole) {
+    const fs::path folder = fs::path(MIVO_CORPUS_DIR) / "corpus" / "blingo";
+    if (!fs::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
+    for (const char* name : {"ImgCast.cst", "MovieClipTest.cst"}) {
+        const std::string path = (folder / name).string();
+        CFile file(path, CFile::modeRead);
+        std::vector<BitmapMember> members;
+        int order = 0;
+        ASSERT_EQ(ReadCast(file, 0, "zero", members, order, CastFormPolicy::ForPath(path, false)), 0) << name;
+        file.Close();
+        ASSERT_FALSE(members.empty()) << name;
+
+        fs::remove_all(Dest());
+        fs::create_directories(Dest());
+        m_observer.written.clear();
+        Run({path}, Options());
+        EXPECT_TRUE(m_messages.messages().empty()) << name;
+        const std::string base = fs::path(name).stem().string();
+        const Strings expected = members.size() == 1 ? Strings{base + ".bmp"} : Numbered(base, static_cast<int>(members.size()));
+        ASSERT_EQ(FilesIn(Dest()), expected) << name;
+        for (std::size_t i = 0; i < m_observer.written.size(); ++i) {
+            EXPECT_EQ(ReadBytes(m_observer.written[i]), ImageOf(path, static_cast<int>(i) + 1)) << name << " " << i + 1;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mivo
