@@ -367,6 +367,27 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Bool()),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ErrorSkip" : ""); });
 
+TEST_F(RunTest, NoDestinationNoRun) {
+    WriteBitmapCast(Source("Intro.cst"), 1);
+    ConversionOptions options = Options();
+    options.m_strDest.clear();
+    const ConversionSummary summary = Run({Source("Intro.cst")}, options);
+    EXPECT_EQ(summary.m_nFilesWritten, 0);
+    EXPECT_TRUE(m_observer.statuses.empty());
+    EXPECT_TRUE(m_messages.messages().empty());
+}
+
+TEST_F(RunTest, ASourcePathOverTheLimitIsABadPath) {
+    fs::path deep = m_temp.path() / "src";
+    while (deep.string().size() < 260) deep /= std::string(30, 's');
+    WriteBitmapCast((deep / "Deep.cst").string(), 1);
+    WriteBitmapCast(Source("Later.cst"), 1);
+    const ConversionSummary summary = Run({(deep / "Deep.cst").string(), Source("Later.cst")}, Options());
+    EXPECT_EQ(m_messages.messages(), Strings{"FileExeption = badPath"});
+    EXPECT_TRUE(summary.m_bEndedOnFileError);
+    EXPECT_EQ(FilesIn(Dest()), Strings{});
+}
+
 // ---- Members that are passed over ----------------------------------------------------
 
 TEST_F(RunTest, AMemberWhoseImageWasNotBuiltLeavesAGap) {

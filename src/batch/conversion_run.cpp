@@ -72,11 +72,14 @@ ConversionRun::ConversionRun(ConversionOptions options, ConversionObserver& obse
 
 ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& paths) {
     m_summary = ConversionSummary{};
+    // Without a destination there is no run (the front ends never start one); a
+    // separator alone would make it the root folder.
+    if (m_options.m_strDest.empty()) return m_summary;
     m_status = ConversionStatus{};
     m_observer.ShowStatus(m_status);
 
     std::string folder = m_options.m_strDest;
-    if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
 
     int counter = 0;
     for (std::size_t k = 1; k <= paths.size(); ++k) {
