@@ -1,6 +1,5 @@
 #include "batch/conversion_run.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -21,20 +20,10 @@ namespace {
 
 constexpr int kAutoTrimMinDepth = 8;
 
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
 // The source's base name, with its extension kept unless it marks a cast (or is none).
 std::string OutputBaseName(const std::string& baseName, const std::string& extension) {
     for (const char* dropped : {".cst", ".cxt", ".", ""}) {
-        if (EqualsIgnoringCase(extension, dropped)) return baseName;
+        if (EqualIgnoringCase(extension, dropped)) return baseName;
     }
     return baseName + extension;
 }
