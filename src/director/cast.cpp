@@ -1,5 +1,6 @@
 #include "director/cast.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -48,6 +49,7 @@ struct Walk {
     const RifxMap& map;
     std::vector<BitmapMember>& members;
     std::vector<SkippedMember>* skipped;
+    int lowestFirstMember;  // no palette member has a number below every library's first
 };
 
 void NoteSkipped(const Walk& walk, const CastParts& parts, std::size_t index, std::int64_t number,
@@ -127,8 +129,8 @@ int ListLibrary(const Walk& walk, std::size_t index) {
         record.m_nPaletteId = fields.paletteId;
         if (std::optional<std::string> name = NameFromInfoList(parts.info)) CopyName(*name, record.m_szName);
 
-        // A positive palette id names a member of the bitmap's own library first.
-        if (fields.longForm && record.m_nPaletteLib <= 0 && record.m_nPaletteId >= library.m_nFirstMember) {
+        // A palette member is looked for in the bitmap's own library first, then in all.
+        if (fields.longForm && record.m_nPaletteLib <= 0 && record.m_nPaletteId >= walk.lowestFirstMember) {
             std::optional<MemberChunk> palette;
             if (map.FindMemberChunk(walk.file, record.m_nPaletteId, kTagCLUT, palette, static_cast<int>(index)) == 0 &&
                 palette) {
@@ -160,7 +162,9 @@ int ReadCast(CFile& file, int /*startOffset*/, const std::string& offsetSetting,
         if (int code = OpenRifx(file, forms, offsetSetting, map); code != 0) return code;
         byteOrder = map.m_nByteOrder;
         members.reserve(static_cast<std::size_t>(map.m_nBitmapDataEntries) + 10);
-        const Walk walk{file, map, members, skipped};
+        int lowest = map.m_CastLibraries.front().m_nFirstMember;
+        for (const CastLibrary& library : map.m_CastLibraries) lowest = std::min(lowest, library.m_nFirstMember);
+        const Walk walk{file, map, members, skipped, lowest};
         for (std::size_t library = 0; library < map.m_CastLibraries.size(); ++library) {
             if (int code = ListLibrary(walk, library); code != 0) return code;
         }
