@@ -197,6 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Whole members from fixture casts ----------------------------------------------
 
+// The bitmap members of a fixture cast file, and its byte order.
+std::vector<BitmapMember> ReadMembers(const std::string& path, int& byteOrder) {
+    CFile file(path, CFile::modeRead);
+    std::vector<BitmapMember> members;
+    EXPECT_EQ(ReadCast(file, 0, "zero", members, byteOrder), 0);
+    return members;
+}
+
 enum class Palette { kBuiltIn, kSameFile, kCallerBuffer };
 
 struct MemberCase {
@@ -230,10 +238,8 @@ TEST_P(MemberImages, ShowThePixelsInTheirPalette) {
     const std::string path = folder.Path("member.cst");
     cast.WriteTo(path);
 
-    CFile file(path, CFile::modeRead);
-    std::vector<BitmapMember> members;
     int byteOrder = -1;
-    ASSERT_EQ(ReadCast(file, 0, "zero", members, byteOrder), 0);
+    const std::vector<BitmapMember> members = ReadMembers(path, byteOrder);
     ASSERT_EQ(members.size(), 1u);
     ASSERT_EQ(members[0].m_nClutPos != 0, c.palette == Palette::kSameFile);
 
@@ -245,6 +251,7 @@ TEST_P(MemberImages, ShowThePixelsInTheirPalette) {
     }
     char label[kNameSize] = "before";
     BmpImage image;
+    CFile file(path, CFile::modeRead);
     ASSERT_EQ(BuildMemberImage(file, byteOrder, members[0], c.palette == Palette::kBuiltIn ? nullptr : &buffer,
                                label, image),
               0);
@@ -306,10 +313,8 @@ struct PaletteFixture {
         cast.container().AddKey(clutSection, member, kTagCLUT);
         if (headerLength) cast.container().SetChunkLength(clutSection, *headerLength);
         cast.WriteTo(path);
-        CFile file(path, CFile::modeRead);
-        std::vector<BitmapMember> members;
         int byteOrder = -1;
-        EXPECT_EQ(ReadCast(file, 0, "zero", members, byteOrder), 0);
+        const std::vector<BitmapMember> members = ReadMembers(path, byteOrder);
         EXPECT_EQ(members.size(), 1u);
         EXPECT_NE(members.at(0).m_nClutPos, 0);
         return members.at(0);
@@ -370,12 +375,16 @@ TEST_P(SameFilePalette, IsReadWithoutACallerBuffer) {
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, SameFilePalette, ::testing::Values(kBigEndian, kLittleEndian));
 
-// One 8-bit member 4 x 2 in a cast of the given byte order.
+// One 8-bit member 4 x 2 in a cast of the given byte order, open for decoding records
+// made from it.
 struct SmallCast {
     testing::TempFolder folder;
     std::string path = folder.Path("small.cst");
     BitmapMember member;
     int byteOrder = -1;
+    CFile file;
+    char label[kNameSize] = {};
+    BmpImage image;
 
     explicit SmallCast(int order, std::optional<std::uint32_t> bitmapHeaderLength = std::nullopt) {
         fixture::CastBuilder cast(order);
@@ -386,69 +395,60 @@ struct SmallCast {
         const std::uint32_t castSection = cast.AddBitmap(0, 0, spec);
         if (bitmapHeaderLength) cast.container().SetChunkLength(castSection + 1, *bitmapHeaderLength);
         cast.WriteTo(path);
-        CFile file(path, CFile::modeRead);
-        std::vector<BitmapMember> members;
-        EXPECT_EQ(ReadCast(file, 0, "zero", members, byteOrder), 0);
-        member = members.at(0);
+        member = ReadMembers(path, byteOrder).at(0);
+        file.Open(path, CFile::modeRead);
     }
+
+    int Build(const BitmapMember& record) { return BuildMemberImage(file, byteOrder, record, nullptr, label, image); }
 };
 
 TEST(BuildMemberImage, UnreadableBitmapDataBuildsNoImage) {
     for (int order : {kBigEndian, kLittleEndian}) {
         SmallCast cast(order, 0x7FFFFFF0u);  // a BITD longer than the file
-        CFile file(cast.path, CFile::modeRead);
-        char label[kNameSize] = {};
-        BmpImage image;
-        image.m_nSize = 1234;
-        EXPECT_EQ(BuildMemberImage(file, cast.byteOrder, cast.member, nullptr, label, image), kImageNotBuilt);
-        EXPECT_EQ(image.m_nSize, 0u);
+        cast.image.m_nSize = 1234;
+        EXPECT_EQ(cast.Build(cast.member), kImageNotBuilt);
+        EXPECT_EQ(cast.image.m_nSize, 0u);
 
         BitmapMember beyond = cast.member;
-        beyond.m_nBitmapPos = static_cast<std::int32_t>(file.GetLength()) + 100;
-        EXPECT_EQ(BuildMemberImage(file, cast.byteOrder, beyond, nullptr, label, image), kImageNotBuilt);
+        beyond.m_nBitmapPos = static_cast<std::int32_t>(cast.file.GetLength()) + 100;
+        EXPECT_EQ(cast.Build(beyond), kImageNotBuilt);
         beyond.m_nBitmapPos = -8;
-        EXPECT_EQ(BuildMemberImage(file, cast.byteOrder, beyond, nullptr, label, image), kImageNotBuilt);
+        EXPECT_EQ(cast.Build(beyond), kImageNotBuilt);
     }
 }
 
 TEST(BuildMemberImage, RefusesTooLargeImagesAndUnknownDepthsWithoutAllocating) {
     SmallCast cast(kLittleEndian);
-    CFile file(cast.path, CFile::modeRead);
-    char label[kNameSize] = {};
-    BmpImage image;
     BitmapMember huge = cast.member;
     huge.m_nWidth = 65535;
     huge.m_nHeight = 65535;
     for (int depth : {8, 32}) {  // 4.3 GB and 12.9 GB: sizes beyond 32 bits
         huge.m_nBitsPerPixel = depth;
-        EXPECT_EQ(BuildMemberImage(file, cast.byteOrder, huge, nullptr, label, image), kImageNotBuilt);
-        EXPECT_EQ(image.m_nSize, 0u);
-        EXPECT_EQ(image.m_block.capacity(), 0u);
+        EXPECT_EQ(cast.Build(huge), kImageNotBuilt);
+        EXPECT_EQ(cast.image.m_nSize, 0u);
+        EXPECT_EQ(cast.image.m_block.capacity(), 0u);
     }
     huge.m_nBitsPerPixel = 3;  // no such depth
-    EXPECT_EQ(BuildMemberImage(file, cast.byteOrder, huge, nullptr, label, image), kImageNotBuilt);
+    EXPECT_EQ(cast.Build(huge), kImageNotBuilt);
 }
 
 TEST(BuildMemberImage, ReusesTheBlockForASmallerImage) {
     SmallCast cast(kBigEndian);
-    CFile file(cast.path, CFile::modeRead);
-    char label[kNameSize] = {};
-    BmpImage image;
     BitmapMember large = cast.member;
     large.m_nWidth = 300;
     large.m_nHeight = 200;
     large.m_nBitsPerPixel = 32;
-    ASSERT_EQ(BuildMemberImage(file, cast.byteOrder, large, nullptr, label, image), 0);
-    EXPECT_EQ(image.m_nSize, 54u + 900u * 200u);
-    const std::size_t capacity = image.m_block.capacity();
-    const std::uint8_t* block = image.data();
+    ASSERT_EQ(cast.Build(large), 0);
+    EXPECT_EQ(cast.image.m_nSize, 54u + 900u * 200u);
+    const std::size_t capacity = cast.image.m_block.capacity();
+    const std::uint8_t* block = cast.image.data();
 
-    ASSERT_EQ(BuildMemberImage(file, cast.byteOrder, cast.member, nullptr, label, image), 0);
-    EXPECT_EQ(image.m_nSize, 1078u + 8u);
-    EXPECT_EQ(Le32(image.m_block, 2), image.m_nSize);
-    EXPECT_EQ(image.data(), block);
-    EXPECT_EQ(image.m_block.capacity(), capacity);
-    const auto picture = testing::ReadBmp(std::span<const std::uint8_t>(image.data(), image.m_nSize));
+    ASSERT_EQ(cast.Build(cast.member), 0);
+    EXPECT_EQ(cast.image.m_nSize, 1078u + 8u);
+    EXPECT_EQ(Le32(cast.image.m_block, 2), cast.image.m_nSize);
+    EXPECT_EQ(cast.image.data(), block);
+    EXPECT_EQ(cast.image.m_block.capacity(), capacity);
+    const auto picture = testing::ReadBmp(std::span<const std::uint8_t>(cast.image.data(), cast.image.m_nSize));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->indices, std::vector<std::uint32_t>(8, 1));
 }
@@ -458,14 +458,16 @@ TEST(BuildMemberImage, ReusesTheBlockForASmallerImage) {
 const std::string kTongueTwister = std::string(MIVO_CORPUS_DIR) + "/corpus/tonguetwister/";
 
 // The members of a movie of the corpus, each decoded with its own palette source: a
-// CLUT in the same file, else the built-in table.
+// CLUT in the same file, else the built-in table. Read from a private copy, since an
+// open file is locked against other openers (tests run in parallel).
 class CorpusMovie {
 public:
-    explicit CorpusMovie(const std::string& name) : m_path(kTongueTwister + name) {}
+    explicit CorpusMovie(const std::string& name) : m_source(kTongueTwister + name), m_path(m_folder.Path(name)) {}
 
-    bool Present() const { return std::filesystem::exists(m_path); }
+    bool Present() const { return std::filesystem::exists(m_source); }
 
     void Load() {
+        std::filesystem::copy_file(m_source, m_path);
         m_file.Open(m_path, CFile::modeRead);
         ASSERT_EQ(ReadCast(m_file, 0, "zero", m_members, m_byteOrder, CastFormPolicy{true}), 0);
     }
@@ -487,7 +489,8 @@ public:
     }
 
 private:
-    std::string m_path;
+    testing::TempFolder m_folder;
+    std::string m_source, m_path;
     CFile m_file;
     std::vector<BitmapMember> m_members;
     int m_byteOrder = -1;
