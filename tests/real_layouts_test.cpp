@@ -205,7 +205,7 @@ std::vector<NameCase> NameCases() {
         {"NulAfterTheCharacters", InfoList({Bytes{}, nul}), "abc"},
         {"LengthByteZero", InfoList({Bytes{}, Bytes{0, 'a'}}), nullptr},
         {"FortyCharactersKeepThirtyTwo", fixture::NameInfo(forty), "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
-        {"LengthBeyondTheItem", InfoList({Bytes{}, Bytes{9, 'a', 'b'}, Pascal("cdefgh")}), "ab"},
+        {"LengthBeyondTheItem", InfoList({Bytes{}, Bytes{9, 'a', 'b'}, Pascal("cdefgh")}), nullptr},
         // Item 1's end offset (the third offset, at 22 + 8) points past the area.
         {"ItemOutsideTheArea", WithByte(InfoList({Bytes{}, Pascal("abc")}), 22 + 8 + 3, 0x40), nullptr},
         {"ItemsDescending", WithByte(InfoList({Pascal("xy"), Pascal("abc")}), 22 + 4 + 3, 0x09), nullptr},

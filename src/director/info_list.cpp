@@ -24,8 +24,10 @@ std::optional<std::span<const std::uint8_t>> InfoListItem(BlockReader list, std:
 
 std::optional<std::string> LengthPrefixedText(std::span<const std::uint8_t> item, std::size_t limit) {
     if (item.empty() || item[0] == 0) return std::nullopt;
-    const std::size_t length = std::min<std::size_t>({item[0], limit, item.size() - 1});
-    if (length == 0) return std::nullopt;
+    // Characters that would run past the item make it no text, as a name running past
+    // its chunk is no name.
+    if (std::size_t{item[0]} > item.size() - 1) return std::nullopt;
+    const std::size_t length = std::min<std::size_t>(item[0], limit);
     return std::string(item.begin() + 1, item.begin() + 1 + static_cast<std::ptrdiff_t>(length));
 }
 

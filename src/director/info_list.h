@@ -15,8 +15,9 @@ namespace mivo {
 // lie wholly inside the list. An item whose two offsets are equal is empty.
 std::optional<std::span<const std::uint8_t>> InfoListItem(BlockReader list, std::int64_t index);
 
-// A length byte and that many characters, taken only from inside the item (a NUL
-// after them does not count). Nothing for an empty item or a length byte of 0.
+// A length byte and that many characters (at most `limit` of them kept; a NUL after
+// them does not count). Nothing for an empty item, a length byte of 0, or characters
+// that would run past the end of the item.
 std::optional<std::string> LengthPrefixedText(std::span<const std::uint8_t> item, std::size_t limit);
 
 // The member's name: item 1, at most 32 characters.

@@ -67,14 +67,17 @@ int ScanForMap(CFile& file, int order, std::int64_t recorded, std::int64_t conta
             if (ReadAt(file, position + kChunkHeaderSize, data, sizeof data) != 0) {
                 return kRifxScanMapUnreadable;
             }
-            const std::int64_t imapRecorded = BlockReader(data, order).Ordered32(52);
+            // Recorded positions are signed 32-bit numbers, like the imap's map position.
+            const std::int64_t imapRecorded = static_cast<std::int32_t>(BlockReader(data, order).Ordered32(52));
             if (imapRecorded - 12 == recorded - position) {
                 mapPosition = position;
                 return 0;
             }
         }
+        // 64-bit arithmetic: no length can wrap the position round, and every step
+        // moves forward by at least a header, so the scan always ends.
         const std::int64_t next = position + kChunkHeaderSize + length + (length & 1);
-        if (next <= position) break;  // a length that does not move on would loop for ever
+        if (next <= position) break;
         position = next;
     }
     return kRifxNoConsistentMap;
@@ -85,7 +88,8 @@ int FirstMemberFromSord(const Block& sord) {
     BlockReader data(std::span<const std::uint8_t>(sord).subspan(std::min<std::size_t>(sord.size(), 8)));
     if (data.size() <= 20) return 1;
     const std::int64_t width = data.BigU16(18) == 4 ? 4 : 2;
-    std::int64_t count = std::max<std::int64_t>(1, data.Big32(8));
+    // A signed count: 1 or less (negative included) takes the first entry alone.
+    std::int64_t count = std::max<std::int64_t>(1, static_cast<std::int32_t>(data.Big32(8)));
     count = std::min(count, (data.size() - 20) / width);
     if (count <= 0) return 1;
     if (width == 4) {
@@ -177,6 +181,8 @@ int RifxMap::FindMemberChunk(CFile& file, int memberNumber, std::uint32_t tag,
         BlockReader data(std::span<const std::uint8_t>(*table).subspan(kChunkHeaderSize));
         if (slot < 0 || !data.Has(slot * 4, 4)) continue;
         const std::uint32_t member = data.Big32(slot * 4);
+        // An empty slot, or one naming no section of the map, holds no member.
+        if (member == 0 || member >= MapEntryCount()) continue;
         if (std::optional<std::uint32_t> chunk = FindOwnedChunk(member, tag)) {
             found = MemberChunk{*chunk, member};
             return 0;
