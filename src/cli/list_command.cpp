@@ -14,18 +14,20 @@ namespace mivo::cli {
 namespace {
 
 constexpr const char* kListUsage =
-    "usage: mivo-cli list [--offset zero|data] [--movies] [--json] FILE...\n"
+    "usage: mivo-cli list [--offset zero|data] [--movies] [--all] [--json] FILE...\n"
     "Lists the bitmap members of each Director cast FILE: per file the path and the\n"
     "member count, then per member its position, cast index and member number,\n"
     "size, depth, palette reference (cast library and id) and name.\n"
     "  --offset zero|data  how to find a misplaced memory map (profile: Option/offset)\n"
     "  --movies            also accept movies (profile: Option/movies=1)\n"
+    "  --all               also the bitmap members that cannot be shown, with the reason\n"
     "  --json              one JSON document on standard output\n"
     "Exit status: 0 every file listed, 1 some file rejected or unreadable, 2 usage error.\n";
 
-constexpr std::array<OptionSpec, 4> kListOptions{{
+constexpr std::array<OptionSpec, 5> kListOptions{{
     {"offset", 0, true},
     {"movies", 0, false},
+    {"all", 0, false},
     {"json", 0, false},
     {"help", 'h', false},
 }};
@@ -50,23 +52,47 @@ std::string Name(const BitmapMember& member) {
     return std::string(member.m_szName, ::strnlen(member.m_szName, sizeof member.m_szName));
 }
 
-void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& members) {
+// Whether the skipped member stands before the record in the cast (library, then number).
+bool Before(const SkippedMember& skipped, const BitmapMember& record) {
+    return std::make_pair(skipped.m_nCastIndex, skipped.m_nMemberNumber) <
+           std::make_pair(record.m_nCastIndex, record.m_nMemberNumber);
+}
+
+void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& members,
+                   const std::vector<SkippedMember>& skipped) {
     if (listed.file == nullptr) return;  // the exception was reported already
     if (listed.result != 0) {
         Report(listed.path, "File Invalid " + std::to_string(listed.result));
         return;
     }
-    std::printf("%s: %zu %s\n", listed.path.c_str(), members.size(), members.size() == 1 ? "member" : "members");
-    for (std::size_t i = 0; i < members.size(); ++i) WriteTextRecord(stdout, listed, i + 1, members[i]);
+    std::printf("%s: %zu %s", listed.path.c_str(), members.size(), members.size() == 1 ? "member" : "members");
+    if (listed.options.all) std::printf(", %zu not shown", skipped.size());
+    std::printf("\n");
+    // The members that cannot be shown stand among the others, in cast order.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        for (; next < skipped.size() && Before(skipped[next], members[i]); ++next) WriteTextSkipped(stdout, skipped[next]);
+        WriteTextRecord(stdout, listed, i + 1, members[i]);
+    }
+    for (; next < skipped.size(); ++next) WriteTextSkipped(stdout, skipped[next]);
     if (members.empty()) Report(listed.path, "File void");
 }
 
-void WriteJsonFile(JsonWriter& json, const ListedFile& listed, const std::vector<BitmapMember>& members) {
+void WriteJsonFile(JsonWriter& json, const ListedFile& listed, const std::vector<BitmapMember>& members,
+                   const std::vector<SkippedMember>& skipped) {
     json.BeginObject().Key("file").Path(listed.path).Key("result").Int(listed.result).Key("members").BeginArray();
     if (listed.result == 0) {
         for (std::size_t i = 0; i < members.size(); ++i) WriteJsonRecord(json, listed, i + 1, members[i]);
     }
-    json.EndArray().EndObject();
+    json.EndArray();
+    if (listed.options.all) {
+        json.Key("skipped").BeginArray();
+        if (listed.result == 0) {
+            for (const SkippedMember& member : skipped) WriteJsonSkipped(json, member);
+        }
+        json.EndArray();
+    }
+    json.EndObject();
 }
 
 }  // namespace
@@ -95,32 +121,58 @@ void WriteJsonRecord(JsonWriter& json, const ListedFile& /*listed*/, std::size_t
         .EndObject();
 }
 
+void WriteTextSkipped(std::FILE* out, const SkippedMember& member) {
+    std::string reason = SkipReasonText(member.m_Reason);
+    if (!member.m_strLinkedFile.empty()) reason += " (" + member.m_strLinkedFile + ")";
+    std::fprintf(out, "   -  %d-%d  %d x %d  %d bits  not shown: %s  %s\n", member.m_nCastIndex, member.m_nMemberNumber,
+                 member.m_nWidth, member.m_nHeight, member.m_nBitsPerPixel, reason.c_str(), member.m_strName.c_str());
+}
+
+void WriteJsonSkipped(JsonWriter& json, const SkippedMember& member) {
+    json.BeginObject()
+        .Key("member").Int(member.m_nMemberNumber)
+        .Key("cast").Int(member.m_nCastIndex)
+        .Key("name").Bytes(member.m_strName)
+        .Key("type").Int(member.m_nType)
+        .Key("width").Int(member.m_nWidth)
+        .Key("height").Int(member.m_nHeight)
+        .Key("depth").Int(member.m_nBitsPerPixel)
+        .Key("reason").Bytes(SkipReasonKey(member.m_Reason))
+        .Key("reason_text").Bytes(SkipReasonText(member.m_Reason))
+        .Key("linked_file").Bytes(member.m_strLinkedFile)
+        .EndObject();
+}
+
 int ListFiles(const ListOptions& options) {
     bool allListed = true;
     JsonWriter json;
     if (options.json) json.BeginArray();
     std::vector<BitmapMember> members;  // one table, reused from file to file
+    std::vector<SkippedMember> skipped;
     for (const std::string& path : options.files) {
         ListedFile listed{path, options};
         CFile file;
         members.clear();
+        skipped.clear();
         try {
             file.Open(path, CFile::modeRead);
             listed.file = &file;
             listed.result = ReadCast(file, 0, options.offsetSetting, members, listed.byteOrder,
-                                     CastFormPolicy::ForPath(path, options.acceptMovies));
+                                     CastFormPolicy::ForPath(path, options.acceptMovies),
+                                     options.all ? &skipped : nullptr);
         } catch (const CFileException& e) {
             listed.file = nullptr;
             listed.result = FileExceptionCode(e.m_cause);
             members.clear();
+            skipped.clear();
             Report(path, FileExceptionText(e.m_cause));
         }
         if (listed.result != 0) allListed = false;
         if (options.json) {
-            WriteJsonFile(json, listed, members);
+            WriteJsonFile(json, listed, members, skipped);
             std::fputs(json.Take().c_str(), stdout);
         } else {
-            WriteTextFile(listed, members);
+            WriteTextFile(listed, members, skipped);
         }
     }
     if (options.json) {
@@ -148,6 +200,7 @@ int RunList(int argc, char** argv) {
     }
     options.acceptMovies = arguments.Has("movies") || GetProfileString("Option", "movies", "0") == "1";
     options.json = arguments.Has("json");
+    options.all = arguments.Has("all");
     options.files = arguments.operands;
     if (options.files.empty()) return UsageError("no FILE given");
     return ListFiles(options);

@@ -15,6 +15,7 @@ struct ListOptions {
     std::string offsetSetting = "zero";  // the profile's "Option"/"offset", or --offset
     bool acceptMovies = false;           // the profile's "Option"/"movies" = "1", or --movies
     bool json = false;
+    bool all = false;                    // --all: also the bitmap members that cannot be shown
     std::vector<std::string> files;
 };
 
@@ -31,6 +32,9 @@ struct ListedFile {
 // One record per output mode; `index` is the 1-based position in the table.
 void WriteTextRecord(std::FILE* out, const ListedFile& listed, std::size_t index, const BitmapMember& member);
 void WriteJsonRecord(JsonWriter& json, const ListedFile& listed, std::size_t index, const BitmapMember& member);
+// A member that cannot be shown, with the reason (--all).
+void WriteTextSkipped(std::FILE* out, const SkippedMember& member);
+void WriteJsonSkipped(JsonWriter& json, const SkippedMember& member);
 
 // Lists every file of `options`; returns the exit status.
 int ListFiles(const ListOptions& options);
