@@ -325,9 +325,9 @@ struct FirstMemberCase {
     int expected;
 };
 
-class FirstMember : public ::testing::TestWithParam<FirstMemberCase> {};
+class LibraryFirstMember : public ::testing::TestWithParam<FirstMemberCase> {};
 
-TEST_P(FirstMember, ComesFromTheFile) {
+TEST_P(LibraryFirstMember, ComesFromTheFile) {
     const FirstMemberCase& row = GetParam();
     testing::TempFolder folder;
     CastBuilder cast(kLittleEndian, row.form);
@@ -349,7 +349,7 @@ TEST_P(FirstMember, ComesFromTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sources, FirstMember,
+    Sources, LibraryFirstMember,
     ::testing::Values(FirstMemberCase{"CastWithoutSordTakesTheConfig", kTagMV93, 2, {}, std::nullopt, 2},
                       FirstMemberCase{"CastFormWithoutSordTakesTheConfig", kTagMC95, 3, {}, std::nullopt, 3},
                       FirstMemberCase{"NothingGivesOne", kTagMC95, std::nullopt, {}, std::nullopt, 1},
