@@ -7,6 +7,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/list_skipped.h"
 #include "platform/file_error_text.h"
 #include "platform/profile/profile.h"
 
@@ -52,46 +53,32 @@ std::string Name(const BitmapMember& member) {
     return std::string(member.m_szName, ::strnlen(member.m_szName, sizeof member.m_szName));
 }
 
-// Whether the skipped member stands before the record in the cast (library, then number).
-bool Before(const SkippedMember& skipped, const BitmapMember& record) {
-    return std::make_pair(skipped.m_nCastIndex, skipped.m_nMemberNumber) <
-           std::make_pair(record.m_nCastIndex, record.m_nMemberNumber);
-}
-
-void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& members,
-                   const std::vector<SkippedMember>& skipped) {
+void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& members) {
     if (listed.file == nullptr) return;  // the exception was reported already
     if (listed.result != 0) {
         Report(listed.path, "File Invalid " + std::to_string(listed.result));
         return;
     }
     std::printf("%s: %zu %s", listed.path.c_str(), members.size(), members.size() == 1 ? "member" : "members");
-    if (listed.options.all) std::printf(", %zu not shown", skipped.size());
+    if (listed.skipped) std::printf(", %zu not shown", listed.skipped->size());
     std::printf("\n");
-    // The members that cannot be shown stand among the others, in cast order.
-    std::size_t next = 0;
+    // With --all the members that cannot be shown stand among the others, in cast order.
+    SkippedInCastOrder skipped(listed.skipped);
     for (std::size_t i = 0; i < members.size(); ++i) {
-        for (; next < skipped.size() && Before(skipped[next], members[i]); ++next) WriteTextSkipped(stdout, skipped[next]);
+        skipped.WriteTextBefore(stdout, &members[i]);
         WriteTextRecord(stdout, listed, i + 1, members[i]);
     }
-    for (; next < skipped.size(); ++next) WriteTextSkipped(stdout, skipped[next]);
+    skipped.WriteTextBefore(stdout, nullptr);
     if (members.empty()) Report(listed.path, "File void");
 }
 
-void WriteJsonFile(JsonWriter& json, const ListedFile& listed, const std::vector<BitmapMember>& members,
-                   const std::vector<SkippedMember>& skipped) {
+void WriteJsonFile(JsonWriter& json, const ListedFile& listed, const std::vector<BitmapMember>& members) {
     json.BeginObject().Key("file").Path(listed.path).Key("result").Int(listed.result).Key("members").BeginArray();
     if (listed.result == 0) {
         for (std::size_t i = 0; i < members.size(); ++i) WriteJsonRecord(json, listed, i + 1, members[i]);
     }
     json.EndArray();
-    if (listed.options.all) {
-        json.Key("skipped").BeginArray();
-        if (listed.result == 0) {
-            for (const SkippedMember& member : skipped) WriteJsonSkipped(json, member);
-        }
-        json.EndArray();
-    }
+    if (listed.options.all) WriteJsonSkipped(json, listed.result == 0 ? listed.skipped : nullptr);
     json.EndObject();
 }
 
@@ -121,58 +108,35 @@ void WriteJsonRecord(JsonWriter& json, const ListedFile& /*listed*/, std::size_t
         .EndObject();
 }
 
-void WriteTextSkipped(std::FILE* out, const SkippedMember& member) {
-    std::string reason = SkipReasonText(member.m_Reason);
-    if (!member.m_strLinkedFile.empty()) reason += " (" + member.m_strLinkedFile + ")";
-    std::fprintf(out, "   -  %d-%d  %d x %d  %d bits  not shown: %s  %s\n", member.m_nCastIndex, member.m_nMemberNumber,
-                 member.m_nWidth, member.m_nHeight, member.m_nBitsPerPixel, reason.c_str(), member.m_strName.c_str());
-}
-
-void WriteJsonSkipped(JsonWriter& json, const SkippedMember& member) {
-    json.BeginObject()
-        .Key("member").Int(member.m_nMemberNumber)
-        .Key("cast").Int(member.m_nCastIndex)
-        .Key("name").Bytes(member.m_strName)
-        .Key("type").Int(member.m_nType)
-        .Key("width").Int(member.m_nWidth)
-        .Key("height").Int(member.m_nHeight)
-        .Key("depth").Int(member.m_nBitsPerPixel)
-        .Key("reason").Bytes(SkipReasonKey(member.m_Reason))
-        .Key("reason_text").Bytes(SkipReasonText(member.m_Reason))
-        .Key("linked_file").Bytes(member.m_strLinkedFile)
-        .EndObject();
-}
-
 int ListFiles(const ListOptions& options) {
     bool allListed = true;
     JsonWriter json;
     if (options.json) json.BeginArray();
     std::vector<BitmapMember> members;  // one table, reused from file to file
-    std::vector<SkippedMember> skipped;
+    std::vector<SkippedMember> skipped;  // --all
     for (const std::string& path : options.files) {
         ListedFile listed{path, options};
         CFile file;
         members.clear();
-        skipped.clear();
         try {
             file.Open(path, CFile::modeRead);
             listed.file = &file;
+            if (options.all) listed.skipped = &skipped;
             listed.result = ReadCast(file, 0, options.offsetSetting, members, listed.byteOrder,
-                                     CastFormPolicy::ForPath(path, options.acceptMovies),
-                                     options.all ? &skipped : nullptr);
+                                     CastFormPolicy::ForPath(path, options.acceptMovies), listed.skipped);
         } catch (const CFileException& e) {
             listed.file = nullptr;
+            listed.skipped = nullptr;
             listed.result = FileExceptionCode(e.m_cause);
             members.clear();
-            skipped.clear();
             Report(path, FileExceptionText(e.m_cause));
         }
         if (listed.result != 0) allListed = false;
         if (options.json) {
-            WriteJsonFile(json, listed, members, skipped);
+            WriteJsonFile(json, listed, members);
             std::fputs(json.Take().c_str(), stdout);
         } else {
-            WriteTextFile(listed, members, skipped);
+            WriteTextFile(listed, members);
         }
     }
     if (options.json) {

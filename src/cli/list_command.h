@@ -24,6 +24,7 @@ struct ListOptions {
 struct ListedFile {
     const std::string& path;
     const ListOptions& options;
+    std::vector<SkippedMember>* skipped = nullptr;  // with --all, what the cast could not show
     CFile* file = nullptr;
     int result = 0;     // ReadCast's code, or the file exception's code (1 to 6)
     int byteOrder = 0;
@@ -32,9 +33,6 @@ struct ListedFile {
 // One record per output mode; `index` is the 1-based position in the table.
 void WriteTextRecord(std::FILE* out, const ListedFile& listed, std::size_t index, const BitmapMember& member);
 void WriteJsonRecord(JsonWriter& json, const ListedFile& listed, std::size_t index, const BitmapMember& member);
-// A member that cannot be shown, with the reason (--all).
-void WriteTextSkipped(std::FILE* out, const SkippedMember& member);
-void WriteJsonSkipped(JsonWriter& json, const SkippedMember& member);
 
 // Lists every file of `options`; returns the exit status.
 int ListFiles(const ListOptions& options);
