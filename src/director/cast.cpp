@@ -16,8 +16,8 @@ namespace mivo {
 namespace {
 
 constexpr std::uint32_t kBitmapType = 1;
-constexpr std::uint32_t kTagTHUM = MakeTag("THUM");  // thumbnail, files up to Director 7
-constexpr std::uint32_t kTagThum = MakeTag("Thum");  // thumbnail, later files
+constexpr std::uint32_t kTagTHUM = MakeTag("THUM");  // thumbnail in older files
+constexpr std::uint32_t kTagThum = MakeTag("Thum");  // thumbnail in newer files
 constexpr std::size_t kPathTextLimit = 255;
 
 void CopyName(const std::string& text, char (&name)[kNameSize]) {
