@@ -154,8 +154,9 @@ void CAutoConvDlg::CreateControls() {
     m_wndAutoTrim = new wxCheckBox(this, IDC_AUTO_TRIM, "Auto Trim");
     m_wndOutputCount = NewReadOnlyField(this, IDC_OUTPUT_COUNT);
     m_wndInputCount = NewReadOnlyField(this, IDC_INPUT_COUNT);
-    m_wndFileList = new wxListCtrl(this, IDC_FILE_LIST, wxDefaultPosition, dlu(143, 187),
-                                   wxLC_LIST | wxLC_ALIGN_LEFT | wxBORDER_SUNKEN);
+    // List mode flows the names down in columns; left alignment would make wx's list
+    // lay them out in one row instead.
+    m_wndFileList = new wxListCtrl(this, IDC_FILE_LIST, wxDefaultPosition, dlu(143, 187), wxLC_LIST | wxBORDER_SUNKEN);
     const long treeStyle = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN;
     m_wndDestTree = new wxTreeCtrl(this, IDC_DEST_TREE, wxDefaultPosition, dlu(106, 187), treeStyle);
     m_wndSourceTree = new wxTreeCtrl(this, IDC_SOURCE_TREE, wxDefaultPosition, dlu(106, 187), treeStyle);
