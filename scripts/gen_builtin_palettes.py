@@ -15,8 +15,9 @@ TABLES = [
     (-5, "kNtsc256"),
     (-6, "kMetallic256"),
     (-100, "kSystemWinDir4_256"),
-    (-101, "kSystemWin256"),
 ]
+# The Windows system table differs from its Director 4 form in a few entries only.
+DERIVED = (-101, "kSystemWin256", "kSystemWinDir4_256", -100)
 
 
 def main():
@@ -44,6 +45,18 @@ def main():
             out.append("    " + ", ".join(f"0x{c.upper()}" for c in colours[row:row + 8]) + ",")
         out.append("};")
         out.append("")
+    palette_id, name, base_name, base_id = DERIVED
+    base, colours = by_id[base_id]["colors"], by_id[palette_id]["colors"]
+    changes = [(k, c) for k, (b, c) in enumerate(zip(base, colours)) if b != c]
+    out.append(f"// {by_id[palette_id]['name']} (id {palette_id}): {base_name} but for {len(changes)} entries")
+    out.append(f"constexpr std::array<std::uint32_t, 256> Make{name[1:]}() {{")
+    out.append(f"    std::array<std::uint32_t, 256> table = {base_name};")
+    for k, c in changes:
+        out.append(f"    table[{k}] = 0x{c.upper()};")
+    out.append("    return table;")
+    out.append("}")
+    out.append(f"static constexpr std::array<std::uint32_t, 256> {name} = Make{name[1:]}();")
+    out.append("")
     out.append("}  // namespace mivo::builtin")
     print("\n".join(out))
 

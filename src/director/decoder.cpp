@@ -138,6 +138,7 @@ struct RunTarget {
 void StoreLiteral(const RunTarget& t, std::uint8_t* row, int offset, std::int64_t column,
                   std::span<const std::uint8_t> values) {
     const std::int64_t count = std::clamp<std::int64_t>(t.storeLimit - column, 0, std::ssize(values));
+    if (count == 0) return;
     if (t.step == 1) {
         std::memcpy(row + column, values.data(), static_cast<std::size_t>(count));
         return;
@@ -149,6 +150,7 @@ void StoreLiteral(const RunTarget& t, std::uint8_t* row, int offset, std::int64_
 void StoreRepeat(const RunTarget& t, std::uint8_t* row, int offset, std::int64_t column, std::uint8_t value,
                  std::int64_t repeat) {
     const std::int64_t count = std::clamp<std::int64_t>(t.storeLimit - column, 0, repeat);
+    if (count == 0) return;
     if (t.step == 1) {
         std::memset(row + column, value, static_cast<std::size_t>(count));
         return;
@@ -162,7 +164,8 @@ void StoreRepeat(const RunTarget& t, std::uint8_t* row, int offset, std::int64_t
 // carries over into the next row or plane, and stops where the data ends.
 void UnpackRuns(BlockReader data, const RunTarget& t) {
     const std::int64_t size = data.size();
-    std::int64_t position = 0, k = 0, column = 0;
+    std::int64_t position = 0;
+    std::int64_t k = 0, column = 0;
     int plane = 0;
     while (position < size && k < t.rows.height) {
         const auto control = static_cast<std::int8_t>(data.U8(position++));
