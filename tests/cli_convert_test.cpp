@@ -222,6 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"OffsetUnknown", {"-o", "DEST", "--offset", "far", "FILE"}, "--offset must be zero or data, not 'far'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CliConvert, HelpIsNoError) {
+    const CliResult result = Convert({"--help"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.rfind("usage: mivo-cli convert -o DEST", 0), 0u);
+    EXPECT_EQ(result.err, "");
+}
+
 // ---- Folder arguments and movies -----------------------------------------------------------
 
 TEST_F(CliConvert, AFolderStandsForItsCastFilesSortedByName) {

@@ -367,6 +367,27 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Bool()),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ErrorSkip" : ""); });
 
+TEST_F(RunTest, NoDestinationNoRun) {
+    WriteBitmapCast(Source("Intro.cst"), 1);
+    ConversionOptions options = Options();
+    options.m_strDest.clear();
+    const ConversionSummary summary = Run({Source("Intro.cst")}, options);
+    EXPECT_EQ(summary.m_nFilesWritten, 0);
+    EXPECT_TRUE(m_observer.statuses.empty());
+    EXPECT_TRUE(m_messages.messages().empty());
+}
+
+TEST_F(RunTest, ASourcePathOverTheLimitIsABadPath) {
+    fs::path deep = m_temp.path() / "src";
+    while (deep.string().size() < 260) deep /= std::string(30, 's');
+    WriteBitmapCast((deep / "Deep.cst").string(), 1);
+    WriteBitmapCast(Source("Later.cst"), 1);
+    const ConversionSummary summary = Run({(deep / "Deep.cst").string(), Source("Later.cst")}, Options());
+    EXPECT_EQ(m_messages.messages(), Strings{"FileExeption = badPath"});
+    EXPECT_TRUE(summary.m_bEndedOnFileError);
+    EXPECT_EQ(FilesIn(Dest()), Strings{});
+}
+
 // ---- Members that are passed over ----------------------------------------------------
 
 TEST_F(RunTest, AMemberWhoseImageWasNotBuiltLeavesAGap) {
@@ -502,6 +523,40 @@ TEST_F(RunTest, MembersAreWrittenInThePaletteBesideTheCast) {
     // Colour-table entry 1 (blue, green, red, 0).
     EXPECT_EQ(Bytes(written.begin() + 58, written.begin() + 62), (Bytes{0x56, 0x34, 0x12, 0}));
     EXPECT_EQ(written, ReadBytes(Dest() + "/Art_001.bmp"));
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+// Real casts, saved by Director with the movie form: every member comes out under its
+// position's name, byte for byte the image the document shows.
+TEST_F(RunTest, RealCastsComeOutWhole) {
+    const fs::path folder = fs::path(MIVO_CORPUS_DIR) / "corpus" / "blingo";
+    if (!fs::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
+    for (const char* name : {"ImgCast.cst", "MovieClipTest.cst"}) {
+        const std::string path = (folder / name).string();
+        CFile file(path, CFile::modeRead);
+        std::vector<BitmapMember> members;
+        int order = 0;
+        ASSERT_EQ(ReadCast(file, 0, "zero", members, order, CastFormPolicy::ForPath(path, false)), 0) << name;
+        file.Close();
+        ASSERT_FALSE(members.empty()) << name;
+
+        fs::remove_all(Dest());
+        fs::create_directories(Dest());
+        m_observer.written.clear();
+        Run({path}, Options());
+        EXPECT_TRUE(m_messages.messages().empty()) << name;
+        const std::string base = fs::path(name).stem().string();
+        const Strings expected = members.size() == 1 ? Strings{base + ".bmp"} : Numbered(base, static_cast<int>(members.size()));
+        ASSERT_EQ(FilesIn(Dest()), expected) << name;
+        for (std::size_t i = 0; i < m_observer.written.size(); ++i) {
+            EXPECT_EQ(ReadBytes(m_observer.written[i]), ImageOf(path, static_cast<int>(i) + 1)) << name << " " << i + 1;
+        }
+    }
 }
 
 }  // namespace

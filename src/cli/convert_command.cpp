@@ -70,12 +70,6 @@ int UsageError(const std::string& problem) {
     return kExitUsage;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 bool ParseTrimLevel(const std::string& text, int& level) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -101,7 +95,7 @@ int ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
     if (std::optional<std::string> dest = arguments.Value("output")) options.m_strDest = *dest;
     if (options.m_strDest.empty()) return UsageError("no destination folder (-o DEST)");
     if (std::optional<std::string> offset = arguments.Value("offset")) {
-        if (!EqualsIgnoringCase(*offset, "zero") && !EqualsIgnoringCase(*offset, "data")) {
+        if (!EqualIgnoringCase(*offset, "zero") && !EqualIgnoringCase(*offset, "data")) {
             return UsageError("--offset must be zero or data, not '" + *offset + "'");
         }
         options.m_strOffsetOverride = *offset;
@@ -129,7 +123,7 @@ bool NameLess(const std::string& a, const std::string& b) {
             return std::tolower(x) < std::tolower(y);
         });
     if (lessIgnoringCase) return true;
-    if (EqualsIgnoringCase(a, b)) return a < b;
+    if (EqualIgnoringCase(a, b)) return a < b;
     return false;
 }
 

@@ -7,6 +7,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/list_skipped.h"
 #include "platform/file_error_text.h"
 #include "platform/profile/profile.h"
 
@@ -14,18 +15,20 @@ namespace mivo::cli {
 namespace {
 
 constexpr const char* kListUsage =
-    "usage: mivo-cli list [--offset zero|data] [--movies] [--json] FILE...\n"
+    "usage: mivo-cli list [--offset zero|data] [--movies] [--all] [--json] FILE...\n"
     "Lists the bitmap members of each Director cast FILE: per file the path and the\n"
     "member count, then per member its position, cast index and member number,\n"
     "size, depth, palette reference (cast library and id) and name.\n"
     "  --offset zero|data  how to find a misplaced memory map (profile: Option/offset)\n"
     "  --movies            also accept movies (profile: Option/movies=1)\n"
+    "  --all               also the bitmap members that cannot be shown, with the reason\n"
     "  --json              one JSON document on standard output\n"
     "Exit status: 0 every file listed, 1 some file rejected or unreadable, 2 usage error.\n";
 
-constexpr std::array<OptionSpec, 4> kListOptions{{
+constexpr std::array<OptionSpec, 5> kListOptions{{
     {"offset", 0, true},
     {"movies", 0, false},
+    {"all", 0, false},
     {"json", 0, false},
     {"help", 'h', false},
 }};
@@ -93,8 +96,16 @@ void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& me
         Report(listed.path, "File Invalid " + std::to_string(listed.result));
         return;
     }
-    std::printf("%s: %zu %s\n", listed.path.c_str(), members.size(), members.size() == 1 ? "member" : "members");
-    for (std::size_t i = 0; i < members.size(); ++i) WriteTextRecord(stdout, listed, i + 1, members[i]);
+    std::printf("%s: %zu %s", listed.path.c_str(), members.size(), members.size() == 1 ? "member" : "members");
+    if (listed.skipped) std::printf(", %zu not shown", listed.skipped->size());
+    std::printf("\n");
+    // With --all the members that cannot be shown stand among the others, in cast order.
+    SkippedInCastOrder skipped(listed.skipped);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        skipped.WriteTextBefore(stdout, &members[i]);
+        WriteTextRecord(stdout, listed, i + 1, members[i]);
+    }
+    skipped.WriteTextBefore(stdout, nullptr);
     if (members.empty()) Report(listed.path, "File void");
 }
 
@@ -103,7 +114,9 @@ void WriteJsonFile(JsonWriter& json, const ListedFile& listed, const std::vector
     if (listed.result == 0) {
         for (std::size_t i = 0; i < members.size(); ++i) WriteJsonRecord(json, listed, i + 1, members[i]);
     }
-    json.EndArray().EndObject();
+    json.EndArray();
+    if (listed.options.all) WriteJsonSkipped(json, listed.result == 0 ? listed.skipped : nullptr);
+    json.EndObject();
 }
 
 }  // namespace
@@ -142,6 +155,7 @@ int ListFiles(const ListOptions& options) {
     JsonWriter json;
     if (options.json) json.BeginArray();
     std::vector<BitmapMember> members;  // one table, reused from file to file
+    std::vector<SkippedMember> skipped;  // --all
     for (const std::string& path : options.files) {
         ListedFile listed{path, options};
         MemberRenderState palettes;  // nothing found for one file is used for the next
@@ -151,10 +165,12 @@ int ListFiles(const ListOptions& options) {
         try {
             file.Open(path, CFile::modeRead);
             listed.file = &file;
+            if (options.all) listed.skipped = &skipped;
             listed.result = ReadCast(file, 0, options.offsetSetting, members, listed.byteOrder,
-                                     CastFormPolicy::ForPath(path, options.acceptMovies));
+                                     CastFormPolicy::ForPath(path, options.acceptMovies), listed.skipped);
         } catch (const CFileException& e) {
             listed.file = nullptr;
+            listed.skipped = nullptr;
             listed.result = FileExceptionCode(e.m_cause);
             members.clear();
             Report(path, FileExceptionText(e.m_cause));
@@ -192,6 +208,7 @@ int RunList(int argc, char** argv) {
     }
     options.acceptMovies = arguments.Has("movies") || GetProfileString("Option", "movies", "0") == "1";
     options.json = arguments.Has("json");
+    options.all = arguments.Has("all");
     options.files = arguments.operands;
     if (options.files.empty()) return UsageError("no FILE given");
     return ListFiles(options);

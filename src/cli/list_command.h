@@ -16,6 +16,7 @@ struct ListOptions {
     std::string offsetSetting = "zero";  // the profile's "Option"/"offset", or --offset
     bool acceptMovies = false;           // the profile's "Option"/"movies" = "1", or --movies
     bool json = false;
+    bool all = false;                    // --all: also the bitmap members that cannot be shown
     std::vector<std::string> files;
 };
 
@@ -24,6 +25,7 @@ struct ListOptions {
 struct ListedFile {
     const std::string& path;
     const ListOptions& options;
+    std::vector<SkippedMember>* skipped = nullptr;  // with --all, what the cast could not show
     CFile* file = nullptr;
     int result = 0;     // ReadCast's code, or the file exception's code (1 to 6)
     int byteOrder = 0;
