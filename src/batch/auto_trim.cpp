@@ -1,6 +1,5 @@
 #include "batch/auto_trim.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
@@ -53,36 +52,41 @@ struct Box {
     std::int64_t x0, x1, y0, y1;
 };
 
-// The smallest rectangle around the visible pixels: the one that scanning column by
-// column from the left and from the right, then row by row from the bottom and from
-// the top, finds. Found here in one pass over the rows in memory order, each row read
-// only outside the columns found so far, so that every pixel is looked at once at
-// most; then the last stored row (the top of the picture) by a scan from the end
-// that stops at its first visible pixel. False when nothing is visible.
+// The four scans, each stopping at its first visible pixel; false when none is.
 template <typename Visible>
 bool FindBox(std::int64_t w, std::int64_t h, Visible visible, Box& box) {
-    std::int64_t x0 = w, x1 = -1, y0 = -1;
-    for (std::int64_t y = 0; y < h; ++y) {
-        // Left of the rectangle so far (the whole row while nothing has been found).
-        for (std::int64_t x = 0; x < x0; ++x) {
+    std::int64_t x0 = -1;
+    for (std::int64_t x = 0; x < w && x0 < 0; ++x) {
+        for (std::int64_t y = 0; y < h; ++y) {
             if (visible(x, y)) {
                 x0 = x;
                 break;
             }
         }
-        if (x0 == w) continue;  // the whole row is background
-        if (y0 < 0) y0 = y;
-        // Right of it; in the first row with a visible pixel, right of that pixel.
-        const std::int64_t after = std::max(x1, x0);
-        x1 = after;
-        for (std::int64_t x = w - 1; x > after; --x) {
+    }
+    if (x0 < 0) return false;
+
+    std::int64_t x1 = x0;
+    for (std::int64_t x = w - 1; x > x0 && x1 == x0; --x) {
+        for (std::int64_t y = h - 1; y >= 0; --y) {
             if (visible(x, y)) {
                 x1 = x;
                 break;
             }
         }
     }
-    if (y0 < 0) return false;
+
+    // Column x0 holds a visible pixel, so this scan always finds a row.
+    std::int64_t y0 = 0;
+    for (std::int64_t y = 0, found = 0; y < h && !found; ++y) {
+        for (std::int64_t x = x0; x <= x1; ++x) {
+            if (visible(x, y)) {
+                y0 = y;
+                found = 1;
+                break;
+            }
+        }
+    }
 
     std::int64_t y1 = y0;
     for (std::int64_t y = h - 1; y > y0 && y1 == y0; --y) {
@@ -152,8 +156,7 @@ int AutoTrim(std::uint8_t* image, std::uint32_t& imageSize, int trimLevel) {
         if (padding > 0) std::memset(to + n, 0, padding);
     }
 
-    // Anything between the colour table and the rows stays part of the image.
-    const auto newSize = static_cast<std::uint32_t>(f.offBits + newStride * newHeight);
+    const auto newSize = static_cast<std::uint32_t>(headerSize + newStride * newHeight);
     imageSize = newSize;
     Put32(image + 2, newSize);
     Put32(image + 18, static_cast<std::uint32_t>(newWidth));

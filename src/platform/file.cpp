@@ -61,17 +61,20 @@ void CFile::Open(const std::string& path, unsigned flags) {
     int fd = ::open(path.c_str(), osFlags, 0666);
     if (fd < 0) ThrowFromErrno(errno);
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         ::close(fd);
-        ThrowFromErrno(EISDIR);
+        ThrowFromErrno(error);
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         ::close(fd);
         ThrowFromErrno(error);
     }
-    // Truncate only once the lock is ours, so a file held by another opener is left intact.
-    if ((flags & modeCreate) && ::ftruncate(fd, 0) != 0) {
+    // Truncate only once the lock is ours, so a file held by another opener is left
+    // intact; and only a file that has content, since truncating a new empty file makes
+    // some file systems write its data out at once on close.
+    if ((flags & modeCreate) && info.st_size != 0 && ::ftruncate(fd, 0) != 0) {
         int error = errno;
         ::close(fd);
         ThrowFromErrno(error);
