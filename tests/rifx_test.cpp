@@ -63,6 +63,8 @@ struct OpenCase {
     bool movieForms = false;
 };
 
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
 Bytes Damaged(int order, const std::function<void(CastBuilder&, std::uint32_t size)>& damage) {
     CastBuilder cast = BaseCast(order);
     const std::uint32_t size = BuiltSize(cast);
@@ -299,6 +301,8 @@ struct SordCase {
     int first;
 };
 
+void PrintTo(const SordCase& c, std::ostream* os) { *os << c.name; }
+
 void AddSordChunk(CastBuilder& cast, Bytes data) { cast.container().AddChunk(kTagSord, std::move(data)); }
 
 const SordCase kSordCases[] = {
@@ -478,8 +482,18 @@ const MemberSearchCase kMemberSearchCases[] = {
          (void)palette;
          return -1;
      }},
+    {"EmptySlotIsNoOwner",
+     [](CastBuilder& c) {
+         c.AddBitmap(0, 0, SmallBitmap());
+         c.SetSlot(0, 2, 0);
+         // Key entries owned by 0 are not the chunks of an empty slot.
+         c.container().AddKey(c.container().AddChunk(kTagCLUT, fixture::ClutData({0xFF})), 0, kTagCLUT);
+         return -1;
+     }},
     {"NothingFound", [](CastBuilder& c) { c.AddBitmap(0, 2, SmallBitmap()); return -1; }},
 };
+
+void PrintTo(const MemberSearchCase& c, std::ostream* os) { *os << c.name; }
 
 class FindMemberChunk : public ::testing::TestWithParam<std::tuple<MemberSearchCase, int>> {};
 
