@@ -68,21 +68,23 @@ void ListCast(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * bitmaps);
 }
-BENCHMARK(ListCast)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+// Medians of five repetitions, so that other work on the machine disturbs the ratio less.
+BENCHMARK(ListCast)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the time per iteration of each size, for the ratio.
+// Keeps the median times per iteration of each size, for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const std::string& args = run.run_name.args;
-                times[std::stoi(args)] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+                const int size = std::stoi(run.run_name.args);
+                real[size] = run.GetAdjustedRealTime();
+                cpu[size] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<int, double> times;
+    std::map<int, double> real, cpu;
 };
 
 }  // namespace
@@ -93,10 +95,14 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (!reporter.times.count(kSmall) || !reporter.times.count(kLarge)) return 0;  // filtered out
-    const double ratio = reporter.times[kLarge] / reporter.times[kSmall];
-    char line[128];
-    std::snprintf(line, sizeof line, "list ratio time(%d) / time(%d) = %.2f (target at most 15)", kLarge, kSmall, ratio);
+    if (!reporter.cpu.count(kSmall) || !reporter.cpu.count(kLarge)) return 0;  // filtered out
+    // Judged on processor time (user and system), which other processes on the
+    // machine do not inflate; the wall-clock ratio is shown beside it.
+    const double ratio = reporter.cpu[kLarge] / reporter.cpu[kSmall];
+    const double wall = reporter.real[kLarge] / reporter.real[kSmall];
+    char line[160];
+    std::snprintf(line, sizeof line, "list ratio time(%d) / time(%d) = %.2f (target at most 15; wall clock %.2f)",
+                  kLarge, kSmall, ratio, wall);
     std::cout << line << std::endl;
     return ratio <= 15.0 ? 0 : 1;
 }
