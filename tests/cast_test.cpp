@@ -11,6 +11,7 @@
 #include "director/cast.h"
 #include "director/member_name.h"
 #include "fixture/rifx_builder.h"
+#include "support/case_names.h"
 #include "support/fixture_file.h"
 
 namespace mivo {
@@ -21,7 +22,8 @@ using fixture::Bytes;
 using fixture::CastBuilder;
 using testing::FixtureFile;
 
-std::string OrderName(int order) { return order == kLittleEndian ? "Little" : "Big"; }
+using testing::CaseAndOrderName;
+using testing::OrderName;
 
 BitmapSpec Bitmap(int width = 4, int height = 2, int depth = 8) {
     BitmapSpec spec;
@@ -269,10 +271,7 @@ TEST_P(ListedMembers, AreTheBitmapsWithData) {
 INSTANTIATE_TEST_SUITE_P(Table, ListedMembers,
                          ::testing::Combine(::testing::ValuesIn(kListCases),
                                             ::testing::Values(kBigEndian, kLittleEndian)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    OrderName(std::get<1>(info.param));
-                         });
+                         CaseAndOrderName());
 
 TEST(ListedMembers, ShiftedContainerListsTheSameRecordsWithData) {
     for (int order : {kBigEndian, kLittleEndian}) {

@@ -168,6 +168,19 @@ TEST_F(CliList, RejectedFilesKeepTheirPlaceWithTheirCode) {
     EXPECT_EQ(result.err, paths[4] + ": FileExeption = fileNotFound\n");
 }
 
+TEST_F(CliList, PathsStayUtf8AndOtherBytesComeThroughAsCharacters) {
+    const std::string utf8 = Write("Caf\xC3\xA9.cst", RichCast(kBigEndian).Build());
+    const std::string latin1 = Write("Caf\xE9.cst", RichCast(kBigEndian).Build());
+    const ProgramResult result = Run({"--json", utf8, latin1});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Caf\xC3\xA9.cst"), std::string::npos);
+    EXPECT_NE(result.out.find("Caf\\u00E9.cst"), std::string::npos);
+    const JsonValue json = Json(result);
+    ASSERT_EQ(json.items.size(), 2u);
+    EXPECT_EQ(json[0]["file"].text, utf8);
+    EXPECT_EQ(json[1]["file"].text, latin1);
+}
+
 TEST_F(CliList, TextModeReportsLikeTheProgramsMessages) {
     CastBuilder scripts(kBigEndian);
     scripts.AddMember(0, 0, fixture::OtherCastData(11, "script"));

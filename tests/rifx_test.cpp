@@ -11,6 +11,7 @@
 #include "director/chunk_io.h"
 #include "director/rifx.h"
 #include "fixture/rifx_builder.h"
+#include "support/case_names.h"
 #include "support/fixture_file.h"
 
 namespace mivo {
@@ -26,7 +27,8 @@ constexpr std::uint32_t kTagJunk = MakeTag("junk");
 constexpr std::uint32_t kCastOnly[] = {kTagMC95};
 constexpr std::uint32_t kMovieOrCast[] = {kTagMV93, kTagMC95};
 
-std::string OrderName(int order) { return order == kLittleEndian ? "Little" : "Big"; }
+using testing::CaseAndOrderName;
+using testing::OrderName;
 
 BitmapSpec SmallBitmap(int paletteId = -1) {
     BitmapSpec spec;
@@ -225,10 +227,7 @@ TEST_P(OpenRifxCodes, GivesTheStepsCode) {
 INSTANTIATE_TEST_SUITE_P(Table, OpenRifxCodes,
                          ::testing::Combine(::testing::ValuesIn(kOpenCases),
                                             ::testing::Values(kBigEndian, kLittleEndian)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    OrderName(std::get<1>(info.param));
-                         });
+                         CaseAndOrderName());
 
 TEST(OpenRifx, LittleEndianFilesShowTheTagsReversed) {
     const Bytes little = BaseCast(kLittleEndian).Build();
@@ -346,10 +345,7 @@ TEST_P(FirstMember, ComesFromTheSmallestSordEntry) {
 INSTANTIATE_TEST_SUITE_P(Table, FirstMember,
                          ::testing::Combine(::testing::ValuesIn(kSordCases),
                                             ::testing::Values(kBigEndian, kLittleEndian)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    OrderName(std::get<1>(info.param));
-                         });
+                         CaseAndOrderName());
 
 // ---- Cast libraries and key-table searches ----
 
@@ -522,10 +518,7 @@ TEST_P(FindMemberChunk, SearchesTheLibrariesInOrder) {
 INSTANTIATE_TEST_SUITE_P(Table, FindMemberChunk,
                          ::testing::Combine(::testing::ValuesIn(kMemberSearchCases),
                                             ::testing::Values(kBigEndian, kLittleEndian)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    OrderName(std::get<1>(info.param));
-                         });
+                         CaseAndOrderName());
 
 TEST(FindMemberChunkFailure, AnUnreadableCastTableGives18) {
     CastBuilder cast;
