@@ -27,6 +27,9 @@ struct ConversionStatus {
     std::string m_strInputCount;   // "%i Files Input"
     std::string m_strOutputPath;
     std::string m_strOutputCount;  // "%i Files Output"
+    // The numbers in the two count texts (0 while a text is empty).
+    int m_nInputCount = 0;
+    int m_nOutputCount = 0;
 };
 
 // What the front end is told while a run goes on.
@@ -37,7 +40,13 @@ public:
     virtual void ShowStatus(const ConversionStatus& status) = 0;
     // A BMP file was written completely.
     virtual void OnFileWritten(const std::string& /*path*/) {}
+    // The image of the member at 1-based `position` of `path` could not be built
+    // (BuildMemberImage's `code`); it is passed over, neither counted nor written.
+    virtual void OnMemberNotBuilt(const std::string& /*path*/, int /*position*/, int /*code*/) {}
 };
+
+// What the front end shows once a run is over, whatever became of it.
+inline constexpr const char* kConversionEndText = "Conversion End";
 
 // How a run went, for front ends that report it (the command line's exit status).
 struct ConversionSummary {
@@ -50,6 +59,9 @@ class ConversionRun {
 public:
     ConversionRun(ConversionOptions options, ConversionObserver& observer);
 
+    // Converts the files in order. A file-system error ends the run; a file the cast
+    // reader rejects is passed over. The front end shows kConversionEndText afterwards.
+    // With no destination folder nothing is done.
     ConversionSummary RunConversion(const std::vector<std::string>& paths);
     // One source file; 0 when handled, a reader's code (11 and above) or a file
     // exception's code (1 to 6).

@@ -1,13 +1,245 @@
+// mivo-cli convert: one batch run over the files named on the command line.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
 
+#include "batch/conversion_run.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/progress_display.h"
+#include "platform/message_sink.h"
+#include "platform/paths.h"
 
 namespace mivo::cli {
+namespace {
 
-// Stands in until the batch conversion run is built.
-int RunConvert(int /*argc*/, char** /*argv*/) {
-    std::fputs("convert: not built yet\n", stderr);
+namespace fs = std::filesystem;
+
+constexpr int kExitFileError = 3;
+constexpr int kMaxTrimLevel = 32;
+
+constexpr const char* kUsage =
+    "usage: mivo-cli convert -o DEST [--error-skip] [--offset zero|data] [--movies]\n"
+    "                        [--auto-trim] [--trim-level N] [--all-files] [--quiet] [-v] FILE...\n"
+    "  -o DEST          the folder the BMP files are written to (created when missing)\n"
+    "  --error-skip     no message for files that are not casts or have no bitmaps\n"
+    "  --offset MODE    zero (default: the profile's setting) or data: search for a misplaced map\n"
+    "  --movies         also convert movies (.dir, .dxr)\n"
+    "  --auto-trim      crop images of 8 bits and more to their visible content (level 8)\n"
+    "  --trim-level N   auto trim with level N, an integer from 0 to 32\n"
+    "  --all-files      a FOLDER stands for all its files, not only its .cst and .cxt files\n"
+    "  --quiet          no progress display\n"
+    "  -v               print the path of every BMP file written\n"
+    "A FILE that is a folder stands for its cast files (.cst, .cxt), sorted by name.\n"
+    "Exit status: 0 every file converted, 1 some file rejected or without bitmaps,\n"
+    "2 usage error, 3 the run ended on a file-system error.\n";
+
+constexpr std::array<OptionSpec, 10> kConvertOptions{{
+    {"output", 'o', true},
+    {"error-skip", 0, false},
+    {"offset", 0, true},
+    {"movies", 0, false},
+    {"auto-trim", 0, false},
+    {"trim-level", 0, true},
+    {"all-files", 0, false},
+    {"quiet", 'q', false},
+    {"verbose", 'v', false},
+    {"help", 'h', false},
+}};
+
+struct ConvertArguments {
+    ConversionOptions options;
+    bool allFiles = false;
+    bool quiet = false;
+    bool verbose = false;
+    std::vector<std::string> files;
+};
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "mivo-cli convert: %s\n%s", problem.c_str(), kUsage);
     return kExitUsage;
+}
+
+bool ParseTrimLevel(const std::string& text, int& level) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    if (value < 0 || value > kMaxTrimLevel) return false;
+    level = static_cast<int>(value);
+    return true;
+}
+
+// 0 when the arguments are sound; otherwise the usage error has been printed and
+// its exit status is returned (-1: the usage text was asked for and printed).
+int ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
+    Arguments arguments;
+    std::string error;
+    if (!ParseArguments(argc, argv, kConvertOptions, arguments, error)) return UsageError(error);
+    if (arguments.Has("help")) {
+        std::fputs(kUsage, stdout);
+        return -1;
+    }
+    ConversionOptions& options = parsed.options;
+    if (std::optional<std::string> dest = arguments.Value("output")) options.m_strDest = *dest;
+    if (options.m_strDest.empty()) return UsageError("no destination folder (-o DEST)");
+    if (std::optional<std::string> offset = arguments.Value("offset")) {
+        if (!EqualIgnoringCase(*offset, "zero") && !EqualIgnoringCase(*offset, "data")) {
+            return UsageError("--offset must be zero or data, not '" + *offset + "'");
+        }
+        options.m_strOffsetOverride = *offset;
+    }
+    options.m_bErrorSkip = arguments.Has("error-skip");
+    options.m_bMovies = arguments.Has("movies");
+    options.m_bAutoTrim = arguments.Has("auto-trim");
+    if (std::optional<std::string> level = arguments.Value("trim-level")) {
+        if (!ParseTrimLevel(*level, options.m_nTrimLevel)) {
+            return UsageError("--trim-level must be an integer from 0 to 32, not '" + *level + "'");
+        }
+        options.m_bAutoTrim = true;
+    }
+    parsed.allFiles = arguments.Has("all-files");
+    parsed.quiet = arguments.Has("quiet");
+    parsed.verbose = arguments.Has("verbose");
+    parsed.files = arguments.operands;
+    if (parsed.files.empty()) return UsageError("no FILE to convert");
+    return 0;
+}
+
+bool NameLess(const std::string& a, const std::string& b) {
+    const bool lessIgnoringCase =
+        std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+            return std::tolower(x) < std::tolower(y);
+        });
+    if (lessIgnoringCase) return true;
+    if (EqualIgnoringCase(a, b)) return a < b;
+    return false;
+}
+
+// The files a folder argument stands for: its regular files (hidden ones too, not its
+// sub-folders), the cast files only unless `allFiles`, sorted by name.
+bool FolderFiles(const std::string& folder, bool allFiles, std::vector<std::string>& files) {
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code statusError;
+        if (!fs::is_regular_file(it->path(), statusError)) continue;  // folders, and nothing that could block
+        const std::string name = it->path().filename().string();
+        if (allFiles || HasCastExtension(name)) names.push_back(name);
+    }
+    if (ec) {
+        std::fprintf(stderr, "mivo-cli convert: cannot read the folder %s: %s\n", folder.c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    std::sort(names.begin(), names.end(), NameLess);
+    for (const std::string& name : names) files.push_back((fs::path(folder) / name).string());
+    return true;
+}
+
+// Prints the run's messages and progress; the progress line is taken away before any
+// other line is written and drawn again afterwards.
+class CommandLineObserver : public ConversionObserver {
+public:
+    CommandLineObserver(ProgressDisplay& progress, int fileCount, bool verbose)
+        : m_progress(progress), m_fileCount(fileCount), m_verbose(verbose) {}
+
+    void ShowStatus(const ConversionStatus& status) override {
+        m_reading = status.m_strInputPath;
+        m_filesDone = status.m_strInputPath.empty() ? status.m_nInputCount : status.m_nInputCount - 1;
+        Draw();
+    }
+    void OnFileWritten(const std::string& path) override {
+        ++m_written;
+        if (m_verbose) {
+            m_progress.Clear();
+            std::fprintf(stdout, "%s\n", path.c_str());
+            std::fflush(stdout);
+        }
+        Draw();
+    }
+    void OnMemberNotBuilt(const std::string& path, int position, int code) override {
+        Message("warning: " + path + ": the member at position " + std::to_string(position) +
+                " could not be decoded (" + std::to_string(code) + "); passed over");
+    }
+    void Message(const std::string& text) {
+        m_progress.Clear();
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+        m_progress.Redraw();
+    }
+
+private:
+    void Draw() { m_progress.Update(m_filesDone, m_fileCount, m_reading, m_written); }
+
+    ProgressDisplay& m_progress;
+    int m_fileCount;
+    bool m_verbose;
+    int m_filesDone = 0;
+    int m_written = 0;
+    std::string m_reading;
+};
+
+// Installs a message sink for the time of one command and puts the previous one back.
+class ScopedMessageSink {
+public:
+    explicit ScopedMessageSink(MessageSink sink) : m_previous(SetMessageSink(std::move(sink))) {}
+    ~ScopedMessageSink() { SetMessageSink(std::move(m_previous)); }
+    ScopedMessageSink(const ScopedMessageSink&) = delete;
+    ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
+
+private:
+    MessageSink m_previous;
+};
+
+}  // namespace
+
+int RunConvert(int argc, char** argv) {
+    ConvertArguments args;
+    if (int status = ParseConvertArguments(argc, argv, args); status != 0) return status < 0 ? kExitOk : status;
+
+    std::vector<std::string> sources;
+    for (const std::string& file : args.files) {
+        std::error_code ec;
+        if (fs::is_directory(file, ec)) {
+            if (!FolderFiles(file, args.allFiles, sources)) return kExitFileError;
+        } else {
+            sources.push_back(file);
+        }
+    }
+
+    std::error_code ec;
+    fs::create_directories(args.options.m_strDest, ec);
+    if (ec || !fs::is_directory(args.options.m_strDest, ec)) {
+        std::fprintf(stderr, "mivo-cli convert: cannot create the folder %s: %s\n", args.options.m_strDest.c_str(),
+                     ec ? ec.message().c_str() : "not a folder");
+        return kExitFileError;
+    }
+
+    const bool showProgress = !args.quiet && ::isatty(STDERR_FILENO) == 1;
+    ProgressDisplay progress(stderr, showProgress, TerminalWidth(STDERR_FILENO));
+    CommandLineObserver observer(progress, static_cast<int>(sources.size()), args.verbose);
+    ScopedMessageSink sink([&observer](const std::string& text) { observer.Message(text); });
+
+    ConversionRun run(args.options, observer);
+    const ConversionSummary summary = run.RunConversion(sources);
+    progress.Finish();
+    AfxMessageBox(kConversionEndText);
+
+    if (summary.m_bEndedOnFileError) return kExitFileError;
+    if (summary.m_nFilesRejected > 0) return kExitSomeFileFailed;
+    return kExitOk;
 }
 
 }  // namespace mivo::cli

@@ -7,6 +7,7 @@
 
 #include "cli/json_writer.h"
 #include "director/cast.h"
+#include "director/member_image.h"
 #include "platform/file.h"
 
 namespace mivo::cli {
@@ -15,6 +16,7 @@ struct ListOptions {
     std::string offsetSetting = "zero";  // the profile's "Option"/"offset", or --offset
     bool acceptMovies = false;           // the profile's "Option"/"movies" = "1", or --movies
     bool json = false;
+    bool all = false;                    // --all: also the bitmap members that cannot be shown
     std::vector<std::string> files;
 };
 
@@ -23,9 +25,12 @@ struct ListOptions {
 struct ListedFile {
     const std::string& path;
     const ListOptions& options;
+    std::vector<SkippedMember>* skipped = nullptr;  // with --all, what the cast could not show
     CFile* file = nullptr;
     int result = 0;     // ReadCast's code, or the file exception's code (1 to 6)
     int byteOrder = 0;
+    // The palettes found for this file's members so far (the external palette cache).
+    MemberRenderState* palettes = nullptr;
 };
 
 // One record per output mode; `index` is the 1-based position in the table.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "director/byte_reader.h"
+#include "director/cast_list.h"
 #include "director/tags.h"
 
 namespace mivo {
@@ -146,6 +147,10 @@ std::optional<std::uint32_t> RifxMap::FindOwnedChunk(std::uint32_t owner, std::u
     return it->second;
 }
 
+bool RifxMap::HasKeyEntry(std::uint32_t owner, std::uint32_t tag) const {
+    return m_firstAny.contains(KeyOf(owner, tag));
+}
+
 const Block* RifxMap::CastTable(CFile& file, std::size_t library, int& code) const {
     if (m_castTables.size() != m_CastLibraries.size()) m_castTables.assign(m_CastLibraries.size(), std::nullopt);
     std::optional<Block>& cached = m_castTables[library];
@@ -162,10 +167,14 @@ const Block* RifxMap::CastTable(CFile& file, std::size_t library, int& code) con
 }
 
 int RifxMap::FindMemberChunk(CFile& file, int memberNumber, std::uint32_t tag,
-                             std::optional<MemberChunk>& found) const {
+                             std::optional<MemberChunk>& found, int firstLibrary) const {
     found.reset();
-    const std::int64_t slot = std::int64_t{memberNumber} - m_nFirstMember;
-    for (std::size_t library = 0; library < m_CastLibraries.size(); ++library) {
+    const auto libraries = static_cast<int>(m_CastLibraries.size());
+    const bool preferred = firstLibrary >= 0 && firstLibrary < libraries;
+    for (int turn = preferred ? -1 : 0; turn < libraries; ++turn) {
+        if (turn >= 0 && preferred && turn == firstLibrary) continue;  // already searched
+        const auto library = static_cast<std::size_t>(turn < 0 ? firstLibrary : turn);
+        const std::int64_t slot = std::int64_t{memberNumber} - m_CastLibraries[library].m_nFirstMember;
         int code = 0;
         const Block* table = CastTable(file, library, code);
         if (!table) return kRifxMapNotAtPosition;
@@ -254,6 +263,7 @@ int OpenRifx(CFile& file, std::span<const std::uint32_t> acceptedForms, const st
     }
     if (map.m_CastLibraries.empty()) return kRifxNoCastTable;
     map.m_castTables.assign(map.m_CastLibraries.size(), std::nullopt);
+    AssignFirstMembers(file, map, sordPosition != 0);
     return 0;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
 
 namespace mivo {
 
@@ -25,8 +27,12 @@ std::string GetProfileString(const std::string& section, const std::string& key,
                              const std::string& fallback) {
     const std::string path = ProfilePath();
     if (!wxFileName::FileExists(wxString::FromUTF8(path))) return fallback;
-    wxFileConfig config(wxEmptyString, wxEmptyString, wxString::FromUTF8(path), wxEmptyString,
-                        wxCONFIG_USE_LOCAL_FILE);
+    // Read through a stream: the file-name constructor asks for the standard paths,
+    // which need an application object that the command-line tool does not have.
+    wxLogNull quiet;  // an unreadable profile reads as absent, without a log line
+    wxFileInputStream stream(wxString::FromUTF8(path));
+    if (!stream.IsOk()) return fallback;
+    wxFileConfig config(stream);
     wxString value;
     if (!config.Read("/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key), &value)) {
         return fallback;

@@ -1,0 +1,173 @@
+// Writes the casts the batch benchmarks convert.
+//
+//   make_bench_casts mixed DIR COUNT [SEED]   COUNT casts of mixed depths and sizes
+//   make_bench_casts members FILE COUNT       one cast of COUNT similar small members
+//
+// Bitmap data is packed the way Director packs it where that makes it smaller, and
+// stored unpacked otherwise, as real files do; both byte orders occur.
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fixture/rifx_builder.h"
+#include "pack_rows.h"
+
+namespace {
+
+using mivo::fixture::BitmapSpec;
+using mivo::fixture::Bytes;
+using mivo::fixture::CastBuilder;
+
+using mivo::bench::PackRow;
+
+// Bytes of one unpacked row, and how many planes a packed row is split into.
+struct RowShape {
+    std::size_t bytes;
+    int planes;
+};
+
+RowShape ShapeFor(int depth, int width) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    switch (depth) {
+    case 16: return {2 * w, 2};
+    case 24: return {3 * w, 3};
+    case 32: return {4 * w, 4};
+    default: return {2 * ((w * static_cast<std::size_t>(depth) + 15) / 16), 1};
+    }
+}
+
+// A picture of bands and blocks with some noise: runs of several lengths, as drawn
+// artwork has, so that packing pays off for most rows.
+Bytes MakeRows(int depth, int width, int height, std::mt19937& rng) {
+    const RowShape shape = ShapeFor(depth, width);
+    Bytes rows(shape.bytes * static_cast<std::size_t>(height));
+    std::uniform_int_distribution<int> byte(0, 255), runLength(1, 48), noise(0, 9);
+    const std::size_t planeLength = shape.planes == 1 ? shape.bytes : static_cast<std::size_t>(width);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = &rows[static_cast<std::size_t>(y) * shape.bytes];
+        if (y > 0 && noise(rng) < 6) {  // most rows repeat the one above, with a change
+            std::copy(row - shape.bytes, row, row);
+            row[static_cast<std::size_t>(byte(rng)) % shape.bytes] = static_cast<std::uint8_t>(byte(rng));
+            continue;
+        }
+        for (int plane = 0; plane < shape.planes; ++plane) {
+            std::uint8_t* p = row + static_cast<std::size_t>(plane) * planeLength;
+            std::size_t x = 0;
+            while (x < planeLength) {
+                const std::size_t run = std::min<std::size_t>(static_cast<std::size_t>(runLength(rng)), planeLength - x);
+                const bool noisy = noise(rng) == 0;
+                const auto value = static_cast<std::uint8_t>(byte(rng));
+                for (std::size_t i = 0; i < run; ++i) {
+                    p[x + i] = noisy ? static_cast<std::uint8_t>(byte(rng)) : value;
+                }
+                x += run;
+            }
+        }
+    }
+    return rows;
+}
+
+// The member's BITD data: packed when that is smaller (always for 24 bits, which is
+// never stored unpacked), else the plain rows.
+Bytes BitmapData(int depth, int width, int height, std::mt19937& rng) {
+    const Bytes rows = MakeRows(depth, width, height, rng);
+    const RowShape shape = ShapeFor(depth, width);
+    const std::size_t planeLength = shape.planes == 1 ? shape.bytes : static_cast<std::size_t>(width);
+    Bytes packed;
+    for (int y = 0; y < height; ++y) {
+        for (int plane = 0; plane < shape.planes; ++plane) {
+            PackRow(&rows[static_cast<std::size_t>(y) * shape.bytes + static_cast<std::size_t>(plane) * planeLength],
+                    planeLength, packed);
+        }
+    }
+    if (depth == 24 || packed.size() < rows.size()) return packed;
+    return rows;
+}
+
+std::vector<std::uint32_t> Colours(std::mt19937& rng) {
+    std::vector<std::uint32_t> colours(256);
+    for (auto& c : colours) c = rng() & 0xFFFFFF;
+    return colours;
+}
+
+constexpr int kDepths[] = {1, 2, 4, 8, 8, 8, 16, 24, 24, 32};
+
+void WriteMixed(const std::string& folder, int count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> members(1, 6), depthIndex(0, std::size(kDepths) - 1), side(4, 400),
+        coin(0, 3);
+    for (int k = 0; k < count; ++k) {
+        CastBuilder cast(k % 3 == 2 ? mivo::kLittleEndian : mivo::kBigEndian);
+        const bool palette = coin(rng) != 0;
+        int slot = 0;
+        if (palette) cast.AddPalette(0, slot++, Colours(rng), "Palette");  // member number 1
+        const int n = members(rng);
+        for (int i = 0; i < n; ++i) {
+            BitmapSpec spec;
+            spec.depth = kDepths[depthIndex(rng)];
+            spec.width = side(rng);
+            spec.height = side(rng) * 3 / 4 + 1;
+            if (spec.depth <= 8 && palette && coin(rng) != 0) {
+                spec.paletteLib = 0;
+                spec.paletteId = 1;
+            } else {
+                spec.paletteLib = -1;
+                spec.paletteId = -1 - coin(rng);  // a built-in palette
+            }
+            spec.name = "Member " + std::to_string(i + 1);
+            spec.bitmapData = BitmapData(spec.depth, spec.width, spec.height, rng);
+            cast.AddBitmap(0, slot++, spec);
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "cast_%04d.%s", k, k % 4 == 3 ? "cxt" : "cst");
+        cast.WriteTo(folder + "/" + name);
+    }
+}
+
+// Members that differ only in their content: 8-bit ones on the cast's own palette and
+// on a built-in one, 24-bit and 1-bit ones, each a few hundred to a few thousand bytes.
+void WriteMembers(const std::string& path, int count) {
+    std::mt19937 rng(20000);
+    CastBuilder cast;
+    cast.AddPalette(0, 0, Colours(rng), "Palette");
+    for (int i = 0; i < count; ++i) {
+        BitmapSpec spec;
+        switch (i % 4) {
+        case 0: spec.depth = 8; spec.width = 40; spec.height = 30; spec.paletteLib = 0; spec.paletteId = 1; break;
+        case 1: spec.depth = 8; spec.width = 32; spec.height = 32; spec.paletteLib = -1; spec.paletteId = -1; break;
+        case 2: spec.depth = 24; spec.width = 24; spec.height = 20; break;
+        default: spec.depth = 1; spec.width = 64; spec.height = 48; break;
+        }
+        spec.name = "Sprite " + std::to_string(i + 1);
+        spec.bitmapData = BitmapData(spec.depth, spec.width, spec.height, rng);
+        cast.AddBitmap(0, i + 1, spec);
+    }
+    cast.WriteTo(path);
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: make_bench_casts mixed DIR COUNT [SEED]\n"
+                 "       make_bench_casts members FILE COUNT\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) return Usage();
+    const std::string mode = argv[1];
+    const int count = std::atoi(argv[3]);
+    if (count <= 0) return Usage();
+    if (mode == "mixed") {
+        WriteMixed(argv[2], count, argc > 4 ? static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)) : 1u);
+    } else if (mode == "members") {
+        WriteMembers(argv[2], count);
+    } else {
+        return Usage();
+    }
+    return 0;
+}

@@ -1,0 +1,162 @@
+#include "batch/conversion_run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "batch/auto_trim.h"
+#include "director/cast.h"
+#include "director/decoder.h"
+#include "director/member_image.h"
+#include "platform/file.h"
+#include "platform/file_error_text.h"
+#include "platform/message_sink.h"
+#include "platform/paths.h"
+#include "platform/profile/profile.h"
+
+namespace mivo {
+namespace {
+
+constexpr int kAutoTrimMinDepth = 8;
+
+// The source's base name, with its extension kept unless it marks a cast (or is none).
+std::string OutputBaseName(const std::string& baseName, const std::string& extension) {
+    for (const char* dropped : {".cst", ".cxt", ".", ""}) {
+        if (EqualIgnoringCase(extension, dropped)) return baseName;
+    }
+    return baseName + extension;
+}
+
+std::string Format(const char* format, int value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// Paths are kept in 260 bytes; one that does not fit is a bad path.
+void RequireFits(const std::string& path) {
+    if (path.size() >= kMaxPath) throw CFileException(CFileException::badPath, ENAMETOOLONG, path);
+}
+
+// The whole image in one write. A file left part-written (disk full) is removed, so
+// no truncated BMP stays behind; the exception then goes on to the run's handler.
+void WriteImage(const std::string& path, const BmpImage& image) {
+    CFile output(path, CFile::modeCreate | CFile::modeWrite);
+    try {
+        output.Write(image.data(), image.m_nSize);
+        output.Close();
+    } catch (const CFileException&) {
+        output.Close();
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        throw;
+    }
+}
+
+}  // namespace
+
+ConversionRun::ConversionRun(ConversionOptions options, ConversionObserver& observer)
+    : m_options(std::move(options)), m_observer(observer) {}
+
+ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& paths) {
+    m_summary = ConversionSummary{};
+    // Without a destination there is no run (the front ends never start one); a
+    // separator alone would make it the root folder.
+    if (m_options.m_strDest.empty()) return m_summary;
+    m_status = ConversionStatus{};
+    m_observer.ShowStatus(m_status);
+
+    std::string folder = m_options.m_strDest;
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+
+    int counter = 0;
+    for (std::size_t k = 1; k <= paths.size(); ++k) {
+        const std::string& path = paths[k - 1];
+        m_status.m_strInputPath = path;
+        m_status.m_strOutputPath.clear();
+        m_status.m_nInputCount = static_cast<int>(k);
+        m_status.m_strInputCount = Format("%i Files Input", m_status.m_nInputCount);
+        m_observer.ShowStatus(m_status);
+
+        const std::size_t separator = path.find_last_of("\\/");
+        const std::string fileName = separator == std::string::npos ? path : path.substr(separator + 1);
+        const std::size_t dot = fileName.rfind('.');
+        const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
+        const std::string baseName = fileName.substr(0, fileName.size() - extension.size());
+
+        const int result = ConvertFile(counter, path, folder, baseName, extension);
+        // A file-system error ends the run; a rejected file only passes that file over.
+        if (result < 0 || (result >= 1 && result <= 9)) break;
+    }
+
+    m_status.m_strInputPath.clear();
+    m_status.m_strOutputPath.clear();
+    m_observer.ShowStatus(m_status);
+    return m_summary;
+}
+
+int ConversionRun::ConvertFile(int& counter, const std::string& path, const std::string& folder,
+                               const std::string& baseName, const std::string& extension) {
+    const std::string offsetSetting =
+        m_options.m_strOffsetOverride ? *m_options.m_strOffsetOverride : GetProfileString("Option", "offset", "zero");
+    const bool movies = m_options.m_bMovies || GetProfileString("Option", "movies", "0") == "1";
+    const std::string outputBase = OutputBaseName(baseName, extension);
+
+    std::vector<BitmapMember> members;
+    BmpImage image;
+    MemberRenderState state;
+    try {
+        RequireFits(path);
+        CFile source(path, CFile::modeRead);
+        int byteOrder = 0;
+        if (int code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies));
+            code != 0) {
+            ++m_summary.m_nFilesRejected;
+            if (!m_options.m_bErrorSkip) AfxMessageBox(Format("File Invalid %d", code));
+            return code;
+        }
+        if (members.empty()) {
+            ++m_summary.m_nFilesRejected;
+            if (!m_options.m_bErrorSkip) AfxMessageBox("File void");
+            return 0;
+        }
+
+        const bool numbered = members.size() >= 2;
+        for (std::size_t i = 1; i <= members.size(); ++i) {
+            const BitmapMember& member = members[i - 1];
+            char label[kNameSize] = {};
+            if (int code = RenderMemberImage(source, offsetSetting, byteOrder, member, path, state, label, image);
+                code != 0) {
+                // Never written: nothing of this member goes out, and it is not counted.
+                m_observer.OnMemberNotBuilt(path, static_cast<int>(i), code);
+                continue;
+            }
+            int keep = 1;
+            if (m_options.m_bAutoTrim && member.m_nBitsPerPixel >= kAutoTrimMinDepth) {
+                keep = AutoTrim(image.m_block.data(), image.m_nSize, m_options.m_nTrimLevel);
+            }
+            if (keep != 1) continue;  // all background: its position is used up all the same
+
+            ++counter;
+            m_status.m_nOutputCount = counter;
+            m_status.m_strOutputCount = Format("%i Files Output", counter);
+            std::string outputPath = folder + outputBase;
+            if (numbered) outputPath += Format("_%03i", static_cast<int>(i));
+            outputPath += ".bmp";
+            m_status.m_strOutputPath = outputPath;
+            m_observer.ShowStatus(m_status);
+            RequireFits(outputPath);
+            WriteImage(outputPath, image);
+            ++m_summary.m_nFilesWritten;
+            m_observer.OnFileWritten(outputPath);
+        }
+        return 0;
+    } catch (const CFileException& error) {
+        AfxMessageBox(FileExceptionText(error.m_cause));
+        m_summary.m_bEndedOnFileError = true;
+        return FileExceptionCode(error.m_cause);
+    }
+}
+
+}  // namespace mivo

@@ -1,0 +1,494 @@
+#include "batch/dialog/auto_conv_dlg.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/gbsizer.h>
+#include <wx/imaglist.h>
+#include <wx/intl.h>
+#include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/utils.h>
+#include <wx/valgen.h>
+#include <wx/valnum.h>
+#include <wx/valtext.h>
+
+#include "batch/dialog/wx_text.h"
+#include "platform/message_sink.h"
+#include "platform/paths.h"
+
+namespace mivo {
+namespace {
+
+constexpr int kMinTrimLevel = 0;
+constexpr int kMaxTrimLevel = 32;
+constexpr int kInitialTrimLevel = 8;
+constexpr std::size_t kMaxStatusChars = 64;
+
+// Images of the two folder trees and of the file list.
+enum { kFolderImage = 0, kOpenFolderImage = 1 };
+enum { kFileImage = 0 };
+constexpr int kIconSize = 16;
+
+// Shows a validation failure the way wx's own validators do, and puts the focus on
+// the field.
+void RefuseField(wxWindow* field, wxWindow* parent, const wxString& message) {
+    field->SetFocus();
+    if (auto* text = dynamic_cast<wxTextEntry*>(field)) text->SelectAll();
+    wxMessageBox(message, _("Validation conflict"), wxOK | wxICON_EXCLAMATION, parent);
+}
+
+// A text field holding at most `maxChars` characters of 8-bit text.
+class MaxCharsValidator : public wxTextValidator {
+public:
+    MaxCharsValidator(wxString* value, std::size_t maxChars) : wxTextValidator(wxFILTER_NONE, value), m_maxChars(maxChars) {}
+    wxObject* Clone() const override { return new MaxCharsValidator(*this); }
+
+    wxString IsValid(const wxString& text) const override {
+        wxString error = wxTextValidator::IsValid(text);
+        if (error.empty() && FromWxString(text).size() > m_maxChars)
+            error = wxString::Format("Please enter no more than %zu characters.", m_maxChars);
+        return error;
+    }
+
+private:
+    std::size_t m_maxChars;
+};
+
+// wx's integer validator filters keystrokes and refuses a bad transfer without a
+// word; this one also says what is wrong when OK is pressed.
+class TrimLevelValidator : public wxIntegerValidator<int> {
+public:
+    explicit TrimLevelValidator(int* value) : wxIntegerValidator<int>(value, kMinTrimLevel, kMaxTrimLevel) {}
+    wxObject* Clone() const override { return new TrimLevelValidator(*this); }
+
+    bool Validate(wxWindow* parent) override {
+        wxTextEntry* entry = GetTextEntry();
+        if (!entry) return false;
+        // Parsed here rather than by the base class, which takes "-1" for no number.
+        long value = 0;
+        if (!entry->GetValue().ToLong(&value)) {
+            RefuseField(m_validatorWindow, parent, "Please enter an integer.");
+            return false;
+        }
+        if (!IsInRange(value)) {
+            RefuseField(m_validatorWindow, parent,
+                        wxString::Format("Please enter an integer between %d and %d.", kMinTrimLevel, kMaxTrimLevel));
+            return false;
+        }
+        return true;
+    }
+};
+
+wxTextCtrl* NewReadOnlyField(wxWindow* parent, int id) {
+    return new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+}
+
+// Each control owns its images, so none outlives the list it draws from.
+wxImageList* NewImageList(std::initializer_list<wxArtID> icons) {
+    auto* images = new wxImageList(kIconSize, kIconSize, true, static_cast<int>(icons.size()));
+    for (const wxArtID& id : icons) images->Add(wxArtProvider::GetBitmap(id, wxART_OTHER, wxSize(kIconSize, kIconSize)));
+    return images;
+}
+
+const FolderItemData* RecordOf(const wxTreeCtrl& tree, const wxTreeItemId& item) {
+    return item.IsOk() ? dynamic_cast<const FolderItemData*>(tree.GetItemData(item)) : nullptr;
+}
+
+}  // namespace
+
+std::string FolderItemData::Path() const { return m_folder.ItemPath(m_id); }
+
+wxBEGIN_EVENT_TABLE(CAutoConvDlg, wxDialog)
+    EVT_INIT_DIALOG(CAutoConvDlg::OnInitDialog)
+    EVT_BUTTON(wxID_OK, CAutoConvDlg::OnOK)
+    EVT_BUTTON(IDC_ALL, CAutoConvDlg::OnAll)
+    EVT_CHECKBOX(IDC_FILTER_CAST, CAutoConvDlg::OnFilterCast)
+    EVT_CHECKBOX(IDC_FILTER_ALL, CAutoConvDlg::OnFilterAll)
+    EVT_TREE_SEL_CHANGED(IDC_SOURCE_TREE, CAutoConvDlg::OnTreeNotify)
+    EVT_TREE_ITEM_EXPANDING(IDC_SOURCE_TREE, CAutoConvDlg::OnTreeNotify)
+    EVT_TREE_SEL_CHANGED(IDC_DEST_TREE, CAutoConvDlg::OnTreeNotify)
+    EVT_TREE_ITEM_EXPANDING(IDC_DEST_TREE, CAutoConvDlg::OnTreeNotify)
+    EVT_LIST_ITEM_SELECTED(IDC_FILE_LIST, CAutoConvDlg::OnListNotify)
+    EVT_LIST_ITEM_DESELECTED(IDC_FILE_LIST, CAutoConvDlg::OnListNotify)
+wxEND_EVENT_TABLE()
+
+CAutoConvDlg::CAutoConvDlg(wxWindow* parent)
+    // A caption and no system menu: the dialog has no close box.
+    : wxDialog(parent, wxID_ANY, "Auto Conversion", wxDefaultPosition, wxDefaultSize, wxCAPTION) {
+    CreateControls();
+    DoDataExchange();
+    Move(ConvertDialogToPixels(wxPoint(10, 10)));
+}
+
+CAutoConvDlg::~CAutoConvDlg() = default;
+
+void CAutoConvDlg::CreateControls() {
+    const auto dlu = [this](int width, int height) { return ConvertDialogToPixels(wxSize(width, height)); };
+
+    // In the order of the dialog's template, which is also the tab order.
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    m_btnAll = new wxButton(this, IDC_ALL, "ALL");
+    auto* inputLabel = new wxStaticText(this, wxID_STATIC, "Input");
+    auto* outputLabel = new wxStaticText(this, wxID_STATIC, "Output");
+    auto* selectLabel = new wxStaticText(this, wxID_STATIC, "Select");
+    auto* sourceFolderLabel = new wxStaticText(this, wxID_STATIC, "Source Folder");
+    auto* sourceFileLabel = new wxStaticText(this, wxID_STATIC, "Source File");
+    auto* destFolderLabel = new wxStaticText(this, wxID_STATIC, "Destination Folder");
+    auto* trimLevelLabel = new wxStaticText(this, wxID_STATIC, "Trim Level");
+    m_wndTrimLevel = new wxTextCtrl(this, IDC_TRIM_LEVEL, wxString(), wxDefaultPosition,
+                                    wxSize(GetTextExtent("0000").x + dlu(8, 0).x, -1));
+    auto* destLabel = new wxStaticText(this, wxID_STATIC, "Dest");
+    m_wndDest = NewReadOnlyField(this, IDC_DEST);
+    m_wndInputPath = NewReadOnlyField(this, IDC_INPUT_PATH);
+    m_wndOutputPath = NewReadOnlyField(this, IDC_OUTPUT_PATH);
+    m_wndSelected = NewReadOnlyField(this, IDC_SELECTED);
+    m_wndErrorSkip = new wxCheckBox(this, IDC_ERROR_SKIP, "Error Skip");
+    m_wndAutoTrim = new wxCheckBox(this, IDC_AUTO_TRIM, "Auto Trim");
+    m_wndOutputCount = NewReadOnlyField(this, IDC_OUTPUT_COUNT);
+    m_wndInputCount = NewReadOnlyField(this, IDC_INPUT_COUNT);
+    // List mode flows the names down in columns; left alignment would make wx's list
+    // lay them out in one row instead.
+    m_wndFileList = new wxListCtrl(this, IDC_FILE_LIST, wxDefaultPosition, dlu(143, 187), wxLC_LIST | wxBORDER_SUNKEN);
+    const long treeStyle = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN;
+    m_wndDestTree = new wxTreeCtrl(this, IDC_DEST_TREE, wxDefaultPosition, dlu(106, 187), treeStyle);
+    m_wndSourceTree = new wxTreeCtrl(this, IDC_SOURCE_TREE, wxDefaultPosition, dlu(106, 187), treeStyle);
+    auto* filterBox = new wxStaticBoxSizer(wxHORIZONTAL, this);
+    m_wndFilterCast = new wxCheckBox(filterBox->GetStaticBox(), IDC_FILTER_CAST, "*.cst;*.cxt");
+    m_wndFilterAll = new wxCheckBox(filterBox->GetStaticBox(), IDC_FILTER_ALL, "*.*");
+
+    // The arrangement of the template: three panes side by side over three rows of
+    // fields and options.
+    auto* panes = new wxFlexGridSizer(2, 3, dlu(0, 1).y, dlu(1, 0).x);
+    panes->AddGrowableRow(1);
+    for (int column = 0; column < 3; ++column) panes->AddGrowableCol(column, column == 1 ? 143 : 106);
+    panes->Add(sourceFolderLabel);
+    panes->Add(sourceFileLabel);
+    panes->Add(destFolderLabel);
+    panes->Add(m_wndSourceTree, wxSizerFlags().Expand());
+    panes->Add(m_wndFileList, wxSizerFlags().Expand());
+    panes->Add(m_wndDestTree, wxSizerFlags().Expand());
+
+    filterBox->Add(m_wndFilterAll, wxSizerFlags().Centre().Border(wxRIGHT));
+    filterBox->Add(m_wndFilterCast, wxSizerFlags().Centre());
+    auto* filterRow = new wxBoxSizer(wxHORIZONTAL);
+    filterRow->Add(filterBox, wxSizerFlags().Centre());
+    filterRow->AddStretchSpacer();
+    filterRow->Add(m_btnAll, wxSizerFlags().Centre().Border(wxLEFT));
+    auto* destRow = new wxBoxSizer(wxHORIZONTAL);
+    destRow->Add(destLabel, wxSizerFlags().Centre().Border(wxRIGHT));
+    destRow->Add(m_wndDest, wxSizerFlags(1).Centre());
+
+    const wxGBSpan one(1, 1);
+    const int centred = wxALIGN_CENTER_VERTICAL, filled = wxEXPAND | wxALIGN_CENTER_VERTICAL;
+    auto* fields = new wxGridBagSizer(dlu(0, 2).y, dlu(3, 0).x);
+    fields->Add(selectLabel, wxGBPosition(0, 0), one, centred);
+    fields->Add(filterRow, wxGBPosition(0, 1), one, filled);
+    fields->Add(m_wndSelected, wxGBPosition(0, 2), one, filled);
+    fields->Add(destRow, wxGBPosition(0, 3), wxGBSpan(1, 3), filled);
+    fields->Add(inputLabel, wxGBPosition(1, 0), one, centred);
+    fields->Add(m_wndInputPath, wxGBPosition(1, 1), one, filled);
+    fields->Add(m_wndInputCount, wxGBPosition(1, 2), one, filled);
+    fields->Add(m_wndAutoTrim, wxGBPosition(1, 3), one, centred);
+    fields->Add(trimLevelLabel, wxGBPosition(1, 4), one, centred | wxALIGN_RIGHT);
+    fields->Add(m_wndTrimLevel, wxGBPosition(1, 5), one, centred);
+    fields->Add(outputLabel, wxGBPosition(2, 0), one, centred);
+    fields->Add(m_wndOutputPath, wxGBPosition(2, 1), one, filled);
+    fields->Add(m_wndOutputCount, wxGBPosition(2, 2), one, filled);
+    fields->Add(m_wndErrorSkip, wxGBPosition(2, 3), one, centred);
+    fields->Add(ok, wxGBPosition(2, 4), one, filled);
+    fields->Add(cancel, wxGBPosition(2, 5), one, filled);
+    m_wndInputPath->SetMinSize(wxSize(dlu(140, 0).x, -1));
+    m_wndInputCount->SetMinSize(wxSize(dlu(71, 0).x, -1));
+    fields->AddGrowableCol(1, 140);
+    fields->AddGrowableCol(2, 71);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(panes, wxSizerFlags(1).Expand().Border(wxALL, dlu(3, 3).x));
+    top->Add(fields, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, dlu(3, 3).x));
+    SetSizerAndFit(top);
+
+    ok->SetDefault();
+}
+
+// Every field and its member, in the order in which they are exchanged.
+void CAutoConvDlg::DoDataExchange() {
+    m_wndDest->SetValidator(MaxCharsValidator(&m_strDest, kMaxPath));
+    m_wndInputPath->SetValidator(MaxCharsValidator(&m_strInputPath, kMaxPath));
+    m_wndOutputPath->SetValidator(MaxCharsValidator(&m_strOutputPath, kMaxStatusChars));
+    m_wndSelected->SetValidator(MaxCharsValidator(&m_strSelected, kMaxStatusChars));
+    m_wndErrorSkip->SetValidator(wxGenericValidator(&m_bErrorSkip));
+    m_wndOutputCount->SetValidator(MaxCharsValidator(&m_strOutputCount, kMaxStatusChars));
+    m_wndInputCount->SetValidator(MaxCharsValidator(&m_strInputCount, kMaxStatusChars));
+    m_wndAutoTrim->SetValidator(wxGenericValidator(&m_bAutoTrim));
+    m_wndTrimLevel->SetValidator(TrimLevelValidator(&m_nTrimLevel));
+    m_wndFilterCast->SetValidator(wxGenericValidator(&m_bFilterCast));
+    m_wndFilterAll->SetValidator(wxGenericValidator(&m_bFilterAll));
+    m_exchange = {m_wndDest,        m_wndInputPath,  m_wndOutputPath, m_wndSelected,
+                  m_wndErrorSkip,   m_wndOutputCount, m_wndInputCount, m_wndAutoTrim,
+                  m_wndTrimLevel,   m_wndFilterCast, m_wndFilterAll};
+}
+
+bool CAutoConvDlg::TransferDataToWindow() {
+    return std::all_of(m_exchange.begin(), m_exchange.end(),
+                       [](wxWindow* field) { return field->GetValidator()->TransferToWindow(); });
+}
+
+bool CAutoConvDlg::Validate() {
+    // Like the exchange itself, validation stops at the first field refused.
+    return std::all_of(m_exchange.begin(), m_exchange.end(),
+                       [this](wxWindow* field) { return field->GetValidator()->Validate(this); });
+}
+
+bool CAutoConvDlg::TransferDataFromWindow() {
+    return std::all_of(m_exchange.begin(), m_exchange.end(),
+                       [](wxWindow* field) { return field->GetValidator()->TransferFromWindow(); });
+}
+
+void CAutoConvDlg::OnInitDialog(wxInitDialogEvent& event) {
+    wxDialog::OnInitDialog(event);
+    m_nTrimLevel = kInitialTrimLevel;
+    TransferDataToWindow();
+
+    for (wxTreeCtrl* tree : {m_wndSourceTree, m_wndDestTree}) {
+        tree->AssignImageList(NewImageList({wxART_FOLDER, wxART_FOLDER_OPEN}));
+        FillTreeRoot(*tree);
+    }
+    m_wndFileList->AssignImageList(NewImageList({wxART_NORMAL_FILE}), wxIMAGE_LIST_SMALL);
+    m_wndFileList->AssignImageList(NewImageList({wxART_NORMAL_FILE}), wxIMAGE_LIST_NORMAL);
+}
+
+void CAutoConvDlg::OnOK(wxCommandEvent&) {
+    const int selected = m_wndFileList->GetSelectedItemCount();
+    if (!Validate() || !TransferDataFromWindow()) return;
+    if (selected == 0 || m_strDest.empty()) return;
+
+    ConversionOptions options;
+    // Dest is read-only: its text is the one set from m_destFolder unless the locale
+    // could not show those bytes exactly.
+    options.m_strDest = ToWxString(m_destFolder) == m_strDest ? m_destFolder : FromWxString(m_strDest);
+    options.m_bErrorSkip = m_bErrorSkip;
+    options.m_bAutoTrim = m_bAutoTrim;
+    options.m_nTrimLevel = m_nTrimLevel;
+    {
+        ConversionRun run(std::move(options), *this);
+        wxBusyCursor busy;
+        run.RunConversion(SelectedPaths());
+    }
+    AfxMessageBox("Conversion End");
+}
+
+// The full paths of the selected files, in list order. An item whose path does not
+// fit the program's path limit is passed over.
+std::vector<std::string> CAutoConvDlg::SelectedPaths() const {
+    std::vector<std::string> paths;
+    for (long item = m_wndFileList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
+         item = m_wndFileList->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        std::string path;
+        if (const FileItemData* data = GetFileItemData(item);
+            data && data->m_folder.GetDisplayNameOf(data->m_id, ShellNameForm::ForParsing, path))
+            paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+const FileItemData* CAutoConvDlg::GetFileItemData(long item) const {
+    if (item < 0 || item >= m_wndFileList->GetItemCount()) return nullptr;
+    return reinterpret_cast<const FileItemData*>(m_wndFileList->GetItemData(item));
+}
+
+void CAutoConvDlg::ShowStatus(const ConversionStatus& status) {
+    m_strInputPath = ToWxString(status.m_strInputPath);
+    m_strInputCount = ToWxString(status.m_strInputCount);
+    m_strOutputPath = ToWxString(status.m_strOutputPath);
+    m_strOutputCount = ToWxString(status.m_strOutputCount);
+    ShowStatus();
+}
+
+void CAutoConvDlg::ShowStatus() {
+    m_wndInputPath->ChangeValue(m_strInputPath);
+    m_wndOutputPath->ChangeValue(m_strOutputPath);
+    m_wndSelected->ChangeValue(m_strSelected);
+    m_wndInputCount->ChangeValue(m_strInputCount);
+    m_wndOutputCount->ChangeValue(m_strOutputCount);
+    // Paints what the changes invalidated now, without the event loop.
+    Update();
+}
+
+void CAutoConvDlg::ShowSelectedCount(int count) {
+    m_strSelected = wxString::Format("%d Files Selected", count);
+    ShowStatus();
+}
+
+void CAutoConvDlg::OnAll(wxCommandEvent&) {
+    const int count = m_wndFileList->GetItemCount();
+    if (count == 0) return;
+    ShowSelectedCount(count);
+    for (int item = 0; item < count; ++item)
+        m_wndFileList->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+void CAutoConvDlg::OnFilterCast(wxCommandEvent&) {
+    m_bFilterCast = m_wndFilterCast->GetValue();
+    m_wndFilterAll->SetValue(!m_bFilterCast);
+    RefillFileList();
+}
+
+void CAutoConvDlg::OnFilterAll(wxCommandEvent&) {
+    m_bFilterAll = m_wndFilterAll->GetValue();
+    m_wndFilterCast->SetValue(!m_bFilterAll);
+    RefillFileList();
+}
+
+void CAutoConvDlg::RefillFileList() {
+    const FolderItemData* record = RecordOf(*m_wndSourceTree, m_wndSourceTree->GetSelection());
+    if (!record) return;
+    if (std::optional<ShellFolder> folder = record->m_folder.BindToObject(record->m_id)) FillFileList(*folder);
+}
+
+void CAutoConvDlg::OnTreeNotify(wxTreeEvent& event) {
+    OnControlNotify(event.GetId(), event.GetEventType(), event.GetItem());
+    event.Skip();
+}
+
+void CAutoConvDlg::OnListNotify(wxListEvent& event) {
+    OnControlNotify(event.GetId(), event.GetEventType(), wxTreeItemId());
+    event.Skip();
+}
+
+int CAutoConvDlg::OnControlNotify(int id, wxEventType code, const wxTreeItemId& item) {
+    if (id == IDC_FILE_LIST) {
+        if (code == wxEVT_LIST_ITEM_SELECTED || code == wxEVT_LIST_ITEM_DESELECTED)
+            ShowSelectedCount(m_wndFileList->GetSelectedItemCount());
+        return 0;
+    }
+    if (id != IDC_SOURCE_TREE && id != IDC_DEST_TREE) return 0;
+    wxTreeCtrl& tree = id == IDC_SOURCE_TREE ? *m_wndSourceTree : *m_wndDestTree;
+    auto* record = item.IsOk() ? dynamic_cast<FolderItemData*>(tree.GetItemData(item)) : nullptr;
+    if (!record) return 0;
+    const bool expanding = code == wxEVT_TREE_ITEM_EXPANDING;
+    if (expanding) {
+        if (record->m_bExpandedOnce) return 0;
+        record->m_bExpandedOnce = true;
+    } else if (code != wxEVT_TREE_SEL_CHANGED) {
+        return 0;
+    }
+    std::optional<ShellFolder> folder = record->m_folder.BindToObject(record->m_id);
+    if (!folder) return 0;
+    if (id == IDC_DEST_TREE) SetDestFrom(*record);
+    if (expanding)
+        InsertSubFolders(*folder, item, true, tree);
+    else if (id == IDC_SOURCE_TREE)
+        FillFileList(*folder);
+    return 0;
+}
+
+void CAutoConvDlg::SetDestFrom(const FolderItemData& record) {
+    m_destFolder.clear();
+    m_wndDest->ChangeValue(wxString());
+    std::string path;
+    if (record.m_folder.GetDisplayNameOf(record.m_id, ShellNameForm::ForParsing, path)) {
+        m_destFolder = path;
+        m_wndDest->ChangeValue(ToWxString(path));
+    }
+}
+
+void CAutoConvDlg::FillTreeRoot(wxTreeCtrl& tree) {
+    tree.DeleteAllItems();
+    const wxTreeItemId root = tree.AddRoot(wxString());
+    const ShellFolder desktop = ShellFolder::Desktop();
+    std::vector<std::string> ids;
+    if (!desktop.EnumObjects(kShellAllItems, ids)) return;
+    // The desktop's own folders do not appear: the root level is their sub-folders,
+    // desktop folder after desktop folder.
+    for (const std::string& id : ids) {
+        if (!(desktop.GetAttributesOf(id) & kShellAttrFolder)) continue;
+        std::optional<ShellFolder> folder = desktop.BindToObject(id);
+        if (!folder) continue;
+        std::string name;
+        if (!desktop.GetDisplayNameOf(id, ShellNameForm::Normal, name)) break;
+        InsertSubFolders(*folder, root, false, tree);
+    }
+}
+
+void CAutoConvDlg::InsertSubFolders(const ShellFolder& folder, const wxTreeItemId& parent, bool sorted,
+                                    wxTreeCtrl& tree) {
+    std::vector<std::string> ids;
+    if (!folder.EnumObjects(kShellAllItems, ids)) return;
+    for (const std::string& id : ids) {
+        const unsigned attributes = folder.GetAttributesOf(id);
+        if (!(attributes & kShellAttrFolder)) continue;
+        std::string name;
+        if (!folder.GetDisplayNameOf(id, ShellNameForm::Normal, name)) break;
+
+        size_t position = tree.GetChildrenCount(parent, false);
+        if (sorted) {
+            // Behind the last child whose name does not sort after this one.
+            position = 0;
+            wxTreeItemIdValue cookie;
+            size_t index = 0;
+            for (wxTreeItemId child = tree.GetFirstChild(parent, cookie); child.IsOk();
+                 child = tree.GetNextChild(parent, cookie)) {
+                ++index;
+                std::string childName;
+                const FolderItemData* other = RecordOf(tree, child);
+                if (other && other->m_folder.GetDisplayNameOf(other->m_id, ShellNameForm::Normal, childName) &&
+                    !ShellNameLess(name, childName))
+                    position = index;
+            }
+        }
+        const wxTreeItemId item = tree.InsertItem(parent, position, ToWxString(name), kFolderImage,
+                                                  kOpenFolderImage, new FolderItemData(folder, id));
+        if (attributes & kShellAttrHasSubFolder) tree.SetItemHasChildren(item, true);
+    }
+}
+
+void CAutoConvDlg::FillFileList(const ShellFolder& folder) {
+    m_bFilterCast = m_wndFilterCast->GetValue();
+    m_bFilterAll = m_wndFilterAll->GetValue();
+    m_wndFileList->DeleteAllItems();
+    m_fileItems.clear();
+    m_strSelected.clear();
+    ShowStatus();
+
+    std::vector<std::string> ids;
+    if (!folder.EnumObjects(kShellAllItems, ids)) return;
+    for (const std::string& id : ids) {
+        if (folder.GetAttributesOf(id) & kShellAttrFolder) continue;  // sub-folders are never listed
+        std::string name;
+        if (!folder.GetDisplayNameOf(id, ShellNameForm::Normal, name)) break;
+        // The filter looks at the name as shown.
+        if (!m_bFilterAll && !(m_bFilterCast && HasCastExtension(name))) continue;
+
+        // The list keeps its items sorted by name.
+        long low = 0, high = m_wndFileList->GetItemCount();
+        while (low < high) {
+            const long middle = (low + high) / 2;
+            if (ShellNameLess(name, GetFileItemData(middle)->m_id))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        auto data = std::make_unique<FileItemData>(FileItemData{folder, id});
+        const long item = m_wndFileList->InsertItem(low, ToWxString(name), kFileImage);
+        if (item < 0) break;
+        m_wndFileList->SetItemPtrData(item, reinterpret_cast<wxUIntPtr>(data.get()));
+        m_fileItems.push_back(std::move(data));
+    }
+}
+
+int RunAutoConversionDialog() {
+    CAutoConvDlg dialog(nullptr);
+    return dialog.ShowModal();
+}
+
+}  // namespace mivo

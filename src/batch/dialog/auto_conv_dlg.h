@@ -1,0 +1,141 @@
+#pragma once
+// The Auto Conversion dialog: a source folder tree, the source folder's files, a
+// destination folder tree and the options of a batch conversion run, which OK starts.
+// The dialog stays open for the next run; Cancel or Esc closes it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/treebase.h>
+
+#include "batch/conversion_run.h"
+#include "platform/shell_folder.h"
+
+class wxButton;
+class wxCheckBox;
+class wxListCtrl;
+class wxListEvent;
+class wxTextCtrl;
+class wxTreeCtrl;
+class wxTreeEvent;
+
+namespace mivo {
+
+// Control ids, as the dialog has always had them.
+enum AutoConvControlId {
+    IDC_ALL = 3000,
+    IDC_FILTER_CAST = 3001,
+    IDC_FILTER_ALL = 3002,
+    IDC_DEST = 3015,
+    IDC_INPUT_PATH = 3016,
+    IDC_OUTPUT_PATH = 3017,
+    IDC_SELECTED = 3018,
+    IDC_ERROR_SKIP = 3019,
+    IDC_OUTPUT_COUNT = 3020,
+    IDC_INPUT_COUNT = 3021,
+    IDC_AUTO_TRIM = 3022,
+    IDC_TRIM_LEVEL = 3023,
+    IDC_FILE_LIST = 3024,
+    IDC_SOURCE_TREE = 3025,
+    IDC_DEST_TREE = 3026,
+};
+
+// What every item of the two folder trees carries: its parent folder and its id
+// there.
+struct FolderItemData : wxTreeItemData {
+    FolderItemData(ShellFolder folder, std::string id) : m_folder(std::move(folder)), m_id(std::move(id)) {}
+    // The item's full path.
+    std::string Path() const;
+
+    ShellFolder m_folder;
+    std::string m_id;
+    bool m_bExpandedOnce = false;  // sub-folders are inserted at the first expansion only
+};
+
+// What every item of the file list carries.
+struct FileItemData {
+    ShellFolder m_folder;
+    std::string m_id;
+};
+
+class CAutoConvDlg : public wxDialog, public ConversionObserver {
+public:
+    explicit CAutoConvDlg(wxWindow* parent = nullptr);
+    ~CAutoConvDlg() override;
+
+    // Copies the five status members into their fields and paints them at once, as
+    // a run keeps the event loop from running.
+    void ShowStatus();
+    void ShowStatus(const ConversionStatus& status) override;
+
+    // The file list's item data, for an item index; none for an index out of range.
+    const FileItemData* GetFileItemData(long item) const;
+
+    // The data exchange: every field with its member, in the exchange's order.
+    bool TransferDataToWindow() override;
+    bool Validate() override;
+    bool TransferDataFromWindow() override;
+
+    wxString m_strDest;
+    wxString m_strInputPath;
+    wxString m_strOutputPath;
+    wxString m_strSelected;
+    bool m_bErrorSkip = false;
+    wxButton* m_btnAll = nullptr;
+    wxString m_strOutputCount;
+    wxString m_strInputCount;
+    bool m_bAutoTrim = false;
+    int m_nTrimLevel = 0;
+    bool m_bFilterCast = true;
+    bool m_bFilterAll = false;
+
+private:
+    void CreateControls();
+    void DoDataExchange();
+
+    void OnInitDialog(wxInitDialogEvent& event);
+    void OnOK(wxCommandEvent& event);
+    void OnAll(wxCommandEvent& event);
+    void OnFilterCast(wxCommandEvent& event);
+    void OnFilterAll(wxCommandEvent& event);
+    void OnTreeNotify(wxTreeEvent& event);
+    void OnListNotify(wxListEvent& event);
+
+    int OnControlNotify(int id, wxEventType code, const wxTreeItemId& item);
+    void FillTreeRoot(wxTreeCtrl& tree);
+    void InsertSubFolders(const ShellFolder& folder, const wxTreeItemId& parent, bool sorted, wxTreeCtrl& tree);
+    void FillFileList(const ShellFolder& folder);
+    void RefillFileList();
+    void SetDestFrom(const FolderItemData& record);
+    void ShowSelectedCount(int count);
+    std::vector<std::string> SelectedPaths() const;
+
+    wxTreeCtrl* m_wndSourceTree = nullptr;
+    wxTreeCtrl* m_wndDestTree = nullptr;
+    wxListCtrl* m_wndFileList = nullptr;
+    wxTextCtrl* m_wndDest = nullptr;
+    wxTextCtrl* m_wndInputPath = nullptr;
+    wxTextCtrl* m_wndOutputPath = nullptr;
+    wxTextCtrl* m_wndSelected = nullptr;
+    wxTextCtrl* m_wndInputCount = nullptr;
+    wxTextCtrl* m_wndOutputCount = nullptr;
+    wxTextCtrl* m_wndTrimLevel = nullptr;
+    wxCheckBox* m_wndErrorSkip = nullptr;
+    wxCheckBox* m_wndAutoTrim = nullptr;
+    wxCheckBox* m_wndFilterCast = nullptr;
+    wxCheckBox* m_wndFilterAll = nullptr;
+
+    // The bytes of the path shown in Dest: the locale may not show every name exactly.
+    std::string m_destFolder;
+    std::vector<std::unique_ptr<FileItemData>> m_fileItems;
+    std::vector<wxWindow*> m_exchange;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// What the viewer's Conv command does: a new dialog with no parent, run modally.
+int RunAutoConversionDialog();
+
+}  // namespace mivo

@@ -1,0 +1,15 @@
+#include "batch/dialog/message_box.h"
+
+#include <wx/msgdlg.h>
+
+#include "batch/dialog/wx_text.h"
+
+namespace mivo {
+
+void ShowMessageBox(const std::string& text) {
+    wxMessageBox(ToWxString(text), kMessageCaption, wxOK | wxICON_INFORMATION);
+}
+
+MessageSink InstallMessageBoxSink() { return SetMessageSink(ShowMessageBox); }
+
+}  // namespace mivo

@@ -1,0 +1,155 @@
+#include "director/external_palette.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <optional>
+
+#include "director/byte_reader.h"
+#include "director/chunk_io.h"
+#include "director/rifx.h"
+#include "director/tags.h"
+#include "platform/paths.h"
+
+namespace mivo {
+namespace {
+
+constexpr std::int64_t kNameCountOffset = 4;
+constexpr std::int64_t kNameOffsetsStart = 6;
+constexpr std::int64_t kNamesBase = 12;
+constexpr std::size_t kExtensionLength = 4;
+constexpr const char* kSharedCast = "shared.dir";
+constexpr std::array<const char*, 4> kTrialExtensions{".dir", ".dxr", ".cst", ".cxt"};
+
+// The opened file's folder with its separator; a bare drive prefix when it has no
+// folder part; nothing otherwise.
+std::string FolderOf(const std::string& path) {
+    const std::size_t separator = path.find_last_of("\\/");
+    if (separator != std::string::npos) return path.substr(0, separator + 1);
+    if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
+        return path.substr(0, 2);
+    }
+    return {};
+}
+
+bool StartsWithUnknown(const std::string& name) {
+    static constexpr char kUnknown[] = "unknown";
+    constexpr std::size_t length = sizeof kUnknown - 1;
+    return name.size() >= length &&
+           std::equal(kUnknown, kUnknown + length, name.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// The name of cast library `library` in the "ccl " chunk at `position`, or a code.
+int LibraryName(CFile& file, int byteOrder, std::int64_t position, int library, std::string& name) {
+    Block chunk;
+    std::int64_t length = 0;
+    if (ReadChunk(file, position, byteOrder, chunk, length) != 0) return kPaletteNameTableUnreadable;
+    BlockReader data(std::span<const std::uint8_t>(chunk).subspan(kChunkHeaderSize));
+    const std::int64_t count = data.BigS16(kNameCountOffset);
+    if (!data.ok()) return kPaletteNameTableUnreadable;
+    if (library >= count) return kPaletteLibraryBeyondTable;
+    const std::int64_t offset = data.Big32(kNameOffsetsStart + 4 * std::int64_t{library});
+    if (!data.ok()) return kPaletteNoLibraryName;
+    const std::int64_t place = kNamesBase + 4 * count + offset;
+    if (!data.Has(place, 1) || data.U8(place) == 0) return kPaletteNoLibraryName;
+    // Only as much of the name as lies inside the chunk.
+    const std::int64_t inside = std::min<std::int64_t>(data.U8(place), data.size() - place - 1);
+    std::span<const std::uint8_t> text = data.Bytes(place + 1, inside);
+    name.assign(text.begin(), text.end());
+    return 0;
+}
+
+// Whether a file (not a folder) is at `path`, matching its last component without
+// regard to case when the exact name is not there; `found` receives the real path.
+bool Exists(const std::string& path, std::string& found) {
+    if (path.size() >= kMaxPath) return false;
+    return FindFileIgnoringCase(path, found);
+}
+
+// The palette file for the member: the candidate itself, else the candidate with the
+// last four characters of its file name replaced by each extension in turn.
+int ResolvePaletteFile(const std::string& folder, const std::string& fileName, std::string& found) {
+    if (Exists(folder + fileName, found)) return 0;
+    if (fileName.size() < kExtensionLength) return kPaletteFileMissing;
+    const std::string stem = folder + fileName.substr(0, fileName.size() - kExtensionLength);
+    for (const char* extension : kTrialExtensions) {
+        if (Exists(stem + extension, found)) return 0;
+    }
+    return kPaletteFileMissing;
+}
+
+}  // namespace
+
+void ExternalPaletteCache::Clear() {
+    m_szPaletteFilePath.clear();
+    m_nPaletteCastLib = -1;
+    m_nPaletteMember = 0;
+    std::memset(m_szPaletteName, 0, sizeof m_szPaletteName);
+}
+
+int FindExternalPalette(CFile& file, const std::string& offsetSetting, int byteOrder,
+                        const BitmapMember& member, const std::string& filePath,
+                        ExternalPaletteCache& cache) {
+    const std::string folder = FolderOf(filePath);
+    std::string fileName = kSharedCast;
+    if (member.m_nNameTablePos != 0) {
+        std::string name;
+        if (int code = LibraryName(file, byteOrder, member.m_nNameTablePos, member.m_nPaletteLib, name);
+            code != 0) {
+            return code;
+        }
+        if (StartsWithUnknown(name)) return kPaletteLibraryUnknown;
+        // Only the last component: a name inside a file never leads out of the cast's folder.
+        const std::size_t separator = name.find_last_of(":/\\");
+        fileName = separator == std::string::npos ? name : name.substr(separator + 1);
+    }
+
+    std::string paletteFile;
+    if (int code = ResolvePaletteFile(folder, fileName, paletteFile); code != 0) return code;
+
+    if (cache.m_nPaletteCastLib != -1 && cache.m_szPaletteFilePath == paletteFile &&
+        cache.m_nPaletteCastLib == member.m_nPaletteLib && cache.m_nPaletteMember == member.m_nPaletteId) {
+        return 0;
+    }
+    cache.Clear();
+    const int code = ReadExternalPalette(paletteFile, offsetSetting, member.m_nPaletteId,
+                                         cache.m_ExternalPalette, cache.m_szPaletteName);
+    if (code == 0) {
+        cache.m_szPaletteFilePath = paletteFile;
+        cache.m_nPaletteMember = member.m_nPaletteId;
+        cache.m_nPaletteCastLib = member.m_nPaletteLib;
+    }
+    return code;
+}
+
+int ReadExternalPalette(const std::string& path, const std::string& offsetSetting, int paletteMember,
+                        PaletteBuffer& buffer, char (&name)[kNameSize]) {
+    static constexpr std::array<std::uint32_t, 2> kAnyForm{kTagMV93, kTagMC95};
+    try {
+        CFile file(path, CFile::modeRead);
+        RifxMap map;
+        if (int code = OpenRifx(file, kAnyForm, offsetSetting, map); code != 0) return code;
+        if (paletteMember < map.m_nFirstMember) return kPaletteMemberBelowFirst;
+        std::optional<MemberChunk> found;
+        if (int code = map.FindMemberChunk(file, paletteMember, kTagCLUT, found); code != 0) return code;
+        if (!found) return kPaletteMemberNotFound;
+
+        // A short palette chunk is no error: the entries it does not cover stay uncovered.
+        std::uint8_t* bytes = buffer.m_bytes.data();
+        buffer.m_nDataRead = 0;
+        if (ReadAt(file, map.ChunkPosition(found->m_nChunkSection), bytes, kClutHeaderSize) == 0) {
+            const std::int32_t stored = static_cast<std::int32_t>(
+                BlockReader(std::span<const std::uint8_t>(bytes, kClutHeaderSize), map.m_nByteOrder).Ordered32(4));
+            const std::size_t length = static_cast<std::size_t>(std::clamp<std::int32_t>(stored, 0, static_cast<std::int32_t>(kMaxClutData)));
+            buffer.m_nDataRead = file.Read(bytes + kClutHeaderSize, length);
+        }
+        ReadMemberName(file, map.m_nByteOrder, map.ChunkPosition(found->m_nMemberSection), name);
+        return 0;
+    } catch (const CFileException&) {
+        return kPaletteFileUnreadable;
+    }
+}
+
+}  // namespace mivo

@@ -1,0 +1,67 @@
+#include "director/member_image.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace mivo {
+namespace {
+
+void CopyLabel(const std::string& text, char (&label)[kNameSize]) {
+    const std::size_t length = std::min(text.size(), kNameSize - 1);
+    std::memcpy(label, text.data(), length);
+    label[length] = '\0';
+}
+
+// `nameSameFile`: also read the name of a palette member in the same file; the
+// decoder does that itself, so only callers that do not decode ask for it.
+PaletteSource Choose(CFile& file, const std::string& offsetSetting, int byteOrder, const BitmapMember& member,
+                     const std::string& filePath, MemberRenderState& state, char (&label)[kNameSize],
+                     PaletteBuffer*& buffer, bool nameSameFile) {
+    label[0] = '\0';
+    if (member.m_nClutPos != 0) {
+        if (nameSameFile) ReadMemberName(file, byteOrder, member.m_nPaletteCastPos, label);
+        buffer = &state.m_LocalPalette;
+        return PaletteSource::kSameFile;
+    }
+    if (member.m_nPaletteLib >= 0 && member.m_nPaletteId >= 1 &&
+        FindExternalPalette(file, offsetSetting, byteOrder, member, filePath, state.m_Cache) == 0) {
+        std::memcpy(label, state.m_Cache.m_szPaletteName, kNameSize);
+        buffer = &state.m_Cache.m_ExternalPalette;
+        return PaletteSource::kExternal;
+    }
+    CopyLabel(BuiltInPaletteLabel(member.m_nPaletteLib, member.m_nPaletteId), label);
+    buffer = nullptr;
+    return PaletteSource::kBuiltIn;
+}
+
+// One part of the label: a zero is written with a minus sign.
+std::string SignedPart(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, value == 0 ? "-%d" : value > 0 ? "+%d" : "%d", value);
+    return text;
+}
+
+}  // namespace
+
+PaletteSource ChoosePalette(CFile& file, const std::string& offsetSetting, int byteOrder,
+                            const BitmapMember& member, const std::string& filePath,
+                            MemberRenderState& state, char (&label)[kNameSize], PaletteBuffer*& buffer) {
+    return Choose(file, offsetSetting, byteOrder, member, filePath, state, label, buffer, true);
+}
+
+std::string BuiltInPaletteLabel(int paletteLib, int paletteId) {
+    return "S" + SignedPart(paletteLib) + SignedPart(paletteId);
+}
+
+int RenderMemberImage(CFile& file, const std::string& offsetSetting, int byteOrder,
+                      const BitmapMember& member, const std::string& filePath, MemberRenderState& state,
+                      char (&label)[kNameSize], BmpImage& image, PaletteSource* source) {
+    PaletteBuffer* buffer = nullptr;
+    const PaletteSource chosen =
+        Choose(file, offsetSetting, byteOrder, member, filePath, state, label, buffer, false);
+    if (source) *source = chosen;
+    return BuildMemberImage(file, byteOrder, member, buffer, label, image);
+}
+
+}  // namespace mivo

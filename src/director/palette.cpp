@@ -1,0 +1,66 @@
+#include "director/palette.h"
+
+#include <algorithm>
+
+#include "director/builtin_palettes.h"
+#include "director/byte_reader.h"
+
+namespace mivo {
+namespace {
+
+constexpr std::size_t kClutEntrySize = 6;
+constexpr std::size_t kColorEntrySize = 4;  // RGBQUAD: blue, green, red, 0
+
+std::size_t EntryCount(int depth) {
+    switch (depth) {
+    case 1: return 2;
+    case 2: return 4;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
+    }
+}
+
+void PutEntry(std::span<std::uint8_t> table, std::size_t k, std::uint8_t red, std::uint8_t green,
+              std::uint8_t blue) {
+    std::uint8_t* entry = table.data() + k * kColorEntrySize;
+    entry[0] = blue;
+    entry[1] = green;
+    entry[2] = red;
+    entry[3] = 0;
+}
+
+// Each CLUT component is a big-endian 16-bit intensity of which the high byte counts;
+// entries the data does not wholly hold are black.
+void FillFromClut(std::span<const std::uint8_t> clut, std::size_t count, std::span<std::uint8_t> table) {
+    BlockReader reader(clut);
+    const std::size_t covered = std::min(count, clut.size() / kClutEntrySize);
+    for (std::size_t k = 0; k < covered; ++k) {
+        const auto at = static_cast<std::int64_t>(k * kClutEntrySize);
+        PutEntry(table, k, reader.U8(at), reader.U8(at + 2), reader.U8(at + 4));
+    }
+    for (std::size_t k = covered; k < count; ++k) PutEntry(table, k, 0, 0, 0);
+}
+
+void FillFromBuiltIn(std::span<const std::uint32_t> colours, std::span<std::uint8_t> table) {
+    for (std::size_t k = 0; k < colours.size(); ++k) {
+        const std::uint32_t rgb = colours[k];
+        PutEntry(table, k, std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
+    }
+}
+
+}  // namespace
+
+void FillColorTable(const std::span<const std::uint8_t>* clutEntries, int paletteId, int depth,
+                    std::span<std::uint8_t> colorTable) {
+    // Never more entries than the table has room for.
+    const std::size_t count = std::min(EntryCount(depth), colorTable.size() / kColorEntrySize);
+    if (clutEntries) {
+        FillFromClut(*clutEntries, count, colorTable);
+        return;
+    }
+    std::span<const std::uint32_t> colours = BuiltInColors(depth, paletteId);
+    FillFromBuiltIn(colours.first(std::min(colours.size(), count)), colorTable);
+}
+
+}  // namespace mivo

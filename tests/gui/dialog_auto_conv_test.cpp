@@ -1,0 +1,569 @@
+// The Auto Conversion dialog on the display, driven by the events a user's clicks
+// raise: folders chosen in the trees, files selected in the list, buttons and boxes
+// clicked, a trim level typed, OK pressed.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcclient.h>
+#include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include "batch/dialog/auto_conv_dlg.h"
+#include "batch/dialog/message_box.h"
+#include "batch/dialog/tree_path.h"
+#include "director/byte_reader.h"
+#include "fixture/rifx_builder.h"
+#include "platform/message_sink.h"
+#include "support/temp_folder.h"
+
+namespace mivo {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct MessageBoxSeen {
+    std::string text;
+    std::string caption;
+    long style;
+    wxWindow* focus;  // the window that had the focus when the box came up
+};
+
+// Answers every message box with OK at once and remembers it.
+class MessageBoxRecorder : public wxModalDialogHook {
+public:
+    MessageBoxRecorder() { Register(); }
+    std::vector<MessageBoxSeen> boxes;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+        if (!box) return wxID_NONE;
+        boxes.push_back({box->GetMessage().utf8_str().data(), box->GetCaption().utf8_str().data(),
+                         box->GetMessageDialogStyle(), wxWindow::FindFocus()});
+        return wxID_OK;
+    }
+};
+
+// The dialog with the run's status changes recorded.
+class RecordingDialog : public CAutoConvDlg {
+public:
+    using CAutoConvDlg::CAutoConvDlg;
+    using CAutoConvDlg::ShowStatus;
+    void ShowStatus(const ConversionStatus& status) override {
+        statuses.push_back(status);
+        CAutoConvDlg::ShowStatus(status);
+        if (onStatus) onStatus(status);
+    }
+    std::vector<ConversionStatus> statuses;
+    std::function<void(const ConversionStatus&)> onStatus;
+};
+
+// A cast with `count` 8-bit bitmap members, each of its own colours.
+void WriteCast(const std::string& path, int count, int order) {
+    fixture::CastBuilder cast(order);
+    for (int i = 0; i < count; ++i) {
+        fixture::BitmapSpec spec;
+        spec.width = 4;
+        spec.height = 2;
+        spec.depth = 8;
+        spec.bitmapData = fixture::Bytes(8, static_cast<std::uint8_t>(0x10 * (i + 1)));
+        cast.AddBitmap(0, i, spec);
+    }
+    cast.WriteTo(path);
+}
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::set<std::string> Entries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class AutoConvDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(m_casts / "Sub");
+        fs::create_directories(m_out / "Nested");
+        WriteCast(m_casts / "Intro.cst", 3, kBigEndian);
+        WriteCast(m_casts / "Logo.CXT", 1, kLittleEndian);
+        WriteCast(m_casts / ".old.cst", 2, kBigEndian);
+        WriteText(m_casts / "notes.txt", "not a cast\n");
+        WriteText(m_casts / "Sub" / "readme.txt", "nothing here\n");
+        m_previousSink = SetMessageSink([this](const std::string& text) { m_messages.push_back(text); });
+        Open();
+    }
+
+    void TearDown() override {
+        m_dialog.reset();
+        SetMessageSink(m_previousSink);
+    }
+
+    void Open() {
+        m_dialog.reset();
+        m_dialog = std::make_unique<RecordingDialog>(nullptr);
+        m_dialog->Show();
+    }
+
+    template <class Control>
+    Control& Get(int id) {
+        auto* control = dynamic_cast<Control*>(m_dialog->FindWindow(id));
+        if (!control) throw std::runtime_error("no control " + std::to_string(id));
+        return *control;
+    }
+    wxTreeCtrl& Tree(int id) { return Get<wxTreeCtrl>(id); }
+    wxListCtrl& List() { return Get<wxListCtrl>(IDC_FILE_LIST); }
+    std::string Field(int id) { return Get<wxTextCtrl>(id).GetValue().utf8_str().data(); }
+    bool Checked(int id) { return Get<wxCheckBox>(id).GetValue(); }
+    // The hidden root counts as no selection.
+    bool FolderChosen(int id) {
+        const wxTreeItemId item = Tree(id).GetSelection();
+        return item.IsOk() && item != Tree(id).GetRootItem();
+    }
+
+    wxTreeItemId Reveal(int treeId, const fs::path& folder) {
+        wxTreeItemId item = RevealFolder(Tree(treeId), folder.string());
+        EXPECT_TRUE(item.IsOk()) << folder;
+        return item;
+    }
+    void Choose(int treeId, const fs::path& folder) {
+        wxTreeItemId item = Reveal(treeId, folder);
+        if (item.IsOk()) Tree(treeId).SelectItem(item);
+    }
+
+    void ClickButton(int id) {
+        wxButton& button = Get<wxButton>(id);
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(&button);
+        button.HandleWindowEvent(click);
+    }
+    // An automatic check box toggles itself, then tells its parent.
+    void ClickBox(int id) {
+        wxCheckBox& box = Get<wxCheckBox>(id);
+        box.SetValue(!box.GetValue());
+        wxCommandEvent click(wxEVT_CHECKBOX, id);
+        click.SetInt(box.GetValue());
+        click.SetEventObject(&box);
+        box.HandleWindowEvent(click);
+    }
+    void SelectFile(long item, bool selected = true) {
+        List().SetItemState(item, selected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    }
+    void TypeTrimLevel(const std::string& text) { Get<wxTextCtrl>(IDC_TRIM_LEVEL).SetValue(text); }
+
+    std::vector<std::string> Listed() {
+        std::vector<std::string> names;
+        for (long item = 0; item < List().GetItemCount(); ++item)
+            names.push_back(List().GetItemText(item).utf8_str().data());
+        return names;
+    }
+    long ListIndex(const std::string& name) { return List().FindItem(-1, wxString::FromUTF8(name)); }
+
+    // Intro.cst and Logo.CXT chosen, Out the destination.
+    void PrepareRun() {
+        Choose(IDC_SOURCE_TREE, m_casts);
+        SelectFile(ListIndex("Intro.cst"));
+        SelectFile(ListIndex("Logo.CXT"));
+        Choose(IDC_DEST_TREE, m_out);
+    }
+
+    testing::TempFolder m_folder;
+    const fs::path m_casts = m_folder.path() / "Casts";
+    const fs::path m_out = m_folder.path() / "Out";
+    std::vector<std::string> m_messages;
+    MessageSink m_previousSink;
+    std::unique_ptr<RecordingDialog> m_dialog;
+};
+
+TEST_F(AutoConvDialogTest, EveryOpeningStartsFromTheSameState) {
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        EXPECT_EQ(m_dialog->GetTitle(), "Auto Conversion");
+        EXPECT_FALSE(m_dialog->HasFlag(wxCLOSE_BOX) || m_dialog->HasFlag(wxSYSTEM_MENU));
+        EXPECT_EQ(Field(IDC_TRIM_LEVEL), "8");
+        EXPECT_TRUE(Checked(IDC_FILTER_CAST));
+        EXPECT_FALSE(Checked(IDC_FILTER_ALL) || Checked(IDC_AUTO_TRIM) || Checked(IDC_ERROR_SKIP));
+        for (int id : {IDC_DEST, IDC_INPUT_PATH, IDC_OUTPUT_PATH, IDC_SELECTED, IDC_INPUT_COUNT, IDC_OUTPUT_COUNT})
+            EXPECT_EQ(Field(id), "") << id;
+        EXPECT_EQ(List().GetItemCount(), 0);
+        EXPECT_FALSE(FolderChosen(IDC_SOURCE_TREE));
+        EXPECT_FALSE(FolderChosen(IDC_DEST_TREE));
+
+        // Leave everything changed for the next opening.
+        PrepareRun();
+        ClickBox(IDC_FILTER_ALL);
+        ClickBox(IDC_AUTO_TRIM);
+        ClickBox(IDC_ERROR_SKIP);
+        TypeTrimLevel("20");
+        Open();
+    }
+}
+
+TEST_F(AutoConvDialogTest, RootLevelHoldsTheSubFoldersOfTheDesktopFolders) {
+    wxTreeCtrl& tree = Tree(IDC_SOURCE_TREE);
+    std::vector<std::string> paths;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree.GetFirstChild(tree.GetRootItem(), cookie); item.IsOk();
+         item = tree.GetNextChild(tree.GetRootItem(), cookie))
+        paths.push_back(dynamic_cast<FolderItemData*>(tree.GetItemData(item))->Path());
+    // The first path component of the temporary folder is a sub-folder of "/".
+    const fs::path top = fs::path("/") / *std::next(m_folder.path().begin());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), top.string()), paths.end());
+    EXPECT_EQ(std::find(paths.begin(), paths.end(), "/"), paths.end());
+}
+
+TEST_F(AutoConvDialogTest, ListsCastsOrAllFilesButNeverFolders) {
+    Choose(IDC_SOURCE_TREE, m_casts);
+    EXPECT_THAT(Listed(), ElementsAre(".old.cst", "Intro.cst", "Logo.CXT"));
+
+    ClickBox(IDC_FILTER_ALL);
+    EXPECT_FALSE(Checked(IDC_FILTER_CAST));
+    EXPECT_TRUE(Checked(IDC_FILTER_ALL));
+    EXPECT_THAT(Listed(), ElementsAre(".old.cst", "Intro.cst", "Logo.CXT", "notes.txt"));
+
+    // Clicking the checked box moves the check to the other one.
+    ClickBox(IDC_FILTER_ALL);
+    EXPECT_TRUE(Checked(IDC_FILTER_CAST));
+    EXPECT_FALSE(Checked(IDC_FILTER_ALL));
+    EXPECT_THAT(Listed(), ElementsAre(".old.cst", "Intro.cst", "Logo.CXT"));
+    ClickBox(IDC_FILTER_CAST);
+    EXPECT_FALSE(Checked(IDC_FILTER_CAST));
+    EXPECT_TRUE(Checked(IDC_FILTER_ALL));
+    EXPECT_EQ(List().GetItemCount(), 4);
+}
+
+TEST_F(AutoConvDialogTest, FilterBoxesWithoutASourceFolderOnlyChangeEachOther) {
+    ClickBox(IDC_FILTER_CAST);
+    EXPECT_FALSE(Checked(IDC_FILTER_CAST));
+    EXPECT_TRUE(Checked(IDC_FILTER_ALL));
+    EXPECT_EQ(List().GetItemCount(), 0);
+}
+
+TEST_F(AutoConvDialogTest, SelectedCountFollowsTheListAndEmptiesForAnotherFolder) {
+    Choose(IDC_SOURCE_TREE, m_casts);
+    SelectFile(0);
+    EXPECT_EQ(Field(IDC_SELECTED), "1 Files Selected");
+    SelectFile(2);
+    EXPECT_EQ(Field(IDC_SELECTED), "2 Files Selected");
+    SelectFile(0, false);
+    EXPECT_EQ(Field(IDC_SELECTED), "1 Files Selected");
+
+    Choose(IDC_SOURCE_TREE, m_casts / "Sub");
+    EXPECT_EQ(Field(IDC_SELECTED), "");
+    EXPECT_EQ(List().GetItemCount(), 0);
+}
+
+TEST_F(AutoConvDialogTest, AllSelectsEveryListedFile) {
+    ClickButton(IDC_ALL);  // an empty list: nothing happens
+    EXPECT_EQ(Field(IDC_SELECTED), "");
+
+    Choose(IDC_SOURCE_TREE, m_casts);
+    ClickBox(IDC_FILTER_ALL);
+    ClickButton(IDC_ALL);
+    EXPECT_EQ(List().GetSelectedItemCount(), 4);
+    EXPECT_EQ(Field(IDC_SELECTED), "4 Files Selected");
+}
+
+TEST_F(AutoConvDialogTest, DestinationIsSetBySelectingAndByFirstExpansion) {
+    wxTreeCtrl& tree = Tree(IDC_DEST_TREE);
+    const wxTreeItemId out = Reveal(IDC_DEST_TREE, m_out);
+    ASSERT_TRUE(out.IsOk());
+    // Revealing expanded the folders on the way, the temporary folder last.
+    EXPECT_EQ(Field(IDC_DEST), m_folder.path().string());
+
+    tree.Expand(out);
+    EXPECT_EQ(Field(IDC_DEST), m_out.string());
+    EXPECT_EQ(tree.GetChildrenCount(out, false), 1u);
+
+    const wxTreeItemId casts = Reveal(IDC_DEST_TREE, m_casts);
+    tree.SelectItem(casts);
+    EXPECT_EQ(Field(IDC_DEST), m_casts.string());
+
+    // A second expansion neither sets Dest nor inserts anything.
+    fs::create_directories(m_out / "Later");
+    tree.Collapse(out);
+    tree.Expand(out);
+    EXPECT_EQ(Field(IDC_DEST), m_casts.string());
+    EXPECT_EQ(tree.GetChildrenCount(out, false), 1u);
+
+    tree.SelectItem(out);
+    EXPECT_EQ(Field(IDC_DEST), m_out.string());
+}
+
+TEST_F(AutoConvDialogTest, SubFoldersAreInsertedSortedWithHiddenOnes) {
+    for (const char* name : {"Zeta", "alpha", ".hidden"}) fs::create_directories(m_casts / name);
+    wxTreeCtrl& tree = Tree(IDC_SOURCE_TREE);
+    const wxTreeItemId casts = Reveal(IDC_SOURCE_TREE, m_casts);
+    ASSERT_TRUE(casts.IsOk());
+    EXPECT_FALSE(tree.ItemHasChildren(Reveal(IDC_SOURCE_TREE, m_casts / "Sub")));
+    tree.Expand(casts);
+    std::vector<std::string> names;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree.GetFirstChild(casts, cookie); item.IsOk(); item = tree.GetNextChild(casts, cookie))
+        names.push_back(tree.GetItemText(item).utf8_str().data());
+    EXPECT_THAT(names, ElementsAre(".hidden", "alpha", "Sub", "Zeta"));
+}
+
+struct RefusedTrimLevel {
+    const char* name;
+    const char* typed;
+    const char* message;
+};
+
+class TrimLevelRefusal : public AutoConvDialogTest, public ::testing::WithParamInterface<RefusedTrimLevel> {};
+
+TEST_P(TrimLevelRefusal, ShowsTheValidationMessageAndStartsNoRun) {
+    PrepareRun();
+    TypeTrimLevel(GetParam().typed);
+    MessageBoxRecorder recorder;
+    ClickButton(wxID_OK);
+
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, GetParam().message);
+    EXPECT_EQ(recorder.boxes[0].caption, "Validation conflict");
+    EXPECT_EQ(recorder.boxes[0].focus, &Get<wxTextCtrl>(IDC_TRIM_LEVEL));
+    EXPECT_THAT(m_messages, IsEmpty());
+    EXPECT_THAT(Entries(m_out), ElementsAre("Nested"));
+    EXPECT_EQ(Field(IDC_INPUT_COUNT), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, TrimLevelRefusal,
+    ::testing::Values(RefusedTrimLevel{"AboveRange", "40", "Please enter an integer between 0 and 32."},
+                      RefusedTrimLevel{"BelowRange", "-1", "Please enter an integer between 0 and 32."},
+                      RefusedTrimLevel{"NotANumber", "abc", "Please enter an integer."},
+                      RefusedTrimLevel{"Empty", "", "Please enter an integer."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AutoConvDialogTest, OkWithoutFilesOrDestinationDoesNothing) {
+    MessageBoxRecorder recorder;
+    Choose(IDC_SOURCE_TREE, m_casts);
+    Choose(IDC_DEST_TREE, m_out);
+    ClickButton(wxID_OK);  // no file selected
+
+    Open();
+    Choose(IDC_SOURCE_TREE, m_casts);
+    SelectFile(0);
+    ClickButton(wxID_OK);  // no destination
+
+    EXPECT_THAT(m_messages, IsEmpty());
+    EXPECT_THAT(recorder.boxes, IsEmpty());
+    EXPECT_THAT(m_dialog->statuses, IsEmpty());
+    EXPECT_THAT(Entries(m_out), ElementsAre("Nested"));
+}
+
+TEST_F(AutoConvDialogTest, OkConvertsTheSelectionAndStaysOpenForAnotherRun) {
+    Choose(IDC_SOURCE_TREE, m_casts);
+    // Selected in reverse: the run still takes them in list order.
+    SelectFile(ListIndex("Logo.CXT"));
+    SelectFile(ListIndex("Intro.cst"));
+    Choose(IDC_DEST_TREE, m_out);
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        m_dialog->statuses.clear();
+        ClickButton(wxID_OK);
+
+        EXPECT_EQ(Entries(m_out),
+                  (std::set<std::string>{"Intro_001.bmp", "Intro_002.bmp", "Intro_003.bmp", "Logo.bmp", "Nested"}));
+        EXPECT_EQ(Field(IDC_INPUT_COUNT), "2 Files Input");
+        EXPECT_EQ(Field(IDC_OUTPUT_COUNT), "4 Files Output");
+        EXPECT_EQ(Field(IDC_INPUT_PATH), "");
+        EXPECT_EQ(Field(IDC_OUTPUT_PATH), "");
+        EXPECT_EQ(std::count(m_messages.begin(), m_messages.end(), "Conversion End"), run);
+        EXPECT_EQ(m_messages.size(), static_cast<std::size_t>(run));
+
+        std::vector<std::string> inputs;
+        for (const ConversionStatus& status : m_dialog->statuses)
+            if (!status.m_strInputPath.empty() && (inputs.empty() || inputs.back() != status.m_strInputPath))
+                inputs.push_back(status.m_strInputPath);
+        EXPECT_THAT(inputs, ElementsAre((m_casts / "Intro.cst").string(), (m_casts / "Logo.CXT").string()));
+
+        EXPECT_TRUE(m_dialog->IsShown());
+        EXPECT_EQ(List().GetSelectedItemCount(), 2);
+        EXPECT_EQ(Field(IDC_DEST), m_out.string());
+    }
+}
+
+// What the field shows on the display, read back from its window.
+std::string Pixels(wxWindow& window) {
+    const wxSize size = window.GetSize();
+    wxBitmap bitmap(size);
+    {
+        wxClientDC source(&window);
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    return std::string(reinterpret_cast<const char*>(image.GetData()), std::size_t(size.x) * size.y * 3);
+}
+
+// Lets the event loop put a new window on the display, as it does before anyone can
+// click in it.
+bool WaitUntilPainted(wxWindow& window) {
+    for (int i = 0; i < 300; ++i) {
+        if (Pixels(window).find_first_not_of('\0') != std::string::npos) return true;
+        wxYield();
+        wxMilliSleep(10);
+    }
+    return false;
+}
+
+TEST_F(AutoConvDialogTest, StatusFieldsArePaintedWhileTheRunGoesOn) {
+    PrepareRun();
+    wxTextCtrl& field = Get<wxTextCtrl>(IDC_INPUT_COUNT);
+    ASSERT_TRUE(WaitUntilPainted(field));
+    const std::string empty = Pixels(field);
+    std::string during;
+    m_dialog->onStatus = [&](const ConversionStatus& status) {
+        if (during.empty() && status.m_strInputCount == "1 Files Input") during = Pixels(field);
+    };
+    ClickButton(wxID_OK);
+    ASSERT_FALSE(during.empty());
+    EXPECT_TRUE(during != empty) << "\"1 Files Input\" was not painted while the run went on";
+}
+
+// Keys typed on the display go to the window under the pointer: there is no window
+// manager to give the focus.
+void PointAt(wxUIActionSimulator& simulator, wxWindow& window) {
+    simulator.MouseMove(window.GetScreenPosition() + wxPoint(window.GetSize().x / 2, window.GetSize().y / 2));
+    wxYield();
+}
+
+TEST_F(AutoConvDialogTest, EnterRunsLikeOk) {
+    PrepareRun();
+    wxTextCtrl& trimLevel = Get<wxTextCtrl>(IDC_TRIM_LEVEL);
+    ASSERT_TRUE(WaitUntilPainted(trimLevel));
+    wxUIActionSimulator simulator;
+    PointAt(simulator, trimLevel);
+    trimLevel.SetFocus();
+    wxYield();
+    simulator.Char(WXK_RETURN);
+    for (int i = 0; i < 100 && m_messages.empty(); ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
+    EXPECT_TRUE(fs::exists(m_out / "Logo.bmp"));
+    EXPECT_TRUE(m_dialog->IsShown());
+}
+
+TEST_F(AutoConvDialogTest, TheViewersEntryPointRunsItModallyAndEscClosesIt) {
+    m_dialog.reset();
+    wxUIActionSimulator simulator;
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CAutoConvDlg*>(window); dialog && dialog->IsModal()) dialog->EndModal(-1);
+    });
+    giveUp.StartOnce(10000);
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<CAutoConvDlg*>(window);
+            if (!dialog) continue;
+            EXPECT_EQ(dialog->GetParent(), nullptr);
+            EXPECT_TRUE(WaitUntilPainted(*dialog));
+            PointAt(simulator, *dialog);
+            simulator.Char(WXK_ESCAPE);
+        }
+    });
+    EXPECT_EQ(RunAutoConversionDialog(), wxID_CANCEL);
+    EXPECT_THAT(m_messages, IsEmpty());
+}
+
+struct RunOptions {
+    const char* name;
+    bool allFiles, autoTrim, errorSkip;
+    const char* trimLevel;
+    std::vector<std::string> cliOptions;
+};
+
+class SameFilesAsCommandLine : public AutoConvDialogTest, public ::testing::WithParamInterface<RunOptions> {};
+
+TEST_P(SameFilesAsCommandLine, ForTheSameSelectionAndOptions) {
+    const RunOptions& options = GetParam();
+    Choose(IDC_SOURCE_TREE, m_casts);
+    if (options.allFiles) ClickBox(IDC_FILTER_ALL);
+    ClickButton(IDC_ALL);
+    Choose(IDC_DEST_TREE, m_out);
+    if (options.autoTrim) ClickBox(IDC_AUTO_TRIM);
+    if (options.errorSkip) ClickBox(IDC_ERROR_SKIP);
+    TypeTrimLevel(options.trimLevel);
+    ClickButton(wxID_OK);
+
+    const fs::path cliOut = m_folder.path() / "CliOut";
+    fs::create_directories(cliOut);
+    std::string command = std::string(MIVO_CLI_PATH) + " convert -o '" + cliOut.string() + "'";
+    for (const std::string& option : options.cliOptions) command += " " + option;
+    for (const std::string& name : Listed()) command += " '" + (m_casts / name).string() + "'";
+    command += " 2>/dev/null";
+    std::system(command.c_str());
+
+    std::set<std::string> written = Entries(m_out);
+    written.erase("Nested");
+    ASSERT_EQ(written, Entries(cliOut));
+    EXPECT_FALSE(written.empty());
+    for (const std::string& name : written) EXPECT_EQ(ReadAll(m_out / name), ReadAll(cliOut / name)) << name;
+
+    ASSERT_FALSE(m_messages.empty());
+    EXPECT_EQ(m_messages.back(), "Conversion End");
+    // notes.txt is no cast: reported unless Error Skip is set.
+    const bool reported = options.allFiles && !options.errorSkip;
+    EXPECT_EQ(m_messages.size(), reported ? 2u : 1u);
+    if (reported) {
+        EXPECT_THAT(m_messages.front(), ::testing::StartsWith("File Invalid "));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SameFilesAsCommandLine,
+    ::testing::Values(RunOptions{"Casts", false, false, false, "8", {}},
+                      RunOptions{"AllFilesAutoTrim", true, true, false, "20", {"--auto-trim", "--trim-level", "20"}},
+                      RunOptions{"AllFilesErrorSkip", true, false, true, "8", {"--error-skip"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+TEST(MessageBoxSink, ShowsAModalInformationBoxWithTheApplicationCaption) {
+    MessageBoxRecorder recorder;
+    const MessageSink previous = InstallMessageBoxSink();
+    AfxMessageBox("Conversion End");
+    SetMessageSink(previous);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, "Conversion End");
+    EXPECT_EQ(recorder.boxes[0].caption, "Mivo Windows Application");
+    EXPECT_EQ(recorder.boxes[0].style & (wxOK | wxCANCEL | wxYES_NO | wxICON_MASK), wxOK | wxICON_INFORMATION);
+}
+
+}  // namespace
+}  // namespace mivo
