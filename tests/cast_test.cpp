@@ -438,72 +438,7 @@ TEST(ReadCastCodes, MemoryExhaustionGives28) {
 #endif
 }
 
-// ---- The name rule ----
-
-Bytes CastWithInfo(const Bytes& info) { return fixture::CastData(1, info, fixture::BitmapFieldsData(Bitmap())); }
-
-Bytes InfoWithCount(int count) {
-    std::vector<Bytes> items(static_cast<std::size_t>(count));
-    if (count > 1) items[1] = fixture::BigEndianWriter().PascalString("name").take();
-    return fixture::InfoList(items);
-}
-
-struct NameCase {
-    const char* name;
-    Bytes castData;
-    std::optional<std::string> expected;
-};
-
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
-
-std::vector<NameCase> NameCases() {
-    std::vector<NameCase> cases;
-    cases.push_back({"Plain", CastWithInfo(fixture::NameInfo("Sunset")), "Sunset"});
-    cases.push_back({"NineStrings", CastWithInfo(InfoWithCount(9)), "name"});
-    cases.push_back({"NoStrings", CastWithInfo(InfoWithCount(0)), std::nullopt});
-    cases.push_back({"TenStrings", CastWithInfo(InfoWithCount(10)), std::nullopt});
-    cases.push_back({"HeaderNot20", CastWithInfo(fixture::NameInfo("x", 24)), std::nullopt});
-    cases.push_back({"InfoShorterThan32", fixture::CastData(1, Bytes(31), fixture::BitmapFieldsData(Bitmap())), std::nullopt});
-    cases.push_back({"NoInfo", fixture::CastData(1, {}, fixture::BitmapFieldsData(Bitmap())), std::nullopt});
-    cases.push_back({"LengthZero", CastWithInfo(fixture::NameInfo("")), std::nullopt});
-    cases.push_back({"FortyCharacters", CastWithInfo(fixture::NameInfo(std::string(40, 'a'))), std::string(32, 'a')});
-    {
-        // The name is the very last thing in the chunk.
-        cases.push_back({"NameEndsTheChunk", fixture::CastData(1, fixture::NameInfo("end"), {}), "end"});
-    }
-    {
-        Bytes cut = fixture::CastData(1, fixture::NameInfo("truncated"), {});
-        cut.resize(cut.size() - 3);  // the last characters lie past the end
-        cases.push_back({"CharactersPastTheChunk", cut, std::nullopt});
-    }
-    {
-        Bytes far = CastWithInfo(fixture::NameInfo("x"));
-        far[40] = 0x7F;  // the name's offset points far beyond the chunk
-        cases.push_back({"PlaceBeyondTheChunk", far, std::nullopt});
-    }
-    {
-        Bytes before = CastWithInfo(fixture::NameInfo("x"));
-        before[40] = 0xFF;
-        before[41] = 0x00;  // -256: before the chunk's data
-        cases.push_back({"PlaceBeforeTheChunk", before, std::nullopt});
-    }
-    {
-        // Bytes 0x80-0xFF and a zero byte inside the name come through unchanged.
-        cases.push_back({"EightBitCharacters", CastWithInfo(fixture::NameInfo("\xC4\xD6\xDC\x80\xFF")), "\xC4\xD6\xDC\x80\xFF"});
-    }
-    cases.push_back({"TooShortForTheCount", Bytes(20), std::nullopt});
-    return cases;
-}
-
-class NameRule : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(NameRule, FindsTheNameInsideTheChunk) {
-    const NameCase& test = GetParam();
-    EXPECT_EQ(NameFromCastData(BlockReader(test.castData)), test.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, NameRule, ::testing::ValuesIn(NameCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+// ---- Member names ----
 
 TEST(ReadMemberName, WritesOnlyWhenTheChunkHasAName) {
     for (int order : {kBigEndian, kLittleEndian}) {

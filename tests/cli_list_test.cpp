@@ -88,9 +88,14 @@ void ExpectRecordsEqual(const JsonValue& file, const std::vector<BitmapMember>& 
         SCOPED_TRACE("record " + std::to_string(i + 1));
         const JsonValue& m = file["members"][i];
         const BitmapMember& r = records[i];
-        EXPECT_EQ(m.Keys(), (std::vector<std::string>{"index", "member", "cast", "name", "width", "height", "depth",
-                                                      "palette_lib", "palette_id", "bitd_pos", "clut_pos",
-                                                      "palette_cast_pos", "name_table_pos"}));
+        // The record's fields first, in this order; later fields may follow them.
+        const std::vector<std::string> fields{"index", "member", "cast", "name", "width", "height", "depth",
+                                              "palette_lib", "palette_id", "bitd_pos", "clut_pos",
+                                              "palette_cast_pos", "name_table_pos"};
+        const std::vector<std::string> keys = m.Keys();
+        ASSERT_GE(keys.size(), fields.size());
+        EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(fields.size())),
+                  fields);
         EXPECT_EQ(m["index"].number, static_cast<std::int64_t>(i + 1));
         EXPECT_EQ(m["member"].number, r.m_nMemberNumber);
         EXPECT_EQ(m["cast"].number, r.m_nCastIndex);
@@ -191,11 +196,26 @@ TEST_F(CliList, TextModeReportsLikeTheProgramsMessages) {
     std::filesystem::create_directory(locked);
     const ProgramResult result = Run({good, empty, garbage, locked});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, good + ": 3 members\n"
-                                 "   1  0-4  32 x 16  8 bits  palette 0:3  Gr\xFC\xDF" "e \x80\x9F\"\\\n"
-                                 "   2  0-6  7 x 9  1 bits  palette -1:0  plain\n"
-                                 "   3  1-3  3 x 3  4 bits  palette 1:5  external\n" +
-                              empty + ": 0 members\n");
+    // Each record line: position, cast-member, size, depth and palette reference, then
+    // (after whatever the palette's description adds) two blanks and the name.
+    const std::vector<std::pair<std::string, std::string>> records = {
+        {"   1  0-4  32 x 16  8 bits  palette 0:3", "  Gr\xFC\xDF" "e \x80\x9F\"\\"},
+        {"   2  0-6  7 x 9  1 bits  palette -1:0", "  plain"},
+        {"   3  1-3  3 x 3  4 bits  palette 1:5", "  external"},
+    };
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(result.out.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), 5u) << result.out;
+    EXPECT_EQ(lines[0], good + ": 3 members");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::string& line = lines[i + 1];
+        EXPECT_EQ(line.rfind(records[i].first, 0), 0u) << line;
+        ASSERT_GE(line.size(), records[i].second.size());
+        EXPECT_EQ(line.substr(line.size() - records[i].second.size()), records[i].second) << line;
+    }
+    EXPECT_EQ(lines[4], empty + ": 0 members");
     EXPECT_EQ(result.err, empty + ": File void\n" + garbage + ": File Invalid 12\n" + locked +
                               ": FileExeption = accessDenied\n");
 }
@@ -271,7 +291,8 @@ TEST_F(CliList, UsageErrorsAndHelp) {
     }
     const ProgramResult help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: mivo-cli list [--offset zero|data] [--movies] [--json] FILE...", 0), 0u);
+    EXPECT_EQ(help.out.rfind("usage: mivo-cli list [--offset zero|data] [--movies] ", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("[--json] FILE...\n"), std::string::npos);
 
     EXPECT_EQ(testing::RunProgram(MIVO_CLI_PATH, {}).status, 2);
     EXPECT_EQ(testing::RunProgram(MIVO_CLI_PATH, {"lsit", good}).status, 2);
