@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "director/cast.h"
-#include "director/member_name.h"
 #include "fixture/rifx_builder.h"
 #include "support/case_names.h"
 #include "support/fixture_file.h"
