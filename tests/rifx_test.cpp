@@ -11,6 +11,7 @@
 #include "director/chunk_io.h"
 #include "director/rifx.h"
 #include "fixture/rifx_builder.h"
+#include "support/case_names.h"
 #include "support/fixture_file.h"
 
 namespace mivo {
@@ -26,7 +27,8 @@ constexpr std::uint32_t kTagJunk = MakeTag("junk");
 constexpr std::uint32_t kCastOnly[] = {kTagMC95};
 constexpr std::uint32_t kMovieOrCast[] = {kTagMV93, kTagMC95};
 
-std::string OrderName(int order) { return order == kLittleEndian ? "Little" : "Big"; }
+using testing::CaseAndOrderName;
+using testing::OrderName;
 
 BitmapSpec SmallBitmap(int paletteId = -1) {
     BitmapSpec spec;
@@ -62,6 +64,8 @@ struct OpenCase {
     int expected;
     bool movieForms = false;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
 Bytes Damaged(int order, const std::function<void(CastBuilder&, std::uint32_t size)>& damage) {
     CastBuilder cast = BaseCast(order);
@@ -223,10 +227,7 @@ TEST_P(OpenRifxCodes, GivesTheStepsCode) {
 INSTANTIATE_TEST_SUITE_P(Table, OpenRifxCodes,
                          ::testing::Combine(::testing::ValuesIn(kOpenCases),
                                             ::testing::Values(kBigEndian, kLittleEndian)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    OrderName(std::get<1>(info.param));
-                         });
+                         CaseAndOrderName());
 
 TEST(OpenRifx, LittleEndianFilesShowTheTagsReversed) {
     const Bytes little = BaseCast(kLittleEndian).Build();
@@ -299,6 +300,8 @@ struct SordCase {
     int first;
 };
 
+void PrintTo(const SordCase& c, std::ostream* os) { *os << c.name; }
+
 void AddSordChunk(CastBuilder& cast, Bytes data) { cast.container().AddChunk(kTagSord, std::move(data)); }
 
 const SordCase kSordCases[] = {
@@ -342,10 +345,7 @@ TEST_P(FirstMember, ComesFromTheSmallestSordEntry) {
 INSTANTIATE_TEST_SUITE_P(Table, FirstMember,
                          ::testing::Combine(::testing::ValuesIn(kSordCases),
                                             ::testing::Values(kBigEndian, kLittleEndian)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    OrderName(std::get<1>(info.param));
-                         });
+                         CaseAndOrderName());
 
 // ---- Cast libraries and key-table searches ----
 
@@ -478,8 +478,18 @@ const MemberSearchCase kMemberSearchCases[] = {
          (void)palette;
          return -1;
      }},
+    {"EmptySlotIsNoOwner",
+     [](CastBuilder& c) {
+         c.AddBitmap(0, 0, SmallBitmap());
+         c.SetSlot(0, 2, 0);
+         // Key entries owned by 0 are not the chunks of an empty slot.
+         c.container().AddKey(c.container().AddChunk(kTagCLUT, fixture::ClutData({0xFF})), 0, kTagCLUT);
+         return -1;
+     }},
     {"NothingFound", [](CastBuilder& c) { c.AddBitmap(0, 2, SmallBitmap()); return -1; }},
 };
+
+void PrintTo(const MemberSearchCase& c, std::ostream* os) { *os << c.name; }
 
 class FindMemberChunk : public ::testing::TestWithParam<std::tuple<MemberSearchCase, int>> {};
 
@@ -508,10 +518,7 @@ TEST_P(FindMemberChunk, SearchesTheLibrariesInOrder) {
 INSTANTIATE_TEST_SUITE_P(Table, FindMemberChunk,
                          ::testing::Combine(::testing::ValuesIn(kMemberSearchCases),
                                             ::testing::Values(kBigEndian, kLittleEndian)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    OrderName(std::get<1>(info.param));
-                         });
+                         CaseAndOrderName());
 
 TEST(FindMemberChunkFailure, AnUnreadableCastTableGives18) {
     CastBuilder cast;
