@@ -1,5 +1,6 @@
 // Arbitrary bytes as a cast file: ReadCast with both offset settings must neither
-// crash nor read outside a block, and every record it lists must be well-formed.
+// crash nor read outside a block, every record it lists must be well-formed, and
+// every listed member must decode (with each palette source) and trim safely.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +9,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "batch/auto_trim.h"
 #include "director/cast.h"
+#include "director/decoder.h"
+#include "director/member_image.h"
 #include "platform/file.h"
 
 namespace {
@@ -49,13 +53,42 @@ void CheckRecord(const mivo::BitmapMember& member) {
     Check(member.m_szName[mivo::kNameSize - 1] == '\0');
 }
 
-// Everything done with one listed member of the file.
-void UseMember(mivo::CFile& file, int byteOrder, const mivo::BitmapMember& member) {
+// A built image is a whole BMP file of the size it says.
+void CheckImage(int code, const mivo::BmpImage& image) {
+    if (code != 0) return;
+    Check(image.m_nSize >= 54 && image.m_nSize <= image.m_block.size());
+    Check(image.m_block[0] == 'B' && image.m_block[1] == 'M');
+}
+
+// Pictures so large that decoding them would only slow the search down.
+bool TooLargeToDecode(const mivo::BitmapMember& member) {
+    return std::int64_t{member.m_nWidth} * member.m_nHeight > 4'000'000;
+}
+
+// Everything done with one listed member of the file: its palette's name, and its
+// image with a palette from the same file, with the built-in palette, and through the
+// palette choice the viewer and the batch run make; then the trim of that image.
+void UseMember(mivo::CFile& file, int byteOrder, const mivo::BitmapMember& member, const std::string& path) {
     CheckRecord(member);
+    char name[mivo::kNameSize] = {};
     if (member.m_nPaletteCastPos != 0) {
-        char name[mivo::kNameSize] = {};
         mivo::ReadMemberName(file, byteOrder, member.m_nPaletteCastPos, name);
         Check(name[mivo::kNameSize - 1] == '\0');
+    }
+    if (TooLargeToDecode(member)) return;
+    static mivo::BmpImage image;  // reused from member to member, as the callers do
+    mivo::PaletteBuffer local;
+    CheckImage(mivo::BuildMemberImage(file, byteOrder, member, &local, name, image), image);
+    mivo::BitmapMember builtIn = member;
+    builtIn.m_nClutPos = 0;
+    CheckImage(mivo::BuildMemberImage(file, byteOrder, builtIn, nullptr, name, image), image);
+    mivo::MemberRenderState state;
+    const int code = mivo::RenderMemberImage(file, "zero", byteOrder, member, path, state, name, image);
+    CheckImage(code, image);
+    Check(name[mivo::kNameSize - 1] == '\0');
+    if (code == 0) {
+        std::uint32_t size = image.m_nSize;
+        if (mivo::AutoTrim(image.m_block.data(), size, 8) == 1) Check(size <= image.m_nSize);
     }
 }
 
@@ -74,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         Check(byteOrder == 0 || byteOrder == 1);
-        for (const mivo::BitmapMember& member : members) UseMember(file, byteOrder, member);
+        for (const mivo::BitmapMember& member : members) UseMember(file, byteOrder, member, memory.path());
     }
     return 0;
 }
