@@ -536,8 +536,10 @@ namespace {
 TEST_F(RunTest, RealCastsComeOutWhole) {
     const fs::path folder = fs::path(MIVO_CORPUS_DIR) / "corpus" / "blingo";
     if (!fs::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
+    testing::TempFolder copies;  // an open file is locked against other openers, and tests run in parallel
     for (const char* name : {"ImgCast.cst", "MovieClipTest.cst"}) {
-        const std::string path = (folder / name).string();
+        const std::string path = copies.Path(name);
+        fs::copy_file(folder / name, path);
         CFile file(path, CFile::modeRead);
         std::vector<BitmapMember> members;
         int order = 0;

@@ -15,6 +15,7 @@
 #include "director/tags.h"
 #include "support/bmp_reader.h"
 #include "support/sha256.h"
+#include "support/temp_folder.h"
 
 namespace mivo {
 namespace {
@@ -30,14 +31,18 @@ struct Expected {
     const char* hash;  // first 16 hex digits of the pixel hash; nullptr when none is quoted
 };
 
-// A corpus file read as a movie, with its members listed and decoded on request.
+// A corpus file read as a movie, with its members listed and decoded on request. Read
+// from a private copy, since an open file is locked against other openers (tests run
+// in parallel).
 class CorpusFile {
 public:
-    explicit CorpusFile(const std::string& relative) : m_path(kCorpus + relative) {}
+    explicit CorpusFile(const std::string& relative)
+        : m_source(kCorpus + relative), m_path(m_folder.Path(std::filesystem::path(relative).filename().string())) {}
 
-    bool Present() const { return std::filesystem::exists(m_path); }
+    bool Present() const { return std::filesystem::exists(m_source); }
 
     void Load() {
+        std::filesystem::copy_file(m_source, m_path, std::filesystem::copy_options::overwrite_existing);
         m_file.Open(m_path, CFile::modeRead);
         ASSERT_EQ(ReadCast(m_file, 0, "zero", m_members, m_byteOrder, CastFormPolicy{true}, &m_skipped), 0);
     }
@@ -85,6 +90,8 @@ public:
     }
 
 private:
+    testing::TempFolder m_folder;
+    std::string m_source;
     std::string m_path;
     CFile m_file;
     std::vector<BitmapMember> m_members;
