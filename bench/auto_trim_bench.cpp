@@ -79,12 +79,12 @@ void BM_BuildMemberImage(benchmark::State& state) {
     mivo::testing::TempFolder folder;
     const std::string path = folder.Path("large.cst");
     mivo::fixture::CastBuilder cast;
-    mivo::fixture::BitmapSpec spec;
-    spec.width = kSide;
-    spec.height = kSide;
-    spec.depth = depth;
-    spec.bitmapData = MemberData(depth, Content(state.range(1)));
-    cast.AddBitmap(0, 0, spec);
+    mivo::fixture::BitmapSpec bitmapSpec;
+    bitmapSpec.width = kSide;
+    bitmapSpec.height = kSide;
+    bitmapSpec.depth = depth;
+    bitmapSpec.bitmapData = MemberData(depth, Content(state.range(1)));
+    cast.AddBitmap(0, 0, bitmapSpec);
     cast.WriteTo(path);
 
     mivo::CFile file(path, mivo::CFile::modeRead);

@@ -36,15 +36,15 @@ const std::string& CastPath(int bitmaps) {
             palette = slot + 1;  // its member number
             continue;
         }
-        mivo::fixture::BitmapSpec spec;
-        spec.width = 16 + slot % 7;
-        spec.height = 8;
-        spec.depth = 8;
-        spec.paletteLib = 0;
-        spec.paletteId = palette;
-        spec.name = "bitmap " + std::to_string(slot);
-        spec.bitmapData = mivo::fixture::Bytes(32, static_cast<std::uint8_t>(slot));
-        cast.AddBitmap(0, slot, spec);
+        mivo::fixture::BitmapSpec bitmapSpec;
+        bitmapSpec.width = 16 + slot % 7;
+        bitmapSpec.height = 8;
+        bitmapSpec.depth = 8;
+        bitmapSpec.paletteLib = 0;
+        bitmapSpec.paletteId = palette;
+        bitmapSpec.name = "bitmap " + std::to_string(slot);
+        bitmapSpec.bitmapData = mivo::fixture::Bytes(32, static_cast<std::uint8_t>(slot));
+        cast.AddBitmap(0, slot, bitmapSpec);
         ++listed;
     }
     const std::string path = Folder().Path("cast" + std::to_string(bitmaps) + ".cst");

@@ -98,20 +98,20 @@ void WriteMixed(const std::string& folder, int count, unsigned seed) {
         if (palette) cast.AddPalette(0, slot++, Colours(rng), "Palette");  // member number 1
         const int n = members(rng);
         for (int i = 0; i < n; ++i) {
-            BitmapSpec spec;
-            spec.depth = kDepths[depthIndex(rng)];
-            spec.width = side(rng);
-            spec.height = side(rng) * 3 / 4 + 1;
-            if (spec.depth <= 8 && palette && coin(rng) != 0) {
-                spec.paletteLib = 0;
-                spec.paletteId = 1;
+            BitmapSpec bitmapSpec;
+            bitmapSpec.depth = kDepths[depthIndex(rng)];
+            bitmapSpec.width = side(rng);
+            bitmapSpec.height = side(rng) * 3 / 4 + 1;
+            if (bitmapSpec.depth <= 8 && palette && coin(rng) != 0) {
+                bitmapSpec.paletteLib = 0;
+                bitmapSpec.paletteId = 1;
             } else {
-                spec.paletteLib = -1;
-                spec.paletteId = -1 - coin(rng);  // a built-in palette
+                bitmapSpec.paletteLib = -1;
+                bitmapSpec.paletteId = -1 - coin(rng);  // a built-in palette
             }
-            spec.name = "Member " + std::to_string(i + 1);
-            spec.bitmapData = BitmapData(spec.depth, spec.width, spec.height, rng);
-            cast.AddBitmap(0, slot++, spec);
+            bitmapSpec.name = "Member " + std::to_string(i + 1);
+            bitmapSpec.bitmapData = BitmapData(bitmapSpec.depth, bitmapSpec.width, bitmapSpec.height, rng);
+            cast.AddBitmap(0, slot++, bitmapSpec);
         }
         char name[32];
         std::snprintf(name, sizeof name, "cast_%04d.%s", k, k % 4 == 3 ? "cxt" : "cst");
@@ -126,16 +126,16 @@ void WriteMembers(const std::string& path, int count) {
     CastBuilder cast;
     cast.AddPalette(0, 0, Colours(rng), "Palette");
     for (int i = 0; i < count; ++i) {
-        BitmapSpec spec;
+        BitmapSpec bitmapSpec;
         switch (i % 4) {
-        case 0: spec.depth = 8; spec.width = 40; spec.height = 30; spec.paletteLib = 0; spec.paletteId = 1; break;
-        case 1: spec.depth = 8; spec.width = 32; spec.height = 32; spec.paletteLib = -1; spec.paletteId = -1; break;
-        case 2: spec.depth = 24; spec.width = 24; spec.height = 20; break;
-        default: spec.depth = 1; spec.width = 64; spec.height = 48; break;
+        case 0: bitmapSpec.depth = 8; bitmapSpec.width = 40; bitmapSpec.height = 30; bitmapSpec.paletteLib = 0; bitmapSpec.paletteId = 1; break;
+        case 1: bitmapSpec.depth = 8; bitmapSpec.width = 32; bitmapSpec.height = 32; bitmapSpec.paletteLib = -1; bitmapSpec.paletteId = -1; break;
+        case 2: bitmapSpec.depth = 24; bitmapSpec.width = 24; bitmapSpec.height = 20; break;
+        default: bitmapSpec.depth = 1; bitmapSpec.width = 64; bitmapSpec.height = 48; break;
         }
-        spec.name = "Sprite " + std::to_string(i + 1);
-        spec.bitmapData = BitmapData(spec.depth, spec.width, spec.height, rng);
-        cast.AddBitmap(0, i + 1, spec);
+        bitmapSpec.name = "Sprite " + std::to_string(i + 1);
+        bitmapSpec.bitmapData = BitmapData(bitmapSpec.depth, bitmapSpec.width, bitmapSpec.height, rng);
+        cast.AddBitmap(0, i + 1, bitmapSpec);
     }
     cast.WriteTo(path);
 }

@@ -25,24 +25,24 @@ using testing::CaseAndOrderName;
 using testing::OrderName;
 
 BitmapSpec Bitmap(int width = 4, int height = 2, int depth = 8) {
-    BitmapSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.depth = depth;
-    spec.bitmapData = Bytes(8, 1);
-    return spec;
+    BitmapSpec bitmapSpec;
+    bitmapSpec.width = width;
+    bitmapSpec.height = height;
+    bitmapSpec.depth = depth;
+    bitmapSpec.bitmapData = Bytes(8, 1);
+    return bitmapSpec;
 }
 
-BitmapSpec Named(BitmapSpec spec, std::string name) {
-    spec.name = std::move(name);
-    return spec;
+BitmapSpec Named(BitmapSpec bitmapSpec, std::string name) {
+    bitmapSpec.name = std::move(name);
+    return bitmapSpec;
 }
 
 BitmapSpec WithPalette(int lib, int id) {
-    BitmapSpec spec = Bitmap();
-    spec.paletteLib = lib;
-    spec.paletteId = id;
-    return spec;
+    BitmapSpec bitmapSpec = Bitmap();
+    bitmapSpec.paletteLib = lib;
+    bitmapSpec.paletteId = id;
+    return bitmapSpec;
 }
 
 // A member given as raw CASt data, with bitmap data of its own.

@@ -152,9 +152,9 @@ TEST_F(CliConvert, TheOffsetSwitchOverridesTheProfile) {
 TEST_F(CliConvert, TrimSwitchesLeaveOutBlankMembers) {
     // Palette member 4: index 0 white (background), index 1 grey (visible).
     auto member = [](int depth, std::uint8_t pixels) {
-        BitmapSpec spec = PlainBitmap(depth, Bytes(8, pixels));
-        spec.paletteId = 4;
-        return spec;
+        BitmapSpec bitmapSpec = PlainBitmap(depth, Bytes(8, pixels));
+        bitmapSpec.paletteId = 4;
+        return bitmapSpec;
     };
     CastBuilder cast;
     cast.AddBitmap(0, 0, member(8, 0));

@@ -24,11 +24,11 @@ TEST_P(ListPalettes, GivesTheLabelAndWhereThePaletteComesFrom) {
     beside.WriteTo(temp.Path("shared.dir"));
 
     auto bitmap = [](int lib, int id, const char* name) {
-        BitmapSpec spec = testing::PlainBitmap(8, Bytes(8, 1));
-        spec.paletteLib = lib;
-        spec.paletteId = id;
-        spec.name = name;
-        return spec;
+        BitmapSpec bitmapSpec = testing::PlainBitmap(8, Bytes(8, 1));
+        bitmapSpec.paletteLib = lib;
+        bitmapSpec.paletteId = id;
+        bitmapSpec.name = name;
+        return bitmapSpec;
     };
     CastBuilder cast(GetParam());
     cast.AddBitmap(0, 0, bitmap(0, 5, "local"));

@@ -20,13 +20,13 @@ using testing::JsonValue;
 using testing::ProgramResult;
 
 BitmapSpec Bitmap(int width, int height, int depth, std::optional<std::string> name = std::nullopt) {
-    BitmapSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.depth = depth;
-    spec.name = std::move(name);
-    spec.bitmapData = Bytes(16, 3);
-    return spec;
+    BitmapSpec bitmapSpec;
+    bitmapSpec.width = width;
+    bitmapSpec.height = height;
+    bitmapSpec.depth = depth;
+    bitmapSpec.name = std::move(name);
+    bitmapSpec.bitmapData = Bytes(16, 3);
+    return bitmapSpec;
 }
 
 // Two libraries with name tables, a same-file palette and names with 8-bit characters.

@@ -410,9 +410,9 @@ TEST_F(RunTest, AutoTrimLeavesOutBlankMembersAndNeverTouchesFewerThanEightBits) 
     CastBuilder cast;
     // Index 0 white (background), index 1 grey (visible), from palette member 5.
     auto member = [](int depth, Bytes data) {
-        BitmapSpec spec = Bitmap(depth, std::move(data), 16, 8);
-        spec.paletteId = 5;
-        return spec;
+        BitmapSpec bitmapSpec = Bitmap(depth, std::move(data), 16, 8);
+        bitmapSpec.paletteId = 5;
+        return bitmapSpec;
     };
     Bytes dot(16 * 8, 0);
     dot[3 * 16 + 5] = 1;
@@ -511,10 +511,10 @@ TEST_F(RunTest, MembersAreWrittenInThePaletteBesideTheCast) {
     palette.AddPalette(0, 1, {0xFFFFFF, 0x123456}, "Beside");
     palette.WriteTo(Source("SHARED.DIR"));
     CastBuilder cast;
-    BitmapSpec spec = Bitmap(8, Bytes(8, 1));
-    spec.paletteId = 2;
-    cast.AddBitmap(0, 0, spec);
-    cast.AddBitmap(0, 1, spec);
+    BitmapSpec bitmapSpec = Bitmap(8, Bytes(8, 1));
+    bitmapSpec.paletteId = 2;
+    cast.AddBitmap(0, 0, bitmapSpec);
+    cast.AddBitmap(0, 1, bitmapSpec);
     cast.WriteTo(Source("Art.cst"));
 
     Run({Source("Art.cst")}, Options());

@@ -148,15 +148,15 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, Director4Members, ::testing::Values(kBigEnd
 TEST(CastLayouts, AChunkOfNeitherLayoutIsReadAsTheLaterOne) {
     // Later-layout data with two stray bytes behind it: its lengths add up to neither
     // layout, and it is read as before.
-    BitmapSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.depth = 4;
-    spec.paletteLib = 0;
-    spec.paletteId = -3;
-    spec.name = "kept";
-    spec.bitmapData = Bytes(8, 0);
-    Bytes data = fixture::BitmapCastData(spec);
+    BitmapSpec bitmapSpec;
+    bitmapSpec.width = 3;
+    bitmapSpec.height = 2;
+    bitmapSpec.depth = 4;
+    bitmapSpec.paletteLib = 0;
+    bitmapSpec.paletteId = -3;
+    bitmapSpec.name = "kept";
+    bitmapSpec.bitmapData = Bytes(8, 0);
+    Bytes data = fixture::BitmapCastData(bitmapSpec);
     data.push_back(0xEE);
     data.push_back(0xEE);
     testing::TempFolder folder;
@@ -221,11 +221,11 @@ TEST_P(NameRule, IsItemOneOfTheInfoList) {
         SCOPED_TRACE(d4 ? "Director 4 layout" : "later layout");
         testing::TempFolder folder;
         CastBuilder cast(kLittleEndian);
-        BitmapSpec spec;
-        spec.d4Layout = d4;
-        spec.info = row.info;
-        spec.bitmapData = Bytes(8, 0);
-        const std::uint32_t section = cast.AddBitmap(0, 0, spec);
+        BitmapSpec bitmapSpec;
+        bitmapSpec.d4Layout = d4;
+        bitmapSpec.info = row.info;
+        bitmapSpec.bitmapData = Bytes(8, 0);
+        const std::uint32_t section = cast.AddBitmap(0, 0, bitmapSpec);
         const std::string path = folder.Path("names.cst");
         cast.WriteTo(path);
         const Listing listing = List(path);
@@ -250,11 +250,11 @@ PaletteChunks AddPaletteMember(CastBuilder& cast, int library, int slot, std::ui
 }
 
 BitmapSpec PaletteUser(int paletteId) {
-    BitmapSpec spec;
-    spec.paletteLib = -1;
-    spec.paletteId = paletteId;
-    spec.bitmapData = Bytes(8, 0);
-    return spec;
+    BitmapSpec bitmapSpec;
+    bitmapSpec.paletteLib = -1;
+    bitmapSpec.paletteId = paletteId;
+    bitmapSpec.bitmapData = Bytes(8, 0);
+    return bitmapSpec;
 }
 
 TEST(CastLibraries, NumberTheirMembersFromTheirOwnFirstMember) {

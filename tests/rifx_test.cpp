@@ -31,11 +31,11 @@ using testing::CaseAndOrderName;
 using testing::OrderName;
 
 BitmapSpec SmallBitmap(int paletteId = -1) {
-    BitmapSpec spec;
-    spec.paletteLib = 0;
-    spec.paletteId = paletteId;
-    spec.bitmapData = Bytes(8, 1);
-    return spec;
+    BitmapSpec bitmapSpec;
+    bitmapSpec.paletteLib = 0;
+    bitmapSpec.paletteId = paletteId;
+    bitmapSpec.bitmapData = Bytes(8, 1);
+    return bitmapSpec;
 }
 
 // A cast with a bitmap in slot 0 and a palette member in slot 1.

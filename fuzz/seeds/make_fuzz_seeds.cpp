@@ -16,19 +16,19 @@ using mivo::fixture::Bytes;
 using mivo::fixture::CastBuilder;
 
 BitmapSpec Bitmap(int width, int height, int depth, int paletteLib, int paletteId, const char* name) {
-    BitmapSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.depth = depth;
-    spec.paletteLib = paletteLib;
-    spec.paletteId = paletteId;
-    if (name) spec.name = name;
+    BitmapSpec bitmapSpec;
+    bitmapSpec.width = width;
+    bitmapSpec.height = height;
+    bitmapSpec.depth = depth;
+    bitmapSpec.paletteLib = paletteLib;
+    bitmapSpec.paletteId = paletteId;
+    if (name) bitmapSpec.name = name;
     // A few rows of pixels, packed.
     const int rowBytes = depth >= 16 ? width * (depth / 8) : 2 * ((width * depth + 15) / 16);
     Bytes rows(static_cast<std::size_t>(rowBytes * height));
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i / 3);
-    spec.bitmapData = mivo::fixture::PackRows(rows, static_cast<std::size_t>(rowBytes));
-    return spec;
+    bitmapSpec.bitmapData = mivo::fixture::PackRows(rows, static_cast<std::size_t>(rowBytes));
+    return bitmapSpec;
 }
 
 void MixedMembers(CastBuilder& cast) {
@@ -74,9 +74,9 @@ const Seed kSeeds[] = {
     {"empty_bitmap_data",
      [] {
          CastBuilder c(mivo::kBigEndian);
-         BitmapSpec spec = Bitmap(4, 4, 8, -1, -1, "twice");
-         spec.emptyBitd = true;
-         const std::uint32_t member = c.AddBitmap(0, 0, spec);
+         BitmapSpec bitmapSpec = Bitmap(4, 4, 8, -1, -1, "twice");
+         bitmapSpec.emptyBitd = true;
+         const std::uint32_t member = c.AddBitmap(0, 0, bitmapSpec);
          c.SetSlot(0, 3, member);
          c.SetSord({0x00010002}, 4);
          return c.Build();

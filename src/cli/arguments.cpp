@@ -8,16 +8,16 @@ std::optional<std::string> Arguments::Value(const std::string& name) const {
     return it->second;
 }
 
-bool ParseArguments(int argc, char** argv, std::span<const OptionSpec> specs, Arguments& out, std::string& error) {
+bool ParseArguments(int argc, char** argv, std::span<const OptionSpec> optionSpecs, Arguments& out, std::string& error) {
     auto byLong = [&](const std::string& name) -> const OptionSpec* {
-        for (const OptionSpec& spec : specs) {
-            if (name == spec.longName) return &spec;
+        for (const OptionSpec& optionSpec : optionSpecs) {
+            if (name == optionSpec.longName) return &optionSpec;
         }
         return nullptr;
     };
     auto byShort = [&](char name) -> const OptionSpec* {
-        for (const OptionSpec& spec : specs) {
-            if (spec.shortName != 0 && spec.shortName == name) return &spec;
+        for (const OptionSpec& optionSpec : optionSpecs) {
+            if (optionSpec.shortName != 0 && optionSpec.shortName == name) return &optionSpec;
         }
         return nullptr;
     };
@@ -33,30 +33,30 @@ bool ParseArguments(int argc, char** argv, std::span<const OptionSpec> specs, Ar
             optionsEnded = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* optionSpec = nullptr;
         std::optional<std::string> inlineValue;
         std::string shown;
         if (arg[1] == '-') {
             const std::size_t equals = arg.find('=');
             const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
             if (equals != std::string::npos) inlineValue = arg.substr(equals + 1);
-            spec = byLong(name);
+            optionSpec = byLong(name);
             shown = "--" + name;
         } else {
-            spec = byShort(arg[1]);
+            optionSpec = byShort(arg[1]);
             if (arg.size() > 2) inlineValue = arg.substr(2);
             shown = arg.substr(0, 2);
         }
-        if (!spec) {
+        if (!optionSpec) {
             error = "unknown option '" + shown + "'";
             return false;
         }
-        if (!spec->takesValue) {
+        if (!optionSpec->takesValue) {
             if (inlineValue) {
                 error = "option '" + shown + "' takes no value";
                 return false;
             }
-            out.flags.insert(spec->longName);
+            out.flags.insert(optionSpec->longName);
             continue;
         }
         if (!inlineValue) {
@@ -66,7 +66,7 @@ bool ParseArguments(int argc, char** argv, std::span<const OptionSpec> specs, Ar
             }
             inlineValue = argv[++i];
         }
-        out.values[spec->longName] = *inlineValue;
+        out.values[optionSpec->longName] = *inlineValue;
     }
     return true;
 }

@@ -29,6 +29,6 @@ struct Arguments {
 
 // Parses argv[1..argc) (argv[0] is the command name). False with a message in
 // `error` for an unknown option, a missing value, or a value given to a flag.
-bool ParseArguments(int argc, char** argv, std::span<const OptionSpec> specs, Arguments& out, std::string& error);
+bool ParseArguments(int argc, char** argv, std::span<const OptionSpec> optionSpecs, Arguments& out, std::string& error);
 
 }  // namespace mivo::cli

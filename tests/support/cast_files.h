@@ -15,14 +15,14 @@ namespace mivo::testing {
 
 // An unpacked bitmap in the built-in palette (library 0, id -1).
 inline fixture::BitmapSpec PlainBitmap(int depth, fixture::Bytes data, int width = 4, int height = 2) {
-    fixture::BitmapSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.depth = depth;
-    spec.paletteLib = 0;
-    spec.paletteId = -1;
-    spec.bitmapData = std::move(data);
-    return spec;
+    fixture::BitmapSpec bitmapSpec;
+    bitmapSpec.width = width;
+    bitmapSpec.height = height;
+    bitmapSpec.depth = depth;
+    bitmapSpec.paletteLib = 0;
+    bitmapSpec.paletteId = -1;
+    bitmapSpec.bitmapData = std::move(data);
+    return bitmapSpec;
 }
 
 // A cast of `count` 4 x 2 8-bit members, each with pixels of its own; folders are created.
