@@ -472,7 +472,7 @@ const MemberSearchCase kMemberSearchCases[] = {
     {"SlotNamingNoSectionOfTheMap",
      [](CastBuilder& c) {
          const std::uint32_t palette = c.AddPalette(0, 0, {0xFF});
-         // Section 9999 does not exist, yet a key entry gives it a palette.
+         // Map entry 9999 does not exist, yet a key entry gives it a palette.
          c.SetSlot(0, 2, 9999);
          c.container().AddKey(c.container().AddChunk(kTagCLUT, fixture::ClutData({0xFF})), 9999, kTagCLUT);
          (void)palette;
