@@ -2,15 +2,19 @@
 // must leave alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "batch/auto_trim.h"
+#include "support/bmp_reader.h"
 #include "support/temp_folder.h"
 
 namespace mivo {
@@ -113,17 +117,18 @@ Bytes Make8(const Picture& picture, const std::vector<Rgb>& colours) {
     return image;
 }
 
-// The colours the image shows, row 0 the top, as a viewer of the BMP file would.
-Picture Show(const Bytes& image) {
-    const int width = int(Get32(image, 18)), height = int(Get32(image, 22));
-    const int bitCount = image[28];
-    const std::size_t offBits = Get32(image, 10), stride = StrideOf(width, bitCount);
-    Picture picture(width, height, kBlack);
-    for (int top = 0; top < height; ++top) {
-        const std::uint8_t* row = &image.at(offBits + std::size_t(height - 1 - top) * stride);
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* q = bitCount == 8 ? &image[54 + 4 * std::size_t(row[x])] : row + 3 * x;
-            picture.At(x, top) = Rgb{q[0], q[1], q[2]};
+// The colours the first `size` bytes show as a BMP file, row 0 the top.
+Picture Show(const Bytes& image, std::size_t size) {
+    const auto bmp = ::mivo::testing::ReadBmp(std::span<const std::uint8_t>(image).first(size));
+    if (!bmp) {
+        ADD_FAILURE() << "not a readable BMP image";
+        return Picture(0, 0, kBlack);
+    }
+    Picture picture(bmp->width, bmp->height, kBlack);
+    for (int top = 0; top < bmp->height; ++top) {
+        for (int x = 0; x < bmp->width; ++x) {
+            const std::uint32_t c = bmp->At(x, top);
+            picture.At(x, top) = Rgb{std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)};
         }
     }
     return picture;
@@ -137,6 +142,20 @@ std::string ModeName(Mode mode) { return mode == Mode::kIndexed ? "Indexed" : "D
 Bytes Make(Mode mode, const Picture& picture, const std::vector<Rgb>& colours) {
     return mode == Mode::kIndexed ? Make8(picture, colours) : Make24(picture);
 }
+
+// Every row of a table of cases, in both modes, named "Mode_Case".
+template <typename Case, std::size_t N>
+auto InBothModes(const Case (&cases)[N]) {
+    return ::testing::Combine(::testing::Values(Mode::kIndexed, Mode::kDirect), ::testing::ValuesIn(cases));
+}
+
+struct ModeAndCaseNamer {
+    template <typename Info>
+    std::string operator()(const Info& info) const {
+        return ModeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    }
+};
+constexpr ModeAndCaseNamer ModeAndCaseName{};
 
 struct Trimmed {
     int result;
@@ -197,18 +216,13 @@ TEST_P(VisibleRule, DecidesBetweenOnePixelAndNothing) {
         return;
     }
     ASSERT_EQ(t.result, 1);
-    const Picture shown = Show(t.image);
+    const Picture shown = Show(t.image, t.size);
     ASSERT_EQ(shown.width, 1);
     ASSERT_EQ(shown.height, 1);
     EXPECT_EQ(shown.At(0, 0), c.colour);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, VisibleRule,
-                         ::testing::Combine(::testing::Values(Mode::kIndexed, Mode::kDirect),
-                                            ::testing::ValuesIn(kRuleCases)),
-                         [](const auto& info) {
-                             return ModeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(BothModes, VisibleRule, InBothModes(kRuleCases), ModeAndCaseName);
 
 // ---- Whole images that stay as they are ------------------------------------------
 
@@ -238,12 +252,7 @@ TEST_P(WholeImage, IsLeftUnchanged) {
     EXPECT_EQ(t.image, image);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, WholeImage,
-                         ::testing::Combine(::testing::Values(Mode::kIndexed, Mode::kDirect),
-                                            ::testing::ValuesIn(kWholeCases)),
-                         [](const auto& info) {
-                             return ModeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(BothModes, WholeImage, InBothModes(kWholeCases), ModeAndCaseName);
 
 TEST(AutoTrim, VisiblePixelsOnAllFourEdgesLeaveTheImageAlone) {
     for (Mode mode : {Mode::kIndexed, Mode::kDirect}) {
@@ -376,7 +385,7 @@ TEST_P(ReadBack, ShowsTheBoundingRectangleTheRightWayUp) {
     const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_EQ(file.size(), t.size);
 
-    const Picture shown = Show(file);
+    const Picture shown = Show(file, file.size());
     ASSERT_EQ(shown.width, s.right - s.left + 1);
     ASSERT_EQ(shown.height, s.bottom - s.top + 1);
     for (int top = 0; top < shown.height; ++top) {
@@ -393,12 +402,44 @@ TEST_P(ReadBack, ShowsTheBoundingRectangleTheRightWayUp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, ReadBack,
-                         ::testing::Combine(::testing::Values(Mode::kIndexed, Mode::kDirect),
-                                            ::testing::ValuesIn(kShapes)),
-                         [](const auto& info) {
-                             return ModeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(BothModes, ReadBack, InBothModes(kShapes), ModeAndCaseName);
+
+// Wide pictures with a few visible pixels anywhere (columns are scanned in bands, so
+// widths and positions cross band edges): the crop is the rectangle around them.
+TEST(AutoTrim, CropsRandomPicturesToTheRectangleAroundTheirVisiblePixels) {
+    std::mt19937 rng(7);
+    const Rgb visible{0, 120, 0}, dark{1, 1, 1};
+    for (Mode mode : {Mode::kIndexed, Mode::kDirect}) {
+        for (int round = 0; round < 300; ++round) {
+            const int width = 1 + int(rng() % 200), height = 1 + int(rng() % 12);
+            Picture picture(width, height, kWhite);
+            for (int i = int(rng() % 4); i > 0; --i) picture.At(int(rng() % width), int(rng() % height)) = dark;
+            int left = width, right = -1, top = height, bottom = -1;
+            for (int i = int(rng() % 4); i > 0; --i) {
+                const int x = int(rng() % width), y = int(rng() % height);
+                picture.At(x, y) = visible;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+            SCOPED_TRACE(ModeName(mode) + " " + std::to_string(width) + " x " + std::to_string(height) + " round " +
+                         std::to_string(round));
+            const Bytes image = Make(mode, picture, {kWhite, visible, dark});
+            const Trimmed t = Trim(image, 8);
+            if (right < 0) {
+                ASSERT_EQ(t.result, 0);
+                ASSERT_EQ(t.image, image);
+                continue;
+            }
+            ASSERT_EQ(t.result, 1);
+            const Picture shown = Show(t.image, t.size);
+            ASSERT_EQ(shown.width, right - left + 1);
+            ASSERT_EQ(shown.height, bottom - top + 1);
+            for (int y = 0; y < shown.height; ++y) {
+                for (int x = 0; x < shown.width; ++x) ASSERT_EQ(shown.At(x, y), picture.At(left + x, top + y));
+            }
+        }
+    }
+}
 
 // ---- Images it must not touch -------------------------------------------------------
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "fixture/rifx_builder.h"
+#include "support/cast_files.h"
+#include "support/cli_runner.h"
 #include "support/temp_folder.h"
 
 namespace mivo {
@@ -24,39 +26,9 @@ using fixture::Bytes;
 using fixture::CastBuilder;
 using Strings = std::vector<std::string>;
 
-struct CliResult {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-BitmapSpec Bitmap(int depth, Bytes data, int width = 4, int height = 2) {
-    BitmapSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.depth = depth;
-    spec.paletteLib = 0;
-    spec.paletteId = -1;
-    spec.bitmapData = std::move(data);
-    return spec;
-}
-
-void WriteCast(const std::string& path, int count, std::uint32_t form = kTagMC95, int order = kBigEndian) {
-    fs::create_directories(fs::path(path).parent_path());
-    CastBuilder cast(order, form);
-    for (int i = 0; i < count; ++i) cast.AddBitmap(0, i, Bitmap(8, Bytes(8, static_cast<std::uint8_t>(i + 1))));
-    cast.WriteTo(path);
-}
+using testing::CliResult;
+using testing::PlainBitmap;
+using testing::WriteBitmapCast;
 
 class CliConvert : public ::testing::Test {
 protected:
@@ -64,27 +36,13 @@ protected:
     std::string Dest() const { return Path("out"); }
     void Profile(const std::string& contents) { std::ofstream(Path("MIVO.INI")) << contents; }
 
-    // Runs mivo-cli convert with the test's own profile; `prefix` is shell text put
-    // before the program (limits, traps).
-    CliResult Convert(const Strings& args, const std::string& prefix = "") const {
-        std::string command = prefix + " MIVO_PROFILE=" + Quote(Path("MIVO.INI")) + " exec " + Quote(MIVO_CLI_PATH) +
-                              " convert";
-        for (const std::string& arg : args) command += " " + Quote(arg);
-        command += " >" + Quote(Path("stdout")) + " 2>" + Quote(Path("stderr")) + " </dev/null";
-        CliResult result;
-        const int raw = std::system(command.c_str());
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = ReadText(Path("stdout"));
-        result.err = ReadText(Path("stderr"));
-        return result;
+    // mivo-cli convert with the test's own profile; `prefix` is shell text put before
+    // the program (limits, traps).
+    CliResult Convert(Strings args, const std::string& prefix = "") const {
+        args.insert(args.begin(), "convert");
+        return testing::RunCli(args, Path("MIVO.INI"), m_temp.path().string(), prefix);
     }
-    Strings Written() const {
-        Strings names;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(Dest(), ec)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    Strings Written() const { return testing::FileNames(Dest()); }
 
     testing::TempFolder m_temp;
 };
@@ -111,14 +69,14 @@ TEST_P(ExitStatus, SaysHowTheRunWent) {
         const std::size_t colon = source.find(':');
         const std::string kind = colon == std::string::npos ? "" : source.substr(0, colon);
         const std::string path = Path("src/" + source.substr(colon == std::string::npos ? 0 : colon + 1));
-        if (kind == "movie") WriteCast(path, 1, kTagMV93);
+        if (kind == "movie") WriteBitmapCast(path, 1, kBigEndian, kTagMV93);
         if (kind == "void") {
             CastBuilder cast;
             cast.AddPalette(0, 0, {0xFFFFFF});
             fs::create_directories(Path("src"));
             cast.WriteTo(path);
         }
-        if (kind.empty()) WriteCast(path, 2, kTagMC95, kLittleEndian);
+        if (kind.empty()) WriteBitmapCast(path, 2, kLittleEndian, kTagMC95);
         args.push_back(path);
     }
     const CliResult result = Convert(args);
@@ -140,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliConvert, VerbosePrintsEveryWrittenFileAndCreatesTheDestination) {
-    WriteCast(Path("src/Intro.cst"), 2);
-    WriteCast(Path("src/Logo.CXT"), 1);
+    WriteBitmapCast(Path("src/Intro.cst"), 2);
+    WriteBitmapCast(Path("src/Logo.CXT"), 1);
     const std::string dest = Path("deep/er/out");
     const CliResult result = Convert({"-v", "-o", dest, Path("src/Intro.cst"), Path("src/Logo.CXT")});
     EXPECT_EQ(result.status, 0);
@@ -151,8 +109,8 @@ TEST_F(CliConvert, VerbosePrintsEveryWrittenFileAndCreatesTheDestination) {
 
 TEST_F(CliConvert, AMemberThatCannotBeDecodedIsNamedInAWarning) {
     CastBuilder cast;
-    cast.AddBitmap(0, 0, Bitmap(8, Bytes(8, 1)));
-    const std::uint32_t broken = cast.AddMember(0, 1, fixture::BitmapCastData(Bitmap(8, {})));
+    cast.AddBitmap(0, 0, PlainBitmap(8, Bytes(8, 1)));
+    const std::uint32_t broken = cast.AddMember(0, 1, fixture::BitmapCastData(PlainBitmap(8, {})));
     cast.container().AddKey(cast.container().AddMapEntry(kTagBITD, 64, 0x7FFFFF00), broken, kTagBITD);
     fs::create_directories(Path("src"));
     cast.WriteTo(Path("src/Art.cst"));
@@ -165,7 +123,7 @@ TEST_F(CliConvert, AMemberThatCannotBeDecodedIsNamedInAWarning) {
 
 TEST_F(CliConvert, APartWrittenFileIsRemoved) {
     CastBuilder cast;
-    cast.AddBitmap(0, 0, Bitmap(8, Bytes(100 * 100, 9), 100, 100));
+    cast.AddBitmap(0, 0, PlainBitmap(8, Bytes(100 * 100, 9), 100, 100));
     fs::create_directories(Path("src"));
     cast.WriteTo(Path("src/Big.cst"));
     fs::create_directories(Dest());
@@ -178,7 +136,7 @@ TEST_F(CliConvert, APartWrittenFileIsRemoved) {
 
 TEST_F(CliConvert, TheOffsetSwitchOverridesTheProfile) {
     CastBuilder shifted;
-    shifted.AddBitmap(0, 0, Bitmap(8, Bytes(8, 1)));
+    shifted.AddBitmap(0, 0, PlainBitmap(8, Bytes(8, 1)));
     shifted.container().SetShift(0x300);
     fs::create_directories(Path("src"));
     shifted.WriteTo(Path("src/Shifted.cst"));
@@ -194,9 +152,9 @@ TEST_F(CliConvert, TheOffsetSwitchOverridesTheProfile) {
 TEST_F(CliConvert, TrimSwitchesLeaveOutBlankMembers) {
     // Palette member 4: index 0 white (background), index 1 grey (visible).
     auto member = [](int depth, std::uint8_t pixels) {
-        BitmapSpec spec = Bitmap(depth, Bytes(8, pixels));
-        spec.paletteId = 4;
-        return spec;
+        BitmapSpec bitmapSpec = PlainBitmap(depth, Bytes(8, pixels));
+        bitmapSpec.paletteId = 4;
+        return bitmapSpec;
     };
     CastBuilder cast;
     cast.AddBitmap(0, 0, member(8, 0));
@@ -232,7 +190,7 @@ class UsageErrors : public CliConvert, public ::testing::WithParamInterface<Usag
 
 TEST_P(UsageErrors, StopBeforeAnyRun) {
     const UsageRow& row = GetParam();
-    WriteCast(Path("src/Intro.cst"), 1);
+    WriteBitmapCast(Path("src/Intro.cst"), 1);
     Strings args;
     for (const std::string& arg : row.args) {
         args.push_back(arg == "DEST" ? Dest() : arg == "FILE" ? Path("src/Intro.cst") : arg);
@@ -249,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, UsageErrors,
     ::testing::Values(
         UsageRow{"NoDestination", {"FILE"}, "no destination folder (-o DEST)"},
-        UsageRow{"DestinationWithoutValue", {"FILE", "-o"}, "-o needs a destination folder"},
+        UsageRow{"DestinationWithoutValue", {"FILE", "-o"}, "option '-o' needs a value"},
         UsageRow{"NoFile", {"-o", "DEST"}, "no FILE to convert"},
         UsageRow{"UnknownOption", {"-o", "DEST", "--frobnicate", "FILE"}, "unknown option '--frobnicate'"},
         UsageRow{"TrimLevelTooHigh", {"-o", "DEST", "--trim-level", "40", "FILE"},
@@ -260,20 +218,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "--trim-level must be an integer from 0 to 32, not 'abc'"},
         UsageRow{"TrimLevelWithTrailingText", {"-o", "DEST", "--trim-level", "8px", "FILE"},
                  "--trim-level must be an integer from 0 to 32, not '8px'"},
-        UsageRow{"TrimLevelMissing", {"-o", "DEST", "FILE", "--trim-level"}, "--trim-level needs an integer from 0 to 32"},
+        UsageRow{"TrimLevelMissing", {"-o", "DEST", "FILE", "--trim-level"}, "option '--trim-level' needs a value"},
         UsageRow{"OffsetUnknown", {"-o", "DEST", "--offset", "far", "FILE"}, "--offset must be zero or data, not 'far'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliConvert, HelpIsNoError) {
+    const CliResult result = Convert({"--help"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.rfind("usage: mivo-cli convert -o DEST", 0), 0u);
+    EXPECT_EQ(result.err, "");
+}
 
 // ---- Folder arguments and movies -----------------------------------------------------------
 
 TEST_F(CliConvert, AFolderStandsForItsCastFilesSortedByName) {
     const std::string folder = Path("casts");
     for (const char* name : {"c.Cst", "B.cst", "a.CXT", ".hidden.cst", "sub.cst/inner.cst"}) {
-        WriteCast(folder + "/" + name, 1);
+        WriteBitmapCast(folder + "/" + name, 1);
     }
-    WriteCast(folder + "/Main.dir", 1, kTagMV93);
+    WriteBitmapCast(folder + "/Main.dir", 1, kBigEndian, kTagMV93);
     fixture::WriteFile(folder + "/notes.txt", Bytes(10, 'n'));
-    WriteCast(Path("Single.cst"), 1);
+    WriteBitmapCast(Path("Single.cst"), 1);
 
     const std::string out = Dest() + "/";
     CliResult result = Convert({"-v", "-o", Dest(), folder, Path("Single.cst")});
@@ -289,8 +254,8 @@ TEST_F(CliConvert, AFolderStandsForItsCastFilesSortedByName) {
 }
 
 TEST_F(CliConvert, MoviesOnlyWhenAskedFor) {
-    WriteCast(Path("src/Main.dir"), 2, kTagMV93, kLittleEndian);
-    WriteCast(Path("src/Later.cst"), 1, kTagMV93);  // a cast saved with the movie form
+    WriteBitmapCast(Path("src/Main.dir"), 2, kLittleEndian, kTagMV93);
+    WriteBitmapCast(Path("src/Later.cst"), 1, kBigEndian, kTagMV93);  // a cast saved with the movie form
     const Strings sources = {Path("src/Main.dir"), Path("src/Later.cst")};
     Strings args = {"-o", Dest()};
     args.insert(args.end(), sources.begin(), sources.end());
@@ -351,8 +316,8 @@ std::string RunOnTerminal(const Strings& args, const std::string& profile, int& 
 }
 
 TEST_F(CliConvert, ShowsProgressOnATerminalAndClearsIt) {
-    WriteCast(Path("src/Intro.cst"), 3);
-    WriteCast(Path("src/Main.dir"), 1, kTagMV93);
+    WriteBitmapCast(Path("src/Intro.cst"), 3);
+    WriteBitmapCast(Path("src/Main.dir"), 1, kBigEndian, kTagMV93);
     int status = -1;
     const std::string seen =
         RunOnTerminal({"-o", Dest(), Path("src/Intro.cst"), Path("src/Main.dir")}, Path("MIVO.INI"), status);

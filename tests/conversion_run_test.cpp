@@ -17,6 +17,7 @@
 #include "director/cast.h"
 #include "director/member_image.h"
 #include "fixture/rifx_builder.h"
+#include "support/cast_files.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
 
@@ -59,22 +60,12 @@ private:
     std::optional<std::string> m_old;
 };
 
-BitmapSpec Bitmap(int depth, Bytes data, int width = 4, int height = 2) {
-    BitmapSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.depth = depth;
-    spec.paletteLib = 0;
-    spec.paletteId = -1;
-    spec.bitmapData = std::move(data);
-    return spec;
-}
+using testing::FileNames;
+using testing::WriteBitmapCast;
 
-// A cast of `count` 8-bit members, each with pixels of its own.
-void WriteCast(const std::string& path, int count, int order = kBigEndian, std::uint32_t form = kTagMC95) {
-    CastBuilder cast(order, form);
-    for (int i = 0; i < count; ++i) cast.AddBitmap(0, i, Bitmap(8, Bytes(8, static_cast<std::uint8_t>(i % 200 + 1))));
-    cast.WriteTo(path);
+// Bitmaps in the built-in palette.
+BitmapSpec Bitmap(int depth, Bytes data, int width = 4, int height = 2) {
+    return testing::PlainBitmap(depth, std::move(data), width, height);
 }
 
 void WriteVoidCast(const std::string& path, int order) {
@@ -84,8 +75,8 @@ void WriteVoidCast(const std::string& path, int order) {
 }
 
 Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string text = testing::ReadFileText(path);
+    return Bytes(text.begin(), text.end());
 }
 
 // The image of member `position` (1-based) of a cast as the document would render it.
@@ -101,13 +92,7 @@ Bytes ImageOf(const std::string& path, int position) {
     return Bytes(image.data(), image.data() + image.m_nSize);
 }
 
-Strings FilesIn(const fs::path& folder) {
-    Strings names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+Strings FilesIn(const fs::path& folder) { return FileNames(folder); }
 
 // A test's folders: sources in src/, output in out/, and a profile of its own.
 class RunTest : public ::testing::Test {
@@ -161,7 +146,7 @@ class Naming : public RunTest, public ::testing::WithParamInterface<std::tuple<N
 
 TEST_P(Naming, NamesEveryFileAfterItsSourceAndPosition) {
     const auto& [row, order] = GetParam();
-    WriteCast(Source(row.source), row.members, order);
+    WriteBitmapCast(Source(row.source), row.members, order);
     const ConversionSummary summary = Run({Source(row.source)}, Options());
 
     EXPECT_EQ(FilesIn(Dest()), row.expected);
@@ -195,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(RunTest, StatusTextsFollowTheRun) {
-    WriteCast(Source("Intro.cst"), 2);
+    WriteBitmapCast(Source("Intro.cst"), 2);
     Run({Source("Intro.cst")}, Options());
     const std::string out = Dest() + "/";
     auto status = [](std::string in, std::string inCount, std::string outPath, std::string outCount) {
@@ -216,12 +201,12 @@ TEST_F(RunTest, StatusTextsFollowTheRun) {
 }
 
 TEST_F(RunTest, TwoRunsStartAfreshAndOverwrite) {
-    WriteCast(Source("Intro.cst"), 2);
+    WriteBitmapCast(Source("Intro.cst"), 2);
     ConversionOptions options = Options();
     options.m_strDest += "/";  // a folder that already ends in its separator
     ConversionRun run(options, m_observer);
     run.RunConversion({Source("Intro.cst")});
-    WriteCast(Source("Intro.cst"), 2, kLittleEndian);
+    WriteBitmapCast(Source("Intro.cst"), 2, kLittleEndian);
     m_observer.statuses.clear();
     const ConversionSummary second = run.RunConversion({Source("Intro.cst")});
     EXPECT_EQ(second.m_nFilesWritten, 2);
@@ -232,7 +217,7 @@ TEST_F(RunTest, TwoRunsStartAfreshAndOverwrite) {
 }
 
 TEST_F(RunTest, TheCounterIsSharedAndALaterFileOfTheSameNameOverwrites) {
-    WriteCast(Source("A.cst"), 1);
+    WriteBitmapCast(Source("A.cst"), 1);
     CastBuilder other(kLittleEndian);
     other.AddBitmap(0, 0, Bitmap(8, Bytes(18, 7), 6, 3));
     other.WriteTo(Source("A.cxt"));
@@ -260,11 +245,11 @@ class PassedOver : public RunTest, public ::testing::WithParamInterface<std::tup
 
 TEST_P(PassedOver, TheRunGoesOnWithTheNextFile) {
     const auto& [row, errorSkip, order] = GetParam();
-    WriteCast(Source("First.cst"), 2, order);
-    WriteCast(Source("Third.cst"), 1, order);
+    WriteBitmapCast(Source("First.cst"), 2, order);
+    WriteBitmapCast(Source("Third.cst"), 1, order);
     const std::string bad = Source(row.file);
     switch (row.kind) {
-    case Bad::kMovie: WriteCast(bad, 1, order, kTagMV93); break;
+    case Bad::kMovie: WriteBitmapCast(bad, 1, order, kTagMV93); break;
     case Bad::kEmpty: fixture::WriteFile(bad, {}); break;
     case Bad::kVoid: WriteVoidCast(bad, order); break;
     case Bad::kNotRifx: fixture::WriteFile(bad, Bytes(100, 'z')); break;
@@ -322,9 +307,9 @@ class FileErrors : public RunTest, public ::testing::WithParamInterface<std::tup
 
 TEST_P(FileErrors, EndTheRunWithTheirMessageWhateverErrorSkipSays) {
     const auto& [row, errorSkip] = GetParam();
-    WriteCast(Source("A.cst"), 2);
-    WriteCast(Source("B.cst"), 1);
-    WriteCast(Source("C.cst"), 1);
+    WriteBitmapCast(Source("A.cst"), 2);
+    WriteBitmapCast(Source("B.cst"), 1);
+    WriteBitmapCast(Source("C.cst"), 1);
     ConversionOptions options = Options();
     options.m_bErrorSkip = errorSkip;
     std::optional<CFile> holder;
@@ -382,6 +367,27 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Bool()),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ErrorSkip" : ""); });
 
+TEST_F(RunTest, NoDestinationNoRun) {
+    WriteBitmapCast(Source("Intro.cst"), 1);
+    ConversionOptions options = Options();
+    options.m_strDest.clear();
+    const ConversionSummary summary = Run({Source("Intro.cst")}, options);
+    EXPECT_EQ(summary.m_nFilesWritten, 0);
+    EXPECT_TRUE(m_observer.statuses.empty());
+    EXPECT_TRUE(m_messages.messages().empty());
+}
+
+TEST_F(RunTest, ASourcePathOverTheLimitIsABadPath) {
+    fs::path deep = m_temp.path() / "src";
+    while (deep.string().size() < 260) deep /= std::string(30, 's');
+    WriteBitmapCast((deep / "Deep.cst").string(), 1);
+    WriteBitmapCast(Source("Later.cst"), 1);
+    const ConversionSummary summary = Run({(deep / "Deep.cst").string(), Source("Later.cst")}, Options());
+    EXPECT_EQ(m_messages.messages(), Strings{"FileExeption = badPath"});
+    EXPECT_TRUE(summary.m_bEndedOnFileError);
+    EXPECT_EQ(FilesIn(Dest()), Strings{});
+}
+
 // ---- Members that are passed over ----------------------------------------------------
 
 TEST_F(RunTest, AMemberWhoseImageWasNotBuiltLeavesAGap) {
@@ -404,9 +410,9 @@ TEST_F(RunTest, AutoTrimLeavesOutBlankMembersAndNeverTouchesFewerThanEightBits) 
     CastBuilder cast;
     // Index 0 white (background), index 1 grey (visible), from palette member 5.
     auto member = [](int depth, Bytes data) {
-        BitmapSpec spec = Bitmap(depth, std::move(data), 16, 8);
-        spec.paletteId = 5;
-        return spec;
+        BitmapSpec bitmapSpec = Bitmap(depth, std::move(data), 16, 8);
+        bitmapSpec.paletteId = 5;
+        return bitmapSpec;
     };
     Bytes dot(16 * 8, 0);
     dot[3 * 16 + 5] = 1;
@@ -479,7 +485,7 @@ class Forms : public RunTest, public ::testing::WithParamInterface<FormRow> {};
 
 TEST_P(Forms, MoviesAreCastsOnlyByNameOrWhenAskedFor) {
     const FormRow& row = GetParam();
-    WriteCast(Source(row.file), 1, kLittleEndian, row.form);
+    WriteBitmapCast(Source(row.file), 1, kLittleEndian, row.form);
     ScopedProfile profile(m_temp.Path("movies.ini"), row.moviesProfile ? "[Option]\nmovies=1\n" : "[Option]\nmovies=0\n");
     ConversionOptions options = Options();
     options.m_bMovies = row.movies;
@@ -505,10 +511,10 @@ TEST_F(RunTest, MembersAreWrittenInThePaletteBesideTheCast) {
     palette.AddPalette(0, 1, {0xFFFFFF, 0x123456}, "Beside");
     palette.WriteTo(Source("SHARED.DIR"));
     CastBuilder cast;
-    BitmapSpec spec = Bitmap(8, Bytes(8, 1));
-    spec.paletteId = 2;
-    cast.AddBitmap(0, 0, spec);
-    cast.AddBitmap(0, 1, spec);
+    BitmapSpec bitmapSpec = Bitmap(8, Bytes(8, 1));
+    bitmapSpec.paletteId = 2;
+    cast.AddBitmap(0, 0, bitmapSpec);
+    cast.AddBitmap(0, 1, bitmapSpec);
     cast.WriteTo(Source("Art.cst"));
 
     Run({Source("Art.cst")}, Options());
@@ -517,6 +523,42 @@ TEST_F(RunTest, MembersAreWrittenInThePaletteBesideTheCast) {
     // Colour-table entry 1 (blue, green, red, 0).
     EXPECT_EQ(Bytes(written.begin() + 58, written.begin() + 62), (Bytes{0x56, 0x34, 0x12, 0}));
     EXPECT_EQ(written, ReadBytes(Dest() + "/Art_001.bmp"));
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+// Real casts, saved by Director with the movie form: every member comes out under its
+// position's name, byte for byte the image the document shows.
+TEST_F(RunTest, RealCastsComeOutWhole) {
+    const fs::path folder = fs::path(MIVO_CORPUS_DIR) / "corpus" / "blingo";
+    if (!fs::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
+    testing::TempFolder copies;  // an open file is locked against other openers, and tests run in parallel
+    for (const char* name : {"ImgCast.cst", "MovieClipTest.cst"}) {
+        const std::string path = copies.Path(name);
+        fs::copy_file(folder / name, path);
+        CFile file(path, CFile::modeRead);
+        std::vector<BitmapMember> members;
+        int order = 0;
+        ASSERT_EQ(ReadCast(file, 0, "zero", members, order, CastFormPolicy::ForPath(path, false)), 0) << name;
+        file.Close();
+        ASSERT_FALSE(members.empty()) << name;
+
+        fs::remove_all(Dest());
+        fs::create_directories(Dest());
+        m_observer.written.clear();
+        Run({path}, Options());
+        EXPECT_TRUE(m_messages.messages().empty()) << name;
+        const std::string base = fs::path(name).stem().string();
+        const Strings expected = members.size() == 1 ? Strings{base + ".bmp"} : Numbered(base, static_cast<int>(members.size()));
+        ASSERT_EQ(FilesIn(Dest()), expected) << name;
+        for (std::size_t i = 0; i < m_observer.written.size(); ++i) {
+            EXPECT_EQ(ReadBytes(m_observer.written[i]), ImageOf(path, static_cast<int>(i) + 1)) << name << " " << i + 1;
+        }
+    }
 }
 
 }  // namespace

@@ -225,15 +225,15 @@ TEST_P(MemberImages, ShowThePixelsInTheirPalette) {
     const auto& [order, c] = GetParam();
     testing::TempFolder folder;
     fixture::CastBuilder cast(order);
-    fixture::BitmapSpec spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.depth = c.depth;
-    spec.longForm = c.depth != 1;
-    spec.bitmapData = c.data;
-    spec.paletteLib = c.palette == Palette::kCallerBuffer ? 1 : -1;  // a library beside the file
-    spec.paletteId = c.palette == Palette::kBuiltIn ? c.paletteId : 3;
-    cast.AddBitmap(0, 0, spec);
+    fixture::BitmapSpec bitmapSpec;
+    bitmapSpec.width = c.width;
+    bitmapSpec.height = c.height;
+    bitmapSpec.depth = c.depth;
+    bitmapSpec.longForm = c.depth != 1;
+    bitmapSpec.bitmapData = c.data;
+    bitmapSpec.paletteLib = c.palette == Palette::kCallerBuffer ? 1 : -1;  // a library beside the file
+    bitmapSpec.paletteId = c.palette == Palette::kBuiltIn ? c.paletteId : 3;
+    cast.AddBitmap(0, 0, bitmapSpec);
     if (c.palette == Palette::kSameFile) cast.AddPalette(0, 2, c.paletteColours, kPaletteName);
     const std::string path = folder.Path("member.cst");
     cast.WriteTo(path);
@@ -302,12 +302,12 @@ struct PaletteFixture {
 
     BitmapMember Build(int order, const Bytes& clutData, std::optional<std::uint32_t> headerLength = std::nullopt) {
         fixture::CastBuilder cast(order);
-        fixture::BitmapSpec spec;
-        spec.width = 2;
-        spec.height = 1;
-        spec.paletteId = 3;
-        spec.bitmapData = {0x00, 0xFF};  // pixels 0 and 255
-        cast.AddBitmap(0, 0, spec);
+        fixture::BitmapSpec bitmapSpec;
+        bitmapSpec.width = 2;
+        bitmapSpec.height = 1;
+        bitmapSpec.paletteId = 3;
+        bitmapSpec.bitmapData = {0x00, 0xFF};  // pixels 0 and 255
+        cast.AddBitmap(0, 0, bitmapSpec);
         const std::uint32_t member = cast.AddMember(0, 2, fixture::OtherCastData(4, "pal"));
         clutSection = cast.container().AddChunk(kTagCLUT, clutData);
         cast.container().AddKey(clutSection, member, kTagCLUT);
@@ -388,11 +388,11 @@ struct SmallCast {
 
     explicit SmallCast(int order, std::optional<std::uint32_t> bitmapHeaderLength = std::nullopt) {
         fixture::CastBuilder cast(order);
-        fixture::BitmapSpec spec;
-        spec.width = 4;
-        spec.height = 2;
-        spec.bitmapData = {0xFD, 0x01, 0xFD, 0x01};
-        const std::uint32_t castSection = cast.AddBitmap(0, 0, spec);
+        fixture::BitmapSpec bitmapSpec;
+        bitmapSpec.width = 4;
+        bitmapSpec.height = 2;
+        bitmapSpec.bitmapData = {0xFD, 0x01, 0xFD, 0x01};
+        const std::uint32_t castSection = cast.AddBitmap(0, 0, bitmapSpec);
         if (bitmapHeaderLength) cast.container().SetChunkLength(castSection + 1, *bitmapHeaderLength);
         cast.WriteTo(path);
         member = ReadMembers(path, byteOrder).at(0);

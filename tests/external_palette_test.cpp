@@ -41,14 +41,14 @@ void WritePaletteFile(const std::string& path, int order, std::uint32_t form = k
 }
 
 BitmapSpec EightBit(int paletteLib, int paletteId) {
-    BitmapSpec spec;
-    spec.width = 4;
-    spec.height = 2;
-    spec.depth = 8;
-    spec.paletteLib = paletteLib;
-    spec.paletteId = paletteId;
-    spec.bitmapData = Bytes(8, 1);  // unpacked: pixel value 1 everywhere
-    return spec;
+    BitmapSpec bitmapSpec;
+    bitmapSpec.width = 4;
+    bitmapSpec.height = 2;
+    bitmapSpec.depth = 8;
+    bitmapSpec.paletteLib = paletteLib;
+    bitmapSpec.paletteId = paletteId;
+    bitmapSpec.bitmapData = Bytes(8, 1);  // unpacked: pixel value 1 everywhere
+    return bitmapSpec;
 }
 
 // A cast open for reading, with its one bitmap member's record.

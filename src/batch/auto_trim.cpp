@@ -156,8 +156,7 @@ int AutoTrim(std::uint8_t* image, std::uint32_t& imageSize, int trimLevel) {
         if (padding > 0) std::memset(to + n, 0, padding);
     }
 
-    // Anything between the colour table and the rows stays part of the image.
-    const auto newSize = static_cast<std::uint32_t>(f.offBits + newStride * newHeight);
+    const auto newSize = static_cast<std::uint32_t>(headerSize + newStride * newHeight);
     imageSize = newSize;
     Put32(image + 2, newSize);
     Put32(image + 18, static_cast<std::uint32_t>(newWidth));

@@ -1,6 +1,5 @@
 #include "batch/conversion_run.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -21,20 +20,10 @@ namespace {
 
 constexpr int kAutoTrimMinDepth = 8;
 
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
 // The source's base name, with its extension kept unless it marks a cast (or is none).
 std::string OutputBaseName(const std::string& baseName, const std::string& extension) {
     for (const char* dropped : {".cst", ".cxt", ".", ""}) {
-        if (EqualsIgnoringCase(extension, dropped)) return baseName;
+        if (EqualIgnoringCase(extension, dropped)) return baseName;
     }
     return baseName + extension;
 }
@@ -72,11 +61,14 @@ ConversionRun::ConversionRun(ConversionOptions options, ConversionObserver& obse
 
 ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& paths) {
     m_summary = ConversionSummary{};
+    // Without a destination there is no run (the front ends never start one); a
+    // separator alone would make it the root folder.
+    if (m_options.m_strDest.empty()) return m_summary;
     m_status = ConversionStatus{};
     m_observer.ShowStatus(m_status);
 
     std::string folder = m_options.m_strDest;
-    if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
 
     int counter = 0;
     for (std::size_t k = 1; k <= paths.size(); ++k) {

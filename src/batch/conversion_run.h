@@ -59,6 +59,9 @@ class ConversionRun {
 public:
     ConversionRun(ConversionOptions options, ConversionObserver& observer);
 
+    // Converts the files in order. A file-system error ends the run; a file the cast
+    // reader rejects is passed over. The front end shows kConversionEndText afterwards.
+    // With no destination folder nothing is done.
     ConversionSummary RunConversion(const std::vector<std::string>& paths);
     // One source file; 0 when handled, a reader's code (11 and above) or a file
     // exception's code (1 to 6).

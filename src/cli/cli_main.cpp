@@ -4,14 +4,45 @@
 #include "cli/commands.h"
 
 namespace mivo::cli {
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+
+// One line per command.
+constexpr Command kCommands[] = {
+    {"list", RunList},
+    {"convert", RunConvert},
+};
+
+void PrintUsage(std::FILE* out) {
+    std::fputs("usage: mivo-cli COMMAND [OPTION]... FILE...\n"
+               "commands:\n"
+               "  list     list the bitmap members of Director casts\n"
+               "  convert  write the bitmap members of Director casts as BMP files\n"
+               "'mivo-cli COMMAND --help' describes a command.\n",
+               out);
+}
+
+}  // namespace
 
 int Main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::printf("usage: mivo-cli list|convert ...\n");
-        return argc < 2 ? 2 : 0;
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return kExitUsage;
     }
-    if (std::strcmp(argv[1], "convert") == 0) return RunConvert(argc - 1, argv + 1);
-    return 2;
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        PrintUsage(stdout);
+        return kExitOk;
+    }
+    for (const Command& command : kCommands) {
+        if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 1, argv + 1);
+    }
+    std::fprintf(stderr, "mivo-cli: unknown command '%s'\n", argv[1]);
+    PrintUsage(stderr);
+    return kExitUsage;
 }
 
 }  // namespace mivo::cli

@@ -1,17 +1,20 @@
 // mivo-cli convert: one batch run over the files named on the command line.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
 
 #include "batch/conversion_run.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/progress_display.h"
 #include "platform/message_sink.h"
@@ -22,9 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kExitConverted = 0;
-constexpr int kExitSomeRejected = 1;
-constexpr int kExitUsage = 2;
 constexpr int kExitFileError = 3;
 constexpr int kMaxTrimLevel = 32;
 
@@ -40,7 +40,22 @@ constexpr const char* kUsage =
     "  --all-files      a FOLDER stands for all its files, not only its .cst and .cxt files\n"
     "  --quiet          no progress display\n"
     "  -v               print the path of every BMP file written\n"
-    "A FILE that is a folder stands for its cast files, sorted by name.\n";
+    "A FILE that is a folder stands for its cast files (.cst, .cxt), sorted by name.\n"
+    "Exit status: 0 every file converted, 1 some file rejected or without bitmaps,\n"
+    "2 usage error, 3 the run ended on a file-system error.\n";
+
+constexpr std::array<OptionSpec, 10> kConvertOptions{{
+    {"output", 'o', true},
+    {"error-skip", 0, false},
+    {"offset", 0, true},
+    {"movies", 0, false},
+    {"auto-trim", 0, false},
+    {"trim-level", 0, true},
+    {"all-files", 0, false},
+    {"quiet", 'q', false},
+    {"verbose", 'v', false},
+    {"help", 'h', false},
+}};
 
 struct ConvertArguments {
     ConversionOptions options;
@@ -55,12 +70,6 @@ int UsageError(const std::string& problem) {
     return kExitUsage;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 bool ParseTrimLevel(const std::string& text, int& level) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -72,72 +81,38 @@ bool ParseTrimLevel(const std::string& text, int& level) {
     return true;
 }
 
-// Splits "--name=value" into name and value; `hasValue` false for a plain "--name".
-void SplitOption(const std::string& arg, std::string& name, std::string& value, bool& hasValue) {
-    const std::size_t equals = arg.find('=');
-    hasValue = arg.rfind("--", 0) == 0 && equals != std::string::npos;
-    name = hasValue ? arg.substr(0, equals) : arg;
-    value = hasValue ? arg.substr(equals + 1) : std::string();
-}
-
 // 0 when the arguments are sound; otherwise the usage error has been printed and
-// its exit status is returned.
-int ParseArguments(int argc, char** argv, ConvertArguments& parsed) {
-    bool haveDest = false;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            parsed.files.push_back(arg);
-            continue;
-        }
-        std::string name, value;
-        bool hasValue = false;
-        SplitOption(arg, name, value, hasValue);
-        // The option's value: after "=", or the next argument.
-        auto takeValue = [&]() -> bool {
-            if (hasValue) return true;
-            if (i + 1 >= argc) return false;
-            value = argv[++i];
-            return true;
-        };
-        if (name == "--") {
-            optionsEnded = true;
-        } else if (name == "-o" || name == "--output") {
-            if (!takeValue() || value.empty()) return UsageError("-o needs a destination folder");
-            parsed.options.m_strDest = value;
-            haveDest = true;
-        } else if (name == "--error-skip") {
-            parsed.options.m_bErrorSkip = true;
-        } else if (name == "--offset") {
-            if (!takeValue()) return UsageError("--offset needs zero or data");
-            if (!EqualsIgnoringCase(value, "zero") && !EqualsIgnoringCase(value, "data")) {
-                return UsageError("--offset must be zero or data, not '" + value + "'");
-            }
-            parsed.options.m_strOffsetOverride = value;
-        } else if (name == "--movies") {
-            parsed.options.m_bMovies = true;
-        } else if (name == "--auto-trim") {
-            parsed.options.m_bAutoTrim = true;
-        } else if (name == "--trim-level") {
-            if (!takeValue()) return UsageError("--trim-level needs an integer from 0 to 32");
-            int level = 0;
-            if (!ParseTrimLevel(value, level)) {
-                return UsageError("--trim-level must be an integer from 0 to 32, not '" + value + "'");
-            }
-            parsed.options.m_bAutoTrim = true;
-            parsed.options.m_nTrimLevel = level;
-        } else if (name == "--all-files") {
-            parsed.allFiles = true;
-        } else if (name == "--quiet" || name == "-q") {
-            parsed.quiet = true;
-        } else if (name == "-v" || name == "--verbose") {
-            parsed.verbose = true;
-        } else {
-            return UsageError("unknown option '" + arg + "'");
-        }
+// its exit status is returned (-1: the usage text was asked for and printed).
+int ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
+    Arguments arguments;
+    std::string error;
+    if (!ParseArguments(argc, argv, kConvertOptions, arguments, error)) return UsageError(error);
+    if (arguments.Has("help")) {
+        std::fputs(kUsage, stdout);
+        return -1;
     }
-    if (!haveDest) return UsageError("no destination folder (-o DEST)");
+    ConversionOptions& options = parsed.options;
+    if (std::optional<std::string> dest = arguments.Value("output")) options.m_strDest = *dest;
+    if (options.m_strDest.empty()) return UsageError("no destination folder (-o DEST)");
+    if (std::optional<std::string> offset = arguments.Value("offset")) {
+        if (!EqualIgnoringCase(*offset, "zero") && !EqualIgnoringCase(*offset, "data")) {
+            return UsageError("--offset must be zero or data, not '" + *offset + "'");
+        }
+        options.m_strOffsetOverride = *offset;
+    }
+    options.m_bErrorSkip = arguments.Has("error-skip");
+    options.m_bMovies = arguments.Has("movies");
+    options.m_bAutoTrim = arguments.Has("auto-trim");
+    if (std::optional<std::string> level = arguments.Value("trim-level")) {
+        if (!ParseTrimLevel(*level, options.m_nTrimLevel)) {
+            return UsageError("--trim-level must be an integer from 0 to 32, not '" + *level + "'");
+        }
+        options.m_bAutoTrim = true;
+    }
+    parsed.allFiles = arguments.Has("all-files");
+    parsed.quiet = arguments.Has("quiet");
+    parsed.verbose = arguments.Has("verbose");
+    parsed.files = arguments.operands;
     if (parsed.files.empty()) return UsageError("no FILE to convert");
     return 0;
 }
@@ -148,7 +123,7 @@ bool NameLess(const std::string& a, const std::string& b) {
             return std::tolower(x) < std::tolower(y);
         });
     if (lessIgnoringCase) return true;
-    if (EqualsIgnoringCase(a, b)) return a < b;
+    if (EqualIgnoringCase(a, b)) return a < b;
     return false;
 }
 
@@ -232,7 +207,7 @@ private:
 
 int RunConvert(int argc, char** argv) {
     ConvertArguments args;
-    if (int status = ParseArguments(argc, argv, args); status != 0) return status;
+    if (int status = ParseConvertArguments(argc, argv, args); status != 0) return status < 0 ? kExitOk : status;
 
     std::vector<std::string> sources;
     for (const std::string& file : args.files) {
@@ -263,8 +238,8 @@ int RunConvert(int argc, char** argv) {
     AfxMessageBox(kConversionEndText);
 
     if (summary.m_bEndedOnFileError) return kExitFileError;
-    if (summary.m_nFilesRejected > 0) return kExitSomeRejected;
-    return kExitConverted;
+    if (summary.m_nFilesRejected > 0) return kExitSomeFileFailed;
+    return kExitOk;
 }
 
 }  // namespace mivo::cli

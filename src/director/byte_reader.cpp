@@ -17,18 +17,6 @@ std::int16_t GetBigShort(std::span<const std::uint8_t, 2> b) {
     return static_cast<std::int16_t>((std::uint16_t{b[0]} << 8) | std::uint16_t{b[1]});
 }
 
-bool BlockReader::Has(std::int64_t offset, std::int64_t count) const {
-    return offset >= 0 && count >= 0 && offset <= size() && count <= size() - offset;
-}
-
-const std::uint8_t* BlockReader::At(std::int64_t offset, std::int64_t count) {
-    if (!Has(offset, count)) {
-        m_ok = false;
-        return nullptr;
-    }
-    return m_bytes.data() + offset;
-}
-
 std::uint32_t BlockReader::Ordered32(std::int64_t offset) {
     const std::uint8_t* p = At(offset, 4);
     return p ? GetOrderedLong(m_order, std::span<const std::uint8_t, 4>(p, 4)) : 0;
@@ -46,11 +34,6 @@ std::uint16_t BlockReader::BigU16(std::int64_t offset) {
 std::int16_t BlockReader::BigS16(std::int64_t offset) {
     const std::uint8_t* p = At(offset, 2);
     return p ? GetBigShort(std::span<const std::uint8_t, 2>(p, 2)) : 0;
-}
-
-std::uint8_t BlockReader::U8(std::int64_t offset) {
-    const std::uint8_t* p = At(offset, 1);
-    return p ? *p : 0;
 }
 
 std::span<const std::uint8_t> BlockReader::Bytes(std::int64_t offset, std::int64_t count) {

@@ -31,20 +31,32 @@ public:
     std::uint32_t Big32(std::int64_t offset);
     std::uint16_t BigU16(std::int64_t offset);
     std::int16_t BigS16(std::int64_t offset);
-    std::uint8_t U8(std::int64_t offset);
+    std::uint8_t U8(std::int64_t offset) {
+        const std::uint8_t* p = At(offset, 1);
+        return p ? *p : 0;
+    }
     // The bytes [offset, offset + count), or an empty span (and a latched failure).
     std::span<const std::uint8_t> Bytes(std::int64_t offset, std::int64_t count);
     // A reader over [offset, offset + count) with the same byte order; empty on failure.
     BlockReader Sub(std::int64_t offset, std::int64_t count);
 
-    bool Has(std::int64_t offset, std::int64_t count) const;
+    bool Has(std::int64_t offset, std::int64_t count) const {
+        return offset >= 0 && count >= 0 && offset <= size() && count <= size() - offset;
+    }
     bool ok() const { return m_ok; }
     std::int64_t size() const { return static_cast<std::int64_t>(m_bytes.size()); }
     int order() const { return m_order; }
     std::span<const std::uint8_t> bytes() const { return m_bytes; }
 
 private:
-    const std::uint8_t* At(std::int64_t offset, std::int64_t count);
+    // Inline: the decoder's run-length loop reads every control byte through here.
+    const std::uint8_t* At(std::int64_t offset, std::int64_t count) {
+        if (!Has(offset, count)) {
+            m_ok = false;
+            return nullptr;
+        }
+        return m_bytes.data() + offset;
+    }
 
     std::span<const std::uint8_t> m_bytes;
     int m_order = kBigEndian;

@@ -1,10 +1,13 @@
 #include "director/cast.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
 
 #include "director/byte_reader.h"
+#include "director/cast_layout.h"
+#include "director/info_list.h"
 #include "director/member_name.h"
 #include "director/tags.h"
 #include "platform/paths.h"
@@ -13,14 +16,9 @@ namespace mivo {
 namespace {
 
 constexpr std::uint32_t kBitmapType = 1;
-constexpr std::int64_t kLongFormBytes = 25;  // bitmap data longer than this carries depth and palette
-
-bool IsSupportedDepth(int depth) {
-    switch (depth) {
-    case 1: case 2: case 4: case 8: case 16: case 24: case 32: return true;
-    default: return false;
-    }
-}
+constexpr std::uint32_t kTagTHUM = MakeTag("THUM");  // thumbnail in older files
+constexpr std::uint32_t kTagThum = MakeTag("Thum");  // thumbnail in newer files
+constexpr std::size_t kPathTextLimit = 255;
 
 void CopyName(const std::string& text, char (&name)[kNameSize]) {
     const std::size_t length = std::min(text.size(), kNameSize - 1);
@@ -28,41 +26,62 @@ void CopyName(const std::string& text, char (&name)[kNameSize]) {
     name[length] = '\0';
 }
 
-// The fields of a bitmap member's CASt data, or false when it is no listable bitmap.
-struct BitmapFields {
-    int width = 0, height = 0, depth = 1, paletteLib = -1, paletteId = 0;
-    bool longForm = false;
-};
-
-bool ReadBitmapFields(BlockReader data, BitmapFields& fields) {
-    if (data.Big32(0) != kBitmapType || !data.ok()) return false;
-    const std::int64_t info = data.BigS16(6);
-    const std::int64_t bitmap = 12 + info;
-    const std::int16_t top = data.BigS16(bitmap + 2), left = data.BigS16(bitmap + 4);
-    const std::int16_t bottom = data.BigS16(bitmap + 6), right = data.BigS16(bitmap + 8);
-    if (!data.ok()) return false;
-    fields.width = int{right} - int{left};
-    fields.height = int{bottom} - int{top};
-    if (fields.width <= 0 || fields.height <= 0) return false;
-    fields.longForm = data.size() > bitmap + kLongFormBytes;
-    if (fields.longForm) {
-        fields.depth = data.U8(bitmap + 23);
-        fields.paletteLib = data.BigS16(bitmap + 24);
-        fields.paletteId = data.BigS16(bitmap + 26);
-        if (!data.ok() || !IsSupportedDepth(fields.depth)) return false;
-    }
-    return true;
+// The source file a linked member names: items 2 (folder) and 3 (file name) of its
+// info list, joined with the folder's own separator.
+std::string LinkedFile(BlockReader info) {
+    auto text = [&](int index) {
+        std::optional<std::span<const std::uint8_t>> item = InfoListItem(info, index);
+        return item ? LengthPrefixedText(*item, kPathTextLimit).value_or(std::string()) : std::string();
+    };
+    const std::string folder = text(2), name = text(3);
+    if (folder.empty() || name.empty()) return folder + name;
+    const std::size_t last = folder.find_last_of("\\/:");
+    const char separator = last == std::string::npos ? '\\' : folder[last];
+    return folder.back() == separator ? folder + name : folder + separator + name;
 }
 
 BlockReader ChunkData(const Block& chunk) {
     return BlockReader(std::span<const std::uint8_t>(chunk).subspan(std::min<std::size_t>(chunk.size(), 8)));
 }
 
-int ListLibrary(CFile& file, const RifxMap& map, std::size_t index, std::vector<BitmapMember>& members) {
+struct Walk {
+    CFile& file;
+    const RifxMap& map;
+    std::vector<BitmapMember>& members;
+    std::vector<SkippedMember>* skipped;
+    int lowestFirstMember;  // no palette member has a number below every library's first
+};
+
+void NoteSkipped(const Walk& walk, const CastParts& parts, std::size_t index, std::int64_t number,
+                 SkipReason reason, const BitmapFields& fields) {
+    if (!walk.skipped) return;
+    SkippedMember& entry = walk.skipped->emplace_back();
+    entry.m_nCastIndex = static_cast<std::int32_t>(index);
+    entry.m_nMemberNumber = static_cast<std::int32_t>(number);
+    entry.m_nType = static_cast<std::int32_t>(parts.type);
+    entry.m_strName = NameFromInfoList(parts.info).value_or(std::string());
+    entry.m_Reason = reason;
+    if (reason != SkipReason::kOutsideChunk) {
+        entry.m_nWidth = std::max(fields.width, 0);
+        entry.m_nHeight = std::max(fields.height, 0);
+        if (reason != SkipReason::kEmptyRectangle) entry.m_nBitsPerPixel = fields.depth;
+    }
+    if (reason == SkipReason::kLinked) entry.m_strLinkedFile = LinkedFile(parts.info);
+}
+
+// Why a member with listable fields has no bitmap data to show.
+SkipReason MissingDataReason(const RifxMap& map, std::uint32_t section) {
+    if (map.HasKeyEntry(section, kTagBITD)) return SkipReason::kNoBitmapData;
+    const bool thumbnail = map.FindOwnedChunk(section, kTagTHUM) || map.FindOwnedChunk(section, kTagThum);
+    return thumbnail ? SkipReason::kLinked : SkipReason::kNoBitmapData;
+}
+
+int ListLibrary(const Walk& walk, std::size_t index) {
+    const RifxMap& map = walk.map;
     const CastLibrary& library = map.m_CastLibraries[index];
     Block table;
     std::int64_t length = 0;
-    if (ReadChunk(file, map.ChunkPosition(static_cast<std::uint32_t>(library.m_nCastTable)), map.m_nByteOrder,
+    if (ReadChunk(walk.file, map.ChunkPosition(static_cast<std::uint32_t>(library.m_nCastTable)), map.m_nByteOrder,
                   table, length) != 0) {
         return kCastTableUnreadable;
     }
@@ -72,18 +91,35 @@ int ListLibrary(CFile& file, const RifxMap& map, std::size_t index, std::vector<
     for (std::int64_t slot = 0; slots.Has(slot * 4, 4); ++slot) {
         const std::uint32_t section = slots.Big32(slot * 4);
         if (section == 0 || section >= mapEntries || map.MapTag(section) != kTagCASt) continue;
-        if (ReadChunk(file, map.ChunkPosition(section), map.m_nByteOrder, cast, length) != 0) {
+        if (ReadChunk(walk.file, map.ChunkPosition(section), map.m_nByteOrder, cast, length) != 0) {
             return kCastMemberUnreadable;
         }
+        const std::int64_t number = library.m_nFirstMember + slot;
+        const CastParts parts = SplitCastData(ChunkData(cast));
+        if (parts.type != kBitmapType) continue;
         BitmapFields fields;
-        if (!ReadBitmapFields(ChunkData(cast), fields)) continue;
+        switch (ReadBitmapFields(parts, fields)) {
+        case BitmapFieldsResult::kListable: break;
+        case BitmapFieldsResult::kOutsideChunk:
+            NoteSkipped(walk, parts, index, number, SkipReason::kOutsideChunk, fields);
+            continue;
+        case BitmapFieldsResult::kEmptyRectangle:
+            NoteSkipped(walk, parts, index, number, SkipReason::kEmptyRectangle, fields);
+            continue;
+        case BitmapFieldsResult::kUnsupportedDepth:
+            NoteSkipped(walk, parts, index, number, SkipReason::kUnsupportedDepth, fields);
+            continue;
+        }
         std::optional<std::uint32_t> bitmap = map.FindOwnedChunk(section, kTagBITD);
-        if (!bitmap) continue;
+        if (!bitmap) {
+            NoteSkipped(walk, parts, index, number, MissingDataReason(map, section), fields);
+            continue;
+        }
 
-        BitmapMember& record = members.emplace_back();
+        BitmapMember& record = walk.members.emplace_back();
         record.m_nBitmapPos = static_cast<std::int32_t>(map.ChunkPosition(*bitmap));
         record.m_nType = kBitmapType;
-        record.m_nMemberNumber = static_cast<std::int32_t>(map.m_nFirstMember + slot);
+        record.m_nMemberNumber = static_cast<std::int32_t>(number);
         record.m_nCastIndex = static_cast<std::int32_t>(index);
         record.m_nNameTablePos = library.m_nNameTablePos;
         record.m_nWidth = fields.width;
@@ -91,11 +127,13 @@ int ListLibrary(CFile& file, const RifxMap& map, std::size_t index, std::vector<
         record.m_nBitsPerPixel = fields.depth;
         record.m_nPaletteLib = fields.paletteLib;
         record.m_nPaletteId = fields.paletteId;
-        if (std::optional<std::string> name = NameFromCastData(ChunkData(cast))) CopyName(*name, record.m_szName);
+        if (std::optional<std::string> name = NameFromInfoList(parts.info)) CopyName(*name, record.m_szName);
 
-        if (fields.longForm && record.m_nPaletteLib <= 0 && record.m_nPaletteId >= map.m_nFirstMember) {
+        // A palette member is looked for in the bitmap's own library first, then in all.
+        if (fields.longForm && record.m_nPaletteLib <= 0 && record.m_nPaletteId >= walk.lowestFirstMember) {
             std::optional<MemberChunk> palette;
-            if (map.FindMemberChunk(file, record.m_nPaletteId, kTagCLUT, palette) == 0 && palette) {
+            if (map.FindMemberChunk(walk.file, record.m_nPaletteId, kTagCLUT, palette, static_cast<int>(index)) == 0 &&
+                palette) {
                 record.m_nClutPos = static_cast<std::int32_t>(map.ChunkPosition(palette->m_nChunkSection));
                 record.m_nPaletteCastPos = static_cast<std::int32_t>(map.ChunkPosition(palette->m_nMemberSection));
             }
@@ -111,8 +149,10 @@ CastFormPolicy CastFormPolicy::ForPath(const std::string& path, bool movies) {
 }
 
 int ReadCast(CFile& file, int /*startOffset*/, const std::string& offsetSetting,
-             std::vector<BitmapMember>& members, int& byteOrder, CastFormPolicy policy) {
+             std::vector<BitmapMember>& members, int& byteOrder, CastFormPolicy policy,
+             std::vector<SkippedMember>* skipped) {
     members.clear();
+    if (skipped) skipped->clear();
     try {
         RifxMap map;
         static constexpr std::array<std::uint32_t, 1> kCastOnly{kTagMC95};
@@ -122,8 +162,11 @@ int ReadCast(CFile& file, int /*startOffset*/, const std::string& offsetSetting,
         if (int code = OpenRifx(file, forms, offsetSetting, map); code != 0) return code;
         byteOrder = map.m_nByteOrder;
         members.reserve(static_cast<std::size_t>(map.m_nBitmapDataEntries) + 10);
+        int lowest = map.m_CastLibraries.front().m_nFirstMember;
+        for (const CastLibrary& library : map.m_CastLibraries) lowest = std::min(lowest, library.m_nFirstMember);
+        const Walk walk{file, map, members, skipped, lowest};
         for (std::size_t library = 0; library < map.m_CastLibraries.size(); ++library) {
-            if (int code = ListLibrary(file, map, library, members); code != 0) return code;
+            if (int code = ListLibrary(walk, library); code != 0) return code;
         }
         return 0;
     } catch (const std::bad_alloc&) {

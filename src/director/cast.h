@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "director/rifx.h"
+#include "director/skipped_member.h"
 #include "platform/file.h"
 
 namespace mivo {
@@ -44,8 +45,10 @@ struct CastFormPolicy {
 // Lists the bitmap members of the cast in `file` into `members` (which keeps its
 // capacity and grows as needed) and sets `byteOrder`. The count is members.size().
 // `startOffset` is always 0: the container is read from the start of the file.
+// `skipped`, when given, receives the bitmap members that were not listed and why.
 int ReadCast(CFile& file, int startOffset, const std::string& offsetSetting,
-             std::vector<BitmapMember>& members, int& byteOrder, CastFormPolicy policy = {});
+             std::vector<BitmapMember>& members, int& byteOrder, CastFormPolicy policy = {},
+             std::vector<SkippedMember>* skipped = nullptr);
 
 // Writes the name of the member whose CASt chunk is at `castPosition` into `name`,
 // or leaves `name` untouched when the chunk cannot be read or has no name.

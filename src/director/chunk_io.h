@@ -22,7 +22,7 @@ using Block = std::vector<std::uint8_t>;
 
 // 0 when the file moved to `position` and exactly `count` bytes came; 11 when the
 // position cannot be reached (also for a position no file can have), 13 when fewer
-// bytes came.
+// bytes came (also for a position past the end, which is never sought).
 int ReadAt(CFile& file, std::int64_t position, void* buffer, std::size_t count);
 
 // Reads the chunk at `position` into `block` (replacing what it held) and its data

@@ -161,27 +161,25 @@ void StoreRepeat(const RunTarget& t, std::uint8_t* row, int offset, std::int64_t
 
 // Director's run-length packing: a control byte c of 0..127 is followed by c + 1
 // literal values, one of -1..-128 by one value repeated 1 - c times. A run never
-// carries over into the next row or plane, and stops where the data ends. The hot loop
-// indexes the reader's block directly; every index is checked against its size.
+// carries over into the next row or plane, and stops where the data ends.
 void UnpackRuns(BlockReader data, const RunTarget& t) {
-    const std::span<const std::uint8_t> bytes = data.bytes();
-    const std::size_t size = bytes.size();
-    std::size_t position = 0;
+    const std::int64_t size = data.size();
+    std::int64_t position = 0;
     std::int64_t k = 0, column = 0;
     int plane = 0;
     while (position < size && k < t.rows.height) {
-        const auto control = static_cast<std::int8_t>(bytes[position++]);
+        const auto control = static_cast<std::int8_t>(data.U8(position++));
         std::uint8_t* row = t.rows.Row(k);
         const int offset = t.offsets[static_cast<std::size_t>(plane)];
         std::int64_t count = 0;
         if (control >= 0) {
-            count = std::min<std::int64_t>(control + 1, std::int64_t(size - position));
-            std::span<const std::uint8_t> values = bytes.subspan(position, static_cast<std::size_t>(count));
-            position += static_cast<std::size_t>(count);
+            count = std::min<std::int64_t>(control + 1, size - position);
+            std::span<const std::uint8_t> values = data.Bytes(position, count);
+            position += count;
             if (offset >= 0) StoreLiteral(t, row, offset, column, values);
         } else {
             if (position >= size) break;
-            const std::uint8_t value = bytes[position++];
+            const std::uint8_t value = data.U8(position++);
             count = 1 - control;
             if (offset >= 0) StoreRepeat(t, row, offset, column, value, count);
         }

@@ -25,12 +25,16 @@ struct BmpImage {
 // its bitmap data could not be read.
 inline constexpr int kImageNotBuilt = 29;
 
-// 0 when the image was written into `image`; otherwise no image was built.
+// Decodes the member into `image`, its colours from the CLUT in the same file when the
+// record names one (read into `palette`, and the palette member's name into
+// `paletteLabel`), else from `palette` when given, else from the built-in table of its
+// palette id. 0 when the image was written; otherwise kImageNotBuilt, with m_nSize 0.
 int BuildMemberImage(CFile& file, int byteOrder, const BitmapMember& member, PaletteBuffer* palette,
                      char (&paletteLabel)[kNameSize], BmpImage& image);
 
 // Writes headers, colour table and pixel rows of the image into `image` (its first
-// headerSize + height * stride bytes).
+// headerSize + height * stride bytes); writes nothing when the geometry is not that of
+// the depth and width or does not fit `image`.
 void DecodeBitmap(const std::span<const std::uint8_t>* clutEntries, int paletteId,
                   std::span<const std::uint8_t> data, std::span<std::uint8_t> image, int headerSize,
                   int depth, int width, int height, int stride);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "director/byte_reader.h"
+#include "director/cast_list.h"
 #include "director/tags.h"
 
 namespace mivo {
@@ -66,14 +67,17 @@ int ScanForMap(CFile& file, int order, std::int64_t recorded, std::int64_t conta
             if (ReadAt(file, position + kChunkHeaderSize, data, sizeof data) != 0) {
                 return kRifxScanMapUnreadable;
             }
-            const std::int64_t imapRecorded = BlockReader(data, order).Ordered32(52);
+            // Recorded positions are signed 32-bit numbers, like the imap's map position.
+            const std::int64_t imapRecorded = static_cast<std::int32_t>(BlockReader(data, order).Ordered32(52));
             if (imapRecorded - 12 == recorded - position) {
                 mapPosition = position;
                 return 0;
             }
         }
+        // 64-bit arithmetic: no length can wrap the position round, and every step
+        // moves forward by at least a header, so the scan always ends.
         const std::int64_t next = position + kChunkHeaderSize + length + (length & 1);
-        if (next <= position) break;  // a length that does not move on would loop for ever
+        if (next <= position) break;
         position = next;
     }
     return kRifxNoConsistentMap;
@@ -84,7 +88,8 @@ int FirstMemberFromSord(const Block& sord) {
     BlockReader data(std::span<const std::uint8_t>(sord).subspan(std::min<std::size_t>(sord.size(), 8)));
     if (data.size() <= 20) return 1;
     const std::int64_t width = data.BigU16(18) == 4 ? 4 : 2;
-    std::int64_t count = std::max<std::int64_t>(1, data.Big32(8));
+    // A signed count: 1 or less (negative included) takes the first entry alone.
+    std::int64_t count = std::max<std::int64_t>(1, static_cast<std::int32_t>(data.Big32(8)));
     count = std::min(count, (data.size() - 20) / width);
     if (count <= 0) return 1;
     if (width == 4) {
@@ -142,6 +147,10 @@ std::optional<std::uint32_t> RifxMap::FindOwnedChunk(std::uint32_t owner, std::u
     return it->second;
 }
 
+bool RifxMap::HasKeyEntry(std::uint32_t owner, std::uint32_t tag) const {
+    return m_firstAny.contains(KeyOf(owner, tag));
+}
+
 const Block* RifxMap::CastTable(CFile& file, std::size_t library, int& code) const {
     if (m_castTables.size() != m_CastLibraries.size()) m_castTables.assign(m_CastLibraries.size(), std::nullopt);
     std::optional<Block>& cached = m_castTables[library];
@@ -158,16 +167,22 @@ const Block* RifxMap::CastTable(CFile& file, std::size_t library, int& code) con
 }
 
 int RifxMap::FindMemberChunk(CFile& file, int memberNumber, std::uint32_t tag,
-                             std::optional<MemberChunk>& found) const {
+                             std::optional<MemberChunk>& found, int firstLibrary) const {
     found.reset();
-    const std::int64_t slot = std::int64_t{memberNumber} - m_nFirstMember;
-    for (std::size_t library = 0; library < m_CastLibraries.size(); ++library) {
+    const auto libraries = static_cast<int>(m_CastLibraries.size());
+    const bool preferred = firstLibrary >= 0 && firstLibrary < libraries;
+    for (int turn = preferred ? -1 : 0; turn < libraries; ++turn) {
+        if (turn >= 0 && preferred && turn == firstLibrary) continue;  // already searched
+        const auto library = static_cast<std::size_t>(turn < 0 ? firstLibrary : turn);
+        const std::int64_t slot = std::int64_t{memberNumber} - m_CastLibraries[library].m_nFirstMember;
         int code = 0;
         const Block* table = CastTable(file, library, code);
         if (!table) return kRifxMapNotAtPosition;
         BlockReader data(std::span<const std::uint8_t>(*table).subspan(kChunkHeaderSize));
         if (slot < 0 || !data.Has(slot * 4, 4)) continue;
         const std::uint32_t member = data.Big32(slot * 4);
+        // An empty slot, or one naming no section of the map, holds no member.
+        if (member == 0 || member >= MapEntryCount()) continue;
         if (std::optional<std::uint32_t> chunk = FindOwnedChunk(member, tag)) {
             found = MemberChunk{*chunk, member};
             return 0;
@@ -248,6 +263,7 @@ int OpenRifx(CFile& file, std::span<const std::uint32_t> acceptedForms, const st
     }
     if (map.m_CastLibraries.empty()) return kRifxNoCastTable;
     map.m_castTables.assign(map.m_CastLibraries.size(), std::nullopt);
+    AssignFirstMembers(file, map, sordPosition != 0);
     return 0;
 }
 

@@ -36,6 +36,7 @@ struct CastLibrary {
     int m_nCastTable = 0;     // section number of the library's CAS* chunk
     int m_nNameTablePos = 0;  // file position of its "ccl " chunk, 0 when it has none
     std::uint32_t m_nOwner = 0;  // the key-table owner id shared by its CAS* and "ccl "
+    int m_nFirstMember = 1;      // member number of slot 0 of this library's cast table
 };
 
 // Where FindMemberChunk found a member's chunk.
@@ -50,7 +51,7 @@ struct RifxMap {
     Block m_pMap;
     Block m_pKeys;
     int m_nBitmapDataEntries = 0;
-    int m_nFirstMember = 1;
+    int m_nFirstMember = 1;  // from Sord (or 1); each library's own is in its CastLibrary
     std::vector<CastLibrary> m_CastLibraries;
 
     // Memory map entries that lie wholly inside the map chunk.
@@ -64,11 +65,14 @@ struct RifxMap {
     // First key entry in table order with this owner and tag whose map entry has a
     // nonzero length.
     std::optional<std::uint32_t> FindOwnedChunk(std::uint32_t owner, std::uint32_t tag) const;
-    // The chunk of `tag` owned by member `memberNumber` (not below m_nFirstMember),
-    // searched in every cast library in list order. 0 with `found` empty when no
-    // library has it; 18 when a cast table cannot be read.
+    // Whether any key entry has this owner and tag, whatever its map length.
+    bool HasKeyEntry(std::uint32_t owner, std::uint32_t tag) const;
+    // The chunk of `tag` owned by member `memberNumber`, searched in library
+    // `firstLibrary` first (when given) and then in every cast library in list order;
+    // each library numbers its slots from its own first member. 0 with `found` empty
+    // when no library has it; 18 when a cast table cannot be read.
     int FindMemberChunk(CFile& file, int memberNumber, std::uint32_t tag,
-                        std::optional<MemberChunk>& found) const;
+                        std::optional<MemberChunk>& found, int firstLibrary = -1) const;
 
     // Builds the key index; OpenRifx calls it once the key table is read.
     void IndexKeys();

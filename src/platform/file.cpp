@@ -1,6 +1,8 @@
 #include "platform/file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -61,22 +63,30 @@ void CFile::Open(const std::string& path, unsigned flags) {
     int fd = ::open(path.c_str(), osFlags, 0666);
     if (fd < 0) ThrowFromErrno(errno);
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         ::close(fd);
-        ThrowFromErrno(EISDIR);
+        ThrowFromErrno(error);
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         ::close(fd);
         ThrowFromErrno(error);
     }
-    // Truncate only once the lock is ours, so a file held by another opener is left intact.
-    if ((flags & modeCreate) && ::ftruncate(fd, 0) != 0) {
+    // Truncate only once the lock is ours, so a file held by another opener is left
+    // intact; and only a file that has content, since truncating a new empty file makes
+    // some file systems write its data out at once on close.
+    if ((flags & modeCreate) && info.st_size != 0 && ::ftruncate(fd, 0) != 0) {
         int error = errno;
         ::close(fd);
         ThrowFromErrno(error);
     }
     m_fd = fd;
+    m_reading = !(flags & modeWrite);
+    m_length = info.st_size;
+    m_position = 0;
+    m_buffer.clear();
+    m_bufferStart = 0;
 }
 
 void CFile::Close() {
@@ -87,22 +97,57 @@ void CFile::Close() {
 }
 
 std::int64_t CFile::Seek(std::int64_t position) {
-    off_t reached = ::lseek(m_fd, static_cast<off_t>(position), SEEK_SET);
-    if (reached < 0) ThrowFromErrno(errno);
-    return reached;
+    if (!m_reading) {
+        off_t reached = ::lseek(m_fd, static_cast<off_t>(position), SEEK_SET);
+        if (reached < 0) ThrowFromErrno(errno);
+        return reached;
+    }
+    // Any position from 0 on is reached in a regular file; the reads go there.
+    if (position < 0) ThrowFromErrno(EINVAL);
+    m_position = position;
+    return position;
 }
 
-std::size_t CFile::Read(void* buffer, std::size_t count) {
-    auto* out = static_cast<char*>(buffer);
+std::size_t CFile::ReadFromFile(std::int64_t position, char* out, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
-        ssize_t n = ::read(m_fd, out + done, count - done);
+        ssize_t n = ::pread(m_fd, out + done, count - done, static_cast<off_t>(position) + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             ThrowFromErrno(errno);
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+std::size_t CFile::Read(void* buffer, std::size_t count) {
+    auto* out = static_cast<char*>(buffer);
+    if (!m_reading) ThrowFromErrno(EBADF);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::int64_t at = m_position;
+        const std::int64_t bufferEnd = m_bufferStart + static_cast<std::int64_t>(m_buffer.size());
+        if (at >= m_bufferStart && at < bufferEnd) {
+            const std::size_t n = std::min<std::size_t>(count - done, static_cast<std::size_t>(bufferEnd - at));
+            std::memcpy(out + done, m_buffer.data() + (at - m_bufferStart), n);
+            done += n;
+            m_position += static_cast<std::int64_t>(n);
+            continue;
+        }
+        if (count - done >= kReadAhead) {
+            // Large reads go straight into the caller's buffer.
+            const std::size_t n = ReadFromFile(at, out + done, count - done);
+            done += n;
+            m_position += static_cast<std::int64_t>(n);
+            break;
+        }
+        m_buffer.resize(kReadAhead);
+        const std::size_t n = ReadFromFile(at, m_buffer.data(), kReadAhead);
+        m_buffer.resize(n);
+        m_bufferStart = at;
+        if (n == 0) break;
     }
     return done;
 }
@@ -122,6 +167,7 @@ void CFile::Write(const void* buffer, std::size_t count) {
 }
 
 std::int64_t CFile::GetLength() const {
+    if (m_reading) return m_length;
     struct stat info {};
     if (::fstat(m_fd, &info) != 0) ThrowFromErrno(errno);
     return info.st_size;

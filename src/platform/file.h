@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace mivo {
 
@@ -61,18 +62,29 @@ public:
 
     // Moves to an absolute position; returns the position reached.
     std::int64_t Seek(std::int64_t position);
-    // Reads up to `count` bytes; returns the number read (0 at the end).
+    // Reads up to `count` bytes; returns the number read (0 at the end). Reads are
+    // served from a read-ahead buffer: a container is read as many small pieces at
+    // scattered positions, and one system call per piece would dominate a batch run.
     std::size_t Read(void* buffer, std::size_t count);
     // Writes all `count` bytes or throws.
     void Write(const void* buffer, std::size_t count);
+    // The length of a file opened for reading is taken once, when it is opened.
     std::int64_t GetLength() const;
     const std::string& GetFilePath() const { return m_path; }
 
 private:
     [[noreturn]] void ThrowFromErrno(int error) const;
+    std::size_t ReadFromFile(std::int64_t position, char* out, std::size_t count);
+
+    static constexpr std::size_t kReadAhead = 64 * 1024;
 
     int m_fd = -1;
     std::string m_path;
+    bool m_reading = false;
+    std::int64_t m_length = 0;    // of a file opened for reading
+    std::int64_t m_position = 0;  // where the next read starts
+    std::vector<char> m_buffer;   // the bytes from m_bufferStart on
+    std::int64_t m_bufferStart = 0;
 };
 
 }  // namespace mivo

@@ -7,13 +7,6 @@
 namespace mivo {
 namespace {
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 bool IsExistingFile(const std::filesystem::path& path) {
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
@@ -21,6 +14,13 @@ bool IsExistingFile(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
 
 bool FindFileIgnoringCase(const std::string& path, std::string& found) {
     std::filesystem::path wanted(path);

@@ -14,6 +14,9 @@ inline constexpr std::size_t kMaxPath = 260;
 // `found` receives that entry's path. Folders never count.
 bool FindFileIgnoringCase(const std::string& path, std::string& found);
 
+// Whether two texts are equal with ASCII letters compared without regard to case.
+bool EqualIgnoringCase(const std::string& a, const std::string& b);
+
 // True when the extension (from the last "." of the last component) is ".cst" or
 // ".cxt", in any case.
 bool HasCastExtension(const std::string& path);

@@ -83,12 +83,12 @@ public:
 void WriteCast(const std::string& path, int count, int order) {
     fixture::CastBuilder cast(order);
     for (int i = 0; i < count; ++i) {
-        fixture::BitmapSpec spec;
-        spec.width = 4;
-        spec.height = 2;
-        spec.depth = 8;
-        spec.bitmapData = fixture::Bytes(8, static_cast<std::uint8_t>(0x10 * (i + 1)));
-        cast.AddBitmap(0, i, spec);
+        fixture::BitmapSpec bitmapSpec;
+        bitmapSpec.width = 4;
+        bitmapSpec.height = 2;
+        bitmapSpec.depth = 8;
+        bitmapSpec.bitmapData = fixture::Bytes(8, static_cast<std::uint8_t>(0x10 * (i + 1)));
+        cast.AddBitmap(0, i, bitmapSpec);
     }
     cast.WriteTo(path);
 }

@@ -1,11 +1,13 @@
 #include "batch/dialog/auto_conv_dlg.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/gbsizer.h>
+#include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
@@ -90,7 +92,12 @@ wxTextCtrl* NewReadOnlyField(wxWindow* parent, int id) {
     return new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
 }
 
-wxBitmap Icon(const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_OTHER, wxSize(kIconSize, kIconSize)); }
+// Each control owns its images, so none outlives the list it draws from.
+wxImageList* NewImageList(std::initializer_list<wxArtID> icons) {
+    auto* images = new wxImageList(kIconSize, kIconSize, true, static_cast<int>(icons.size()));
+    for (const wxArtID& id : icons) images->Add(wxArtProvider::GetBitmap(id, wxART_OTHER, wxSize(kIconSize, kIconSize)));
+    return images;
+}
 
 const FolderItemData* RecordOf(const wxTreeCtrl& tree, const wxTreeItemId& item) {
     return item.IsOk() ? dynamic_cast<const FolderItemData*>(tree.GetItemData(item)) : nullptr;
@@ -116,12 +123,7 @@ wxEND_EVENT_TABLE()
 
 CAutoConvDlg::CAutoConvDlg(wxWindow* parent)
     // A caption and no system menu: the dialog has no close box.
-    : wxDialog(parent, wxID_ANY, "Auto Conversion", wxDefaultPosition, wxDefaultSize, wxCAPTION),
-      m_folderIcons(kIconSize, kIconSize, true, 2),
-      m_fileIcons(kIconSize, kIconSize, true, 1) {
-    m_folderIcons.Add(Icon(wxART_FOLDER));
-    m_folderIcons.Add(Icon(wxART_FOLDER_OPEN));
-    m_fileIcons.Add(Icon(wxART_NORMAL_FILE));
+    : wxDialog(parent, wxID_ANY, "Auto Conversion", wxDefaultPosition, wxDefaultSize, wxCAPTION) {
     CreateControls();
     DoDataExchange();
     Move(ConvertDialogToPixels(wxPoint(10, 10)));
@@ -154,8 +156,9 @@ void CAutoConvDlg::CreateControls() {
     m_wndAutoTrim = new wxCheckBox(this, IDC_AUTO_TRIM, "Auto Trim");
     m_wndOutputCount = NewReadOnlyField(this, IDC_OUTPUT_COUNT);
     m_wndInputCount = NewReadOnlyField(this, IDC_INPUT_COUNT);
-    m_wndFileList = new wxListCtrl(this, IDC_FILE_LIST, wxDefaultPosition, dlu(143, 187),
-                                   wxLC_LIST | wxLC_ALIGN_LEFT | wxBORDER_SUNKEN);
+    // List mode flows the names down in columns; left alignment would make wx's list
+    // lay them out in one row instead.
+    m_wndFileList = new wxListCtrl(this, IDC_FILE_LIST, wxDefaultPosition, dlu(143, 187), wxLC_LIST | wxBORDER_SUNKEN);
     const long treeStyle = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN;
     m_wndDestTree = new wxTreeCtrl(this, IDC_DEST_TREE, wxDefaultPosition, dlu(106, 187), treeStyle);
     m_wndSourceTree = new wxTreeCtrl(this, IDC_SOURCE_TREE, wxDefaultPosition, dlu(106, 187), treeStyle);
@@ -256,13 +259,12 @@ void CAutoConvDlg::OnInitDialog(wxInitDialogEvent& event) {
     m_nTrimLevel = kInitialTrimLevel;
     TransferDataToWindow();
 
-    m_wndSourceTree->SetImageList(&m_folderIcons);
-    m_wndDestTree->SetImageList(&m_folderIcons);
-    FillTreeRoot(*m_wndSourceTree);
-    FillTreeRoot(*m_wndDestTree);
-    // Set, not assigned: the dialog owns the images.
-    m_wndFileList->SetImageList(&m_fileIcons, wxIMAGE_LIST_SMALL);
-    m_wndFileList->SetImageList(&m_fileIcons, wxIMAGE_LIST_NORMAL);
+    for (wxTreeCtrl* tree : {m_wndSourceTree, m_wndDestTree}) {
+        tree->AssignImageList(NewImageList({wxART_FOLDER, wxART_FOLDER_OPEN}));
+        FillTreeRoot(*tree);
+    }
+    m_wndFileList->AssignImageList(NewImageList({wxART_NORMAL_FILE}), wxIMAGE_LIST_SMALL);
+    m_wndFileList->AssignImageList(NewImageList({wxART_NORMAL_FILE}), wxIMAGE_LIST_NORMAL);
 }
 
 void CAutoConvDlg::OnOK(wxCommandEvent&) {

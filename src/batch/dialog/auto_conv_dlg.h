@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <wx/dialog.h>
-#include <wx/imaglist.h>
 #include <wx/treebase.h>
 
 #include "batch/conversion_run.h"
@@ -130,8 +129,6 @@ private:
 
     // The bytes of the path shown in Dest: the locale may not show every name exactly.
     std::string m_destFolder;
-    wxImageList m_folderIcons;
-    wxImageList m_fileIcons;
     std::vector<std::unique_ptr<FileItemData>> m_fileItems;
     std::vector<wxWindow*> m_exchange;
 

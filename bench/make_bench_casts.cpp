@@ -1,0 +1,165 @@
+// Writes the casts the batch benchmarks convert.
+//
+//   make_bench_casts mixed DIR COUNT [SEED]   COUNT casts of mixed depths and sizes
+//   make_bench_casts members FILE COUNT       one cast of COUNT similar small members
+//
+// Bitmap data is packed the way Director packs it where that makes it smaller, and
+// stored unpacked otherwise, as real files do; both byte orders occur.
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fixture/rifx_builder.h"
+
+namespace {
+
+using mivo::fixture::BitmapSpec;
+using mivo::fixture::Bytes;
+using mivo::fixture::CastBuilder;
+
+// Bytes of one unpacked row, and how many planes a packed row is split into.
+struct RowShape {
+    std::size_t bytes;
+    int planes;
+};
+
+RowShape ShapeFor(int depth, int width) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    switch (depth) {
+    case 16: return {2 * w, 2};
+    case 24: return {3 * w, 3};
+    case 32: return {4 * w, 4};
+    default: return {2 * ((w * static_cast<std::size_t>(depth) + 15) / 16), 1};
+    }
+}
+
+// A picture of bands and blocks with some noise: runs of several lengths, as drawn
+// artwork has, so that packing pays off for most rows.
+Bytes MakeRows(int depth, int width, int height, std::mt19937& rng) {
+    const RowShape shape = ShapeFor(depth, width);
+    Bytes rows(shape.bytes * static_cast<std::size_t>(height));
+    std::uniform_int_distribution<int> byte(0, 255), runLength(1, 48), noise(0, 9);
+    const std::size_t planeLength = shape.planes == 1 ? shape.bytes : static_cast<std::size_t>(width);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = &rows[static_cast<std::size_t>(y) * shape.bytes];
+        if (y > 0 && noise(rng) < 6) {  // most rows repeat the one above, with a change
+            std::copy(row - shape.bytes, row, row);
+            row[static_cast<std::size_t>(byte(rng)) % shape.bytes] = static_cast<std::uint8_t>(byte(rng));
+            continue;
+        }
+        for (int plane = 0; plane < shape.planes; ++plane) {
+            std::uint8_t* p = row + static_cast<std::size_t>(plane) * planeLength;
+            std::size_t x = 0;
+            while (x < planeLength) {
+                const std::size_t run = std::min<std::size_t>(static_cast<std::size_t>(runLength(rng)), planeLength - x);
+                const bool noisy = noise(rng) == 0;
+                const auto value = static_cast<std::uint8_t>(byte(rng));
+                for (std::size_t i = 0; i < run; ++i) {
+                    p[x + i] = noisy ? static_cast<std::uint8_t>(byte(rng)) : value;
+                }
+                x += run;
+            }
+        }
+    }
+    return rows;
+}
+
+// The member's BITD data: packed when that is smaller (always for 24 bits, which is
+// never stored unpacked), else the plain rows.
+Bytes BitmapData(int depth, int width, int height, std::mt19937& rng) {
+    const Bytes rows = MakeRows(depth, width, height, rng);
+    const RowShape shape = ShapeFor(depth, width);
+    const std::size_t planeLength = shape.planes == 1 ? shape.bytes : static_cast<std::size_t>(width);
+    // Rows of planes are packed plane by plane, a run never crossing into the next.
+    const Bytes packed = mivo::fixture::PackRows(rows, planeLength);
+    if (depth == 24 || packed.size() < rows.size()) return packed;
+    return rows;
+}
+
+std::vector<std::uint32_t> Colours(std::mt19937& rng) {
+    std::vector<std::uint32_t> colours(256);
+    for (auto& c : colours) c = rng() & 0xFFFFFF;
+    return colours;
+}
+
+constexpr int kDepths[] = {1, 2, 4, 8, 8, 8, 16, 24, 24, 32};
+
+void WriteMixed(const std::string& folder, int count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> members(1, 6), depthIndex(0, std::size(kDepths) - 1), side(4, 400),
+        coin(0, 3);
+    for (int k = 0; k < count; ++k) {
+        CastBuilder cast(k % 3 == 2 ? mivo::kLittleEndian : mivo::kBigEndian);
+        const bool palette = coin(rng) != 0;
+        int slot = 0;
+        if (palette) cast.AddPalette(0, slot++, Colours(rng), "Palette");  // member number 1
+        const int n = members(rng);
+        for (int i = 0; i < n; ++i) {
+            BitmapSpec bitmapSpec;
+            bitmapSpec.depth = kDepths[depthIndex(rng)];
+            bitmapSpec.width = side(rng);
+            bitmapSpec.height = side(rng) * 3 / 4 + 1;
+            if (bitmapSpec.depth <= 8 && palette && coin(rng) != 0) {
+                bitmapSpec.paletteLib = 0;
+                bitmapSpec.paletteId = 1;
+            } else {
+                bitmapSpec.paletteLib = -1;
+                bitmapSpec.paletteId = -1 - coin(rng);  // a built-in palette
+            }
+            bitmapSpec.name = "Member " + std::to_string(i + 1);
+            bitmapSpec.bitmapData = BitmapData(bitmapSpec.depth, bitmapSpec.width, bitmapSpec.height, rng);
+            cast.AddBitmap(0, slot++, bitmapSpec);
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "cast_%04d.%s", k, k % 4 == 3 ? "cxt" : "cst");
+        cast.WriteTo(folder + "/" + name);
+    }
+}
+
+// Members that differ only in their content: 8-bit ones on the cast's own palette and
+// on a built-in one, 24-bit and 1-bit ones, each a few hundred to a few thousand bytes.
+void WriteMembers(const std::string& path, int count) {
+    std::mt19937 rng(20000);
+    CastBuilder cast;
+    cast.AddPalette(0, 0, Colours(rng), "Palette");
+    for (int i = 0; i < count; ++i) {
+        BitmapSpec bitmapSpec;
+        switch (i % 4) {
+        case 0: bitmapSpec.depth = 8; bitmapSpec.width = 40; bitmapSpec.height = 30; bitmapSpec.paletteLib = 0; bitmapSpec.paletteId = 1; break;
+        case 1: bitmapSpec.depth = 8; bitmapSpec.width = 32; bitmapSpec.height = 32; bitmapSpec.paletteLib = -1; bitmapSpec.paletteId = -1; break;
+        case 2: bitmapSpec.depth = 24; bitmapSpec.width = 24; bitmapSpec.height = 20; break;
+        default: bitmapSpec.depth = 1; bitmapSpec.width = 64; bitmapSpec.height = 48; break;
+        }
+        bitmapSpec.name = "Sprite " + std::to_string(i + 1);
+        bitmapSpec.bitmapData = BitmapData(bitmapSpec.depth, bitmapSpec.width, bitmapSpec.height, rng);
+        cast.AddBitmap(0, i + 1, bitmapSpec);
+    }
+    cast.WriteTo(path);
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: make_bench_casts mixed DIR COUNT [SEED]\n"
+                 "       make_bench_casts members FILE COUNT\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) return Usage();
+    const std::string mode = argv[1];
+    const int count = std::atoi(argv[3]);
+    if (count <= 0) return Usage();
+    if (mode == "mixed") {
+        WriteMixed(argv[2], count, argc > 4 ? static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)) : 1u);
+    } else if (mode == "members") {
+        WriteMembers(argv[2], count);
+    } else {
+        return Usage();
+    }
+    return 0;
+}

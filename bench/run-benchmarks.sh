@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and prints their three figures:
+#   1. auto trim of a large 24-bit image with a small visible area, against decoding it;
+#   2. a batch conversion of generated casts by mivo-cli, against a baseline that reads
+#      the same input bytes and writes the same output files (target: at most 2);
+#   3. the growth from a cast of 2,000 members to one of 20,000 (target: at most 15).
+# None of them is a pass/fail test: the figures are printed, the targets beside them.
+#
+# usage: bench/run-benchmarks.sh [BUILD_DIR]        (default: build)
+# environment:
+#   BENCH_CASTS   casts in the batch set (default 240, at least 200)
+#   BENCH_ROUNDS  rounds of each batch and growth timing; the median is taken (default 5)
+#   BENCH_WORK    folder for the generated casts and the output (default: a new
+#                 temporary folder, removed at the end)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build}")
+casts=${BENCH_CASTS:-240}
+rounds=${BENCH_ROUNDS:-5}
+
+if [[ ! -f $build/CMakeCache.txt ]]; then
+    cmake -S "$root" -B "$build" -DMIVO_BENCH=ON -DMIVO_GUI=OFF >/dev/null
+fi
+cmake --build "$build" -j8 --target mivo-cli auto_trim_bench make_bench_casts copy_baseline >/dev/null
+
+cli=$build/src/cli/mivo-cli
+generate=$build/bench/make_bench_casts
+baseline=$build/bench/copy_baseline
+
+if [[ -n ${BENCH_WORK:-} ]]; then
+    work=$BENCH_WORK
+    mkdir -p "$work"
+else
+    work=$(mktemp -d "${TMPDIR:-/tmp}/mivo-bench.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+fi
+
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Files and bytes in a folder.
+tally() { find "$1" -type f -printf '%s\n' | awk '{ n++; s += $1 } END { printf "%d files, %d bytes", n, s }'; }
+
+# A fresh empty output folder for every run, so that no run overwrites an earlier one.
+fresh() {
+    rm -rf "$1"
+    mkdir -p "$1"
+}
+
+# Seconds taken by a command, its output to a log.
+timed() {
+    local log=$1 start end
+    shift
+    start=$(now)
+    if ! "$@" >"$log" 2>&1; then
+        echo "failed: $1 $2 ... ($# arguments); its last output:" >&2
+        tail -n 5 "$log" | sed 's/^/    /' >&2
+        return 1
+    fi
+    end=$(now)
+    elapsed "$start" "$end"
+}
+
+echo "== Auto trim against decoding (Google Benchmark)"
+"$build/bench/auto_trim_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    --benchmark_color=false | tee "$work/trim.txt"
+trim_figure=$(sed -n 's/.*24-bit, small visible area.*trim \/ DecodeBitmap = \([0-9.]*\).*/\1/p' "$work/trim.txt")
+
+echo
+echo "== Batch conversion against a copying baseline"
+mkdir -p "$work/casts"
+"$generate" mixed "$work/casts" "$casts"
+inputs=("$work"/casts/*)
+cat "${inputs[@]}" >/dev/null  # both sides start from the page cache
+echo "input: ${#inputs[@]} casts, $(du -sb "$work/casts" | cut -f1) bytes"
+
+# Runs two sides `rounds` times, alternating, each into a fresh folder (a side is a
+# command that takes the folder); an optional hook runs on the first side's folder
+# outside the timing. Prints the medians and sets `compared` = first / second.
+compared=
+compare() {
+    local label_a=$1 side_a=$2 label_b=$3 side_b=$4 hook=${5:-} r a=() b=() median_a median_b
+    for ((r = 1; r <= rounds; r++)); do
+        fresh "$work/out-a"
+        a+=("$(timed "$work/a.log" "$side_a" "$work/out-a")") || return 1
+        [[ -z $hook ]] || "$hook" "$work/out-a"
+        fresh "$work/out-b"
+        b+=("$(timed "$work/b.log" "$side_b" "$work/out-b")") || return 1
+    done
+    median_a=$(median "${a[@]}")
+    median_b=$(median "${b[@]}")
+    compared=$(ratio "$median_a" "$median_b")
+    echo "$label_a: $(tally "$work/out-a") in ${median_a} s (rounds: ${a[*]})"
+    echo "$label_b: $(tally "$work/out-b") in ${median_b} s (rounds: ${b[*]})"
+}
+
+trim_options=()
+convert_set() { "$cli" convert -o "$1" "${trim_options[@]}" "${inputs[@]}"; }
+note_sizes() { find "$1" -type f -printf '%f %s\n' >"$work/sizes.txt"; }
+copy_set() { "$baseline" "$1" "$work/sizes.txt" "${inputs[@]}"; }
+
+batch_figure=
+trimmed_figure=
+if compare "conversion" convert_set "baseline  " copy_set note_sizes; then
+    batch_figure=$compared
+    echo "conversion / baseline = $batch_figure"
+    trim_options=(--auto-trim)
+    if compare "conversion --auto-trim" convert_set "baseline              " copy_set note_sizes; then
+        trimmed_figure=$compared
+        echo "conversion --auto-trim / baseline = $trimmed_figure"
+    fi
+fi
+
+echo
+echo "== Growth: one cast of 20,000 members against one of 2,000"
+growth_figure=
+mkdir -p "$work/growth"
+"$generate" members "$work/growth/small.cst" 2000
+"$generate" members "$work/growth/large.cst" 20000
+convert_large() { "$cli" convert -o "$1" "$work/growth/large.cst"; }
+convert_small() { "$cli" convert -o "$1" "$work/growth/small.cst"; }
+if compare "20,000 members" convert_large "2,000 members " convert_small; then
+    growth_figure=$compared
+    echo "20,000 / 2,000 = $growth_figure"
+fi
+
+echo
+echo "== Figures"
+echo "auto trim, 24-bit 2000 x 2000 with a small visible area: trim / decode = ${trim_figure:-not measured}"
+echo "batch conversion of ${#inputs[@]} casts: conversion / baseline = ${batch_figure:-not measured} (target: at most 2)"
+[[ -n $trimmed_figure ]] && echo "  the same with --auto-trim: conversion / baseline = $trimmed_figure"
+echo "growth, 20,000 members against 2,000: ${growth_figure:-not measured} (target: at most 15)"
+[[ -n $batch_figure && -n $growth_figure ]]

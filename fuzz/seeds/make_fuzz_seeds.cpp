@@ -1,0 +1,100 @@
+// Writes the seed corpus of the cast-reading fuzz targets into the folder given:
+// casts of both byte orders with every member form, palettes, names, several
+// libraries, a Sord, and a shifted container whose map must be scanned for.
+//   make_fuzz_seeds FOLDER
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "fixture/rifx_builder.h"
+
+namespace {
+
+using mivo::fixture::BitmapSpec;
+using mivo::fixture::Bytes;
+using mivo::fixture::CastBuilder;
+
+BitmapSpec Bitmap(int width, int height, int depth, int paletteLib, int paletteId, const char* name) {
+    BitmapSpec bitmapSpec;
+    bitmapSpec.width = width;
+    bitmapSpec.height = height;
+    bitmapSpec.depth = depth;
+    bitmapSpec.paletteLib = paletteLib;
+    bitmapSpec.paletteId = paletteId;
+    if (name) bitmapSpec.name = name;
+    // A few rows of pixels, packed.
+    const int rowBytes = depth >= 16 ? width * (depth / 8) : 2 * ((width * depth + 15) / 16);
+    Bytes rows(static_cast<std::size_t>(rowBytes * height));
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i / 3);
+    bitmapSpec.bitmapData = mivo::fixture::PackRows(rows, static_cast<std::size_t>(rowBytes));
+    return bitmapSpec;
+}
+
+void MixedMembers(CastBuilder& cast) {
+    cast.AddPalette(0, 0, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, "Palette");
+    cast.AddBitmap(0, 1, Bitmap(8, 4, 8, 0, 1, "eight"));
+    cast.AddBitmap(0, 2, Bitmap(5, 3, 4, -1, -3, "four"));
+    BitmapSpec shortForm = Bitmap(16, 2, 1, -1, 0, "one");
+    shortForm.longForm = false;
+    cast.AddBitmap(0, 4, shortForm);
+    cast.AddBitmap(0, 5, Bitmap(3, 3, 32, 0, 0, nullptr));
+    cast.AddMember(0, 6, mivo::fixture::OtherCastData(11, "script"));
+}
+
+struct Seed {
+    const char* name;
+    std::function<Bytes()> make;
+};
+
+const Seed kSeeds[] = {
+    {"mixed_big", [] { CastBuilder c(mivo::kBigEndian); MixedMembers(c); return c.Build(); }},
+    {"mixed_little", [] { CastBuilder c(mivo::kLittleEndian); MixedMembers(c); return c.Build(); }},
+    {"sord_two_libraries",
+     [] {
+         CastBuilder c(mivo::kLittleEndian);
+         c.SetSord({7, 5}, 2);
+         c.SetNameTable(0, mivo::fixture::NameTableData({"Internal", "Shared"}));
+         c.AddPalette(0, 0, {0x123456}, "Warm");
+         c.AddBitmap(0, 1, Bitmap(6, 6, 2, 0, 5, "two"));
+         const int second = c.AddLibrary(2000);
+         c.SetNameTable(second, mivo::fixture::NameTableData({"Shared"}));
+         c.AddBitmap(second, 0, Bitmap(4, 4, 16, 1, 5, "sixteen"));
+         c.AddBitmap(second, 1, Bitmap(4, 4, 24, -1, 0, std::string(40, 'n').c_str()));
+         return c.Build();
+     }},
+    {"shifted",
+     [] {
+         CastBuilder c(mivo::kBigEndian);
+         MixedMembers(c);
+         c.container().AddChunkBeforeMap(mivo::MakeTag("free"), Bytes(9, 0xEE));
+         c.container().SetShift(300);
+         return c.Build();
+     }},
+    {"empty_bitmap_data",
+     [] {
+         CastBuilder c(mivo::kBigEndian);
+         BitmapSpec bitmapSpec = Bitmap(4, 4, 8, -1, -1, "twice");
+         bitmapSpec.emptyBitd = true;
+         const std::uint32_t member = c.AddBitmap(0, 0, bitmapSpec);
+         c.SetSlot(0, 3, member);
+         c.SetSord({0x00010002}, 4);
+         return c.Build();
+     }},
+    {"movie_form",
+     [] { CastBuilder c(mivo::kLittleEndian, mivo::kTagMV93); MixedMembers(c); return c.Build(); }},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::filesystem::create_directories(folder);
+    for (const Seed& seed : kSeeds) mivo::fixture::WriteFile((folder / seed.name).string(), seed.make());
+    std::printf("%zu seeds in %s\n", std::size(kSeeds), folder.c_str());
+    return 0;
+}

@@ -1,0 +1,217 @@
+#include "cli/list_command.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/list_skipped.h"
+#include "platform/file_error_text.h"
+#include "platform/profile/profile.h"
+
+namespace mivo::cli {
+namespace {
+
+constexpr const char* kListUsage =
+    "usage: mivo-cli list [--offset zero|data] [--movies] [--all] [--json] FILE...\n"
+    "Lists the bitmap members of each Director cast FILE: per file the path and the\n"
+    "member count, then per member its position, cast index and member number,\n"
+    "size, depth, palette reference (cast library and id) and name.\n"
+    "  --offset zero|data  how to find a misplaced memory map (profile: Option/offset)\n"
+    "  --movies            also accept movies (profile: Option/movies=1)\n"
+    "  --all               also the bitmap members that cannot be shown, with the reason\n"
+    "  --json              one JSON document on standard output\n"
+    "Exit status: 0 every file listed, 1 some file rejected or unreadable, 2 usage error.\n";
+
+constexpr std::array<OptionSpec, 5> kListOptions{{
+    {"offset", 0, true},
+    {"movies", 0, false},
+    {"all", 0, false},
+    {"json", 0, false},
+    {"help", 'h', false},
+}};
+
+bool IsOffsetValue(std::string value) {
+    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
+    return value == "zero" || value == "data";
+}
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "mivo-cli list: %s\n%s", message.c_str(), kListUsage);
+    return kExitUsage;
+}
+
+// A message of the program's own, for one file, on standard error.
+void Report(const std::string& path, const std::string& text) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), text.c_str());
+}
+
+std::string Name(const BitmapMember& member) {
+    return std::string(member.m_szName, ::strnlen(member.m_szName, sizeof member.m_szName));
+}
+
+// The palette a member would be decoded with, as the document would label it.
+struct MemberPalette {
+    std::string label;
+    PaletteSource source = PaletteSource::kBuiltIn;
+    std::string file;  // the palette file, for a palette found beside the cast
+};
+
+MemberPalette PaletteOf(const ListedFile& listed, const BitmapMember& member) {
+    MemberPalette palette;
+    if (listed.file == nullptr || listed.palettes == nullptr) {
+        palette.label = BuiltInPaletteLabel(member.m_nPaletteLib, member.m_nPaletteId);
+        return palette;
+    }
+    char label[kNameSize] = {};
+    PaletteBuffer* buffer = nullptr;
+    try {
+        palette.source = ChoosePalette(*listed.file, listed.options.offsetSetting, listed.byteOrder, member,
+                                       listed.path, *listed.palettes, label, buffer);
+    } catch (const CFileException&) {
+        // The cast became unreadable under us: say what the reference names.
+        palette.source = PaletteSource::kBuiltIn;
+        std::snprintf(label, sizeof label, "%s", BuiltInPaletteLabel(member.m_nPaletteLib, member.m_nPaletteId).c_str());
+    }
+    palette.label.assign(label, ::strnlen(label, sizeof label));
+    if (palette.source == PaletteSource::kExternal) palette.file = listed.palettes->m_Cache.m_szPaletteFilePath;
+    return palette;
+}
+
+const char* SourceName(PaletteSource source) {
+    switch (source) {
+    case PaletteSource::kSameFile: return "same-file";
+    case PaletteSource::kExternal: return "external";
+    case PaletteSource::kBuiltIn: break;
+    }
+    return "built-in";
+}
+
+void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& members) {
+    if (listed.file == nullptr) return;  // the exception was reported already
+    if (listed.result != 0) {
+        Report(listed.path, "File Invalid " + std::to_string(listed.result));
+        return;
+    }
+    std::printf("%s: %zu %s", listed.path.c_str(), members.size(), members.size() == 1 ? "member" : "members");
+    if (listed.skipped) std::printf(", %zu not shown", listed.skipped->size());
+    std::printf("\n");
+    // With --all the members that cannot be shown stand among the others, in cast order.
+    SkippedInCastOrder skipped(listed.skipped);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        skipped.WriteTextBefore(stdout, &members[i]);
+        WriteTextRecord(stdout, listed, i + 1, members[i]);
+    }
+    skipped.WriteTextBefore(stdout, nullptr);
+    if (members.empty()) Report(listed.path, "File void");
+}
+
+void WriteJsonFile(JsonWriter& json, const ListedFile& listed, const std::vector<BitmapMember>& members) {
+    json.BeginObject().Key("file").Path(listed.path).Key("result").Int(listed.result).Key("members").BeginArray();
+    if (listed.result == 0) {
+        for (std::size_t i = 0; i < members.size(); ++i) WriteJsonRecord(json, listed, i + 1, members[i]);
+    }
+    json.EndArray();
+    if (listed.options.all) WriteJsonSkipped(json, listed.result == 0 ? listed.skipped : nullptr);
+    json.EndObject();
+}
+
+}  // namespace
+
+void WriteTextRecord(std::FILE* out, const ListedFile& listed, std::size_t index, const BitmapMember& member) {
+    const MemberPalette palette = PaletteOf(listed, member);
+    std::fprintf(out, "%4zu  %d-%d  %d x %d  %d bits  palette %d:%d [%s]  %s\n", index, member.m_nCastIndex,
+                 member.m_nMemberNumber, member.m_nWidth, member.m_nHeight, member.m_nBitsPerPixel,
+                 member.m_nPaletteLib, member.m_nPaletteId, palette.label.c_str(), Name(member).c_str());
+}
+
+void WriteJsonRecord(JsonWriter& json, const ListedFile& listed, std::size_t index, const BitmapMember& member) {
+    const MemberPalette palette = PaletteOf(listed, member);
+    json.BeginObject()
+        .Key("index").Int(static_cast<std::int64_t>(index))
+        .Key("member").Int(member.m_nMemberNumber)
+        .Key("cast").Int(member.m_nCastIndex)
+        .Key("name").Bytes(Name(member))
+        .Key("width").Int(member.m_nWidth)
+        .Key("height").Int(member.m_nHeight)
+        .Key("depth").Int(member.m_nBitsPerPixel)
+        .Key("palette_lib").Int(member.m_nPaletteLib)
+        .Key("palette_id").Int(member.m_nPaletteId)
+        .Key("bitd_pos").Int(member.m_nBitmapPos)
+        .Key("clut_pos").Int(member.m_nClutPos)
+        .Key("palette_cast_pos").Int(member.m_nPaletteCastPos)
+        .Key("name_table_pos").Int(member.m_nNameTablePos)
+        .Key("palette_label").Bytes(palette.label)
+        .Key("palette_source").Bytes(SourceName(palette.source));
+    if (palette.source == PaletteSource::kExternal) json.Key("palette_file").Path(palette.file);
+    json.EndObject();
+}
+
+int ListFiles(const ListOptions& options) {
+    bool allListed = true;
+    JsonWriter json;
+    if (options.json) json.BeginArray();
+    std::vector<BitmapMember> members;  // one table, reused from file to file
+    std::vector<SkippedMember> skipped;  // --all
+    for (const std::string& path : options.files) {
+        ListedFile listed{path, options};
+        MemberRenderState palettes;  // nothing found for one file is used for the next
+        listed.palettes = &palettes;
+        CFile file;
+        members.clear();
+        try {
+            file.Open(path, CFile::modeRead);
+            listed.file = &file;
+            if (options.all) listed.skipped = &skipped;
+            listed.result = ReadCast(file, 0, options.offsetSetting, members, listed.byteOrder,
+                                     CastFormPolicy::ForPath(path, options.acceptMovies), listed.skipped);
+        } catch (const CFileException& e) {
+            listed.file = nullptr;
+            listed.skipped = nullptr;
+            listed.result = FileExceptionCode(e.m_cause);
+            members.clear();
+            Report(path, FileExceptionText(e.m_cause));
+        }
+        if (listed.result != 0) allListed = false;
+        if (options.json) {
+            WriteJsonFile(json, listed, members);
+            std::fputs(json.Take().c_str(), stdout);
+        } else {
+            WriteTextFile(listed, members);
+        }
+    }
+    if (options.json) {
+        json.EndArray();
+        std::fputs(json.Take().c_str(), stdout);
+    }
+    std::fflush(stdout);
+    return allListed ? kExitOk : kExitSomeFileFailed;
+}
+
+int RunList(int argc, char** argv) {
+    Arguments arguments;
+    std::string error;
+    if (!ParseArguments(argc, argv, kListOptions, arguments, error)) return UsageError(error);
+    if (arguments.Has("help")) {
+        std::fputs(kListUsage, stdout);
+        return kExitOk;
+    }
+    ListOptions options;
+    if (std::optional<std::string> offset = arguments.Value("offset")) {
+        if (!IsOffsetValue(*offset)) return UsageError("--offset takes zero or data, not '" + *offset + "'");
+        options.offsetSetting = *offset;
+    } else {
+        options.offsetSetting = GetProfileString("Option", "offset", "zero");
+    }
+    options.acceptMovies = arguments.Has("movies") || GetProfileString("Option", "movies", "0") == "1";
+    options.json = arguments.Has("json");
+    options.all = arguments.Has("all");
+    options.files = arguments.operands;
+    if (options.files.empty()) return UsageError("no FILE given");
+    return ListFiles(options);
+}
+
+}  // namespace mivo::cli

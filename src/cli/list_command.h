@@ -1,0 +1,43 @@
+#pragma once
+// mivo-cli list: the bitmap members of each FILE, as text or as one JSON document.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/json_writer.h"
+#include "director/cast.h"
+#include "director/member_image.h"
+#include "platform/file.h"
+
+namespace mivo::cli {
+
+struct ListOptions {
+    std::string offsetSetting = "zero";  // the profile's "Option"/"offset", or --offset
+    bool acceptMovies = false;           // the profile's "Option"/"movies" = "1", or --movies
+    bool json = false;
+    bool all = false;                    // --all: also the bitmap members that cannot be shown
+    std::vector<std::string> files;
+};
+
+// One file as listed: what the record writers may look at. `file` is the open
+// cast while its records are written (null when it could not be opened).
+struct ListedFile {
+    const std::string& path;
+    const ListOptions& options;
+    std::vector<SkippedMember>* skipped = nullptr;  // with --all, what the cast could not show
+    CFile* file = nullptr;
+    int result = 0;     // ReadCast's code, or the file exception's code (1 to 6)
+    int byteOrder = 0;
+    // The palettes found for this file's members so far (the external palette cache).
+    MemberRenderState* palettes = nullptr;
+};
+
+// One record per output mode; `index` is the 1-based position in the table.
+void WriteTextRecord(std::FILE* out, const ListedFile& listed, std::size_t index, const BitmapMember& member);
+void WriteJsonRecord(JsonWriter& json, const ListedFile& listed, std::size_t index, const BitmapMember& member);
+
+// Lists every file of `options`; returns the exit status.
+int ListFiles(const ListOptions& options);
+
+}  // namespace mivo::cli

@@ -1,0 +1,66 @@
+// mivo-cli list names the palette each member would be decoded with.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixture/rifx_builder.h"
+#include "support/cast_files.h"
+#include "support/cli_runner.h"
+#include "support/temp_folder.h"
+
+namespace mivo {
+namespace {
+
+using fixture::BitmapSpec;
+using fixture::Bytes;
+using fixture::CastBuilder;
+
+class ListPalettes : public ::testing::TestWithParam<int> {};
+
+TEST_P(ListPalettes, GivesTheLabelAndWhereThePaletteComesFrom) {
+    testing::TempFolder temp;
+    CastBuilder beside(1 - GetParam(), kTagMV93);
+    beside.AddPalette(0, 2, {0xFFFFFF, 0x123456}, "Ocean");
+    beside.WriteTo(temp.Path("shared.dir"));
+
+    auto bitmap = [](int lib, int id, const char* name) {
+        BitmapSpec bitmapSpec = testing::PlainBitmap(8, Bytes(8, 1));
+        bitmapSpec.paletteLib = lib;
+        bitmapSpec.paletteId = id;
+        bitmapSpec.name = name;
+        return bitmapSpec;
+    };
+    CastBuilder cast(GetParam());
+    cast.AddBitmap(0, 0, bitmap(0, 5, "local"));
+    cast.AddBitmap(0, 1, bitmap(0, 3, "beside"));
+    cast.AddBitmap(0, 2, bitmap(0, -1, "builtin"));
+    cast.AddBitmap(0, 3, bitmap(2, 14, "missing"));
+    cast.AddPalette(0, 4, {0xFFFFFF, 0x00AA00}, "Local");
+    cast.WriteTo(temp.Path("Art.cst"));
+    const std::string profile = temp.Path("MIVO.INI");
+
+    const testing::CliResult text = testing::RunCli({"list", temp.Path("Art.cst")}, profile, temp.path().string());
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, temp.Path("Art.cst") + ": 4 members\n"
+                        "   1  0-1  4 x 2  8 bits  palette 0:5 [Local]  local\n"
+                        "   2  0-2  4 x 2  8 bits  palette 0:3 [Ocean]  beside\n"
+                        "   3  0-3  4 x 2  8 bits  palette 0:-1 [S-0-1]  builtin\n"
+                        "   4  0-4  4 x 2  8 bits  palette 2:14 [S+2+14]  missing\n");
+
+    const testing::CliResult json =
+        testing::RunCli({"list", "--json", temp.Path("Art.cst")}, profile, temp.path().string());
+    EXPECT_EQ(json.status, 0) << json.err;
+    for (const std::string& part :
+         {std::string("\"palette_label\": \"Local\", \"palette_source\": \"same-file\"}"),
+          "\"palette_label\": \"Ocean\", \"palette_source\": \"external\", \"palette_file\": \"" +
+              temp.Path("shared.dir") + "\"}",
+          std::string("\"palette_label\": \"S-0-1\", \"palette_source\": \"built-in\"}"),
+          std::string("\"palette_label\": \"S+2+14\", \"palette_source\": \"built-in\"}")}) {
+        EXPECT_NE(json.out.find(part), std::string::npos) << part << "\n" << json.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, ListPalettes, ::testing::Values(kBigEndian, kLittleEndian));
+
+}  // namespace
+}  // namespace mivo
