@@ -137,7 +137,7 @@ wxDocument* CMivoDocManager::CreateDocument(const wxString& requested, long flag
             doc->DeleteAllViews();
             return nullptr;
         }
-        doc->Activate();
+        // Not raised: the main window is shown once start-up has opened its file.
     } else if (isNew) {
         return doc->OnNewDocument() ? doc : nullptr;
     } else if (doc->GetDocumentSaved() && FindDocumentByPath(path) == doc) {
