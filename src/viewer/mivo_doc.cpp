@@ -71,15 +71,6 @@ void CMivoDoc::ClearContents() {
     InitContents();
 }
 
-void CMivoDoc::ResetToUntitled() {
-    ClearContents();
-    SetDocumentSaved(false);
-    const wxString name = GetDocumentManager() ? GetDocumentManager()->MakeNewDocumentName() : wxString();
-    SetTitle(name);
-    SetFilename(name, true);
-    UpdateAllViews();
-}
-
 bool CMivoDoc::OnNewDocument() {
     if (!wxDocument::OnNewDocument()) return false;
     ClearContents();
@@ -97,16 +88,18 @@ bool CMivoDoc::DoOpenDocument(const wxString& file) {
         wxLogError(_("File \"%s\" could not be opened for reading."), file);
         return false;
     }
+    // A load that fails part-way leaves an empty, untitled document.
+    const auto failed = [this, &file] {
+        OnNewDocument();
+        wxLogError(_("Failed to read document from the file \"%s\"."), file);
+        return false;
+    };
     try {
         Serialize(opened, path);
     } catch (const CFileException&) {
-        ResetToUntitled();
-        wxLogError(_("Failed to read document from the file \"%s\"."), file);
-        return false;
+        return failed();
     } catch (const std::bad_alloc&) {
-        ResetToUntitled();
-        wxLogError(_("Failed to read document from the file \"%s\"."), file);
-        return false;
+        return failed();
     }
     // The title then follows the file name.
     SetTitle(wxEmptyString);

@@ -62,8 +62,6 @@ private:
     // Loading from the file the framework opened.
     void Serialize(CFile& file, const std::string& path);
     void RenderMember(CFile& file);
-    // The title and file name of an empty new document, the views told.
-    void ResetToUntitled();
 
     std::string m_szFilePath;
     char m_szMemberName[kNameSize] = {};

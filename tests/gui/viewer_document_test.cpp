@@ -295,6 +295,39 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const ::testing::TestParamInfo<RejectedFile>& info) { return std::string(info.param.name); });
 
+TEST(ViewerUnbuiltImage, AMemberWhoseImageCannotBeBuiltIsDescribedButNeitherDrawnNorSaved) {
+    ViewerSession session;
+    fixture::CastBuilder cast;
+    fixture::BitmapSpec spec;
+    spec.width = 8;
+    spec.height = 4;
+    spec.name = "fine";
+    spec.bitmapData = testing::Pattern(8 * 4, 1);
+    cast.AddBitmap(0, 0, spec);
+    spec.name = "broken";
+    const std::uint32_t broken = cast.AddBitmap(0, 1, spec);
+    cast.container().SetChunkLength(broken + 1, 0x7FFFFFF0u);  // its BITD longer than the file
+    spec.name = "after";
+    cast.AddBitmap(0, 2, spec);
+    const std::string path = session.Path("broken.cst");
+    cast.WriteTo(path);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+
+    session.Click(wxMOUSE_BTN_LEFT);
+    EXPECT_EQ(session.Doc()->GetImage(), nullptr);
+    EXPECT_TRUE(RestIs(session.CanvasScreen(), 0, 0, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+    EXPECT_EQ(session.Pane(1), "Frame 2 / 3 Size 8 x 4 Bits 8");
+    EXPECT_EQ(session.Pane(2), "0-2 broken S-1-1");
+    SaveDialog dialog(session.Path("broken.bmp"));
+    session.Command(wxID_SAVEAS);
+    EXPECT_EQ(dialog.shown(), 0);
+    // Stepping goes on from it.
+    session.Click(wxMOUSE_BTN_LEFT);
+    EXPECT_NE(session.Doc()->GetImage(), nullptr);
+    EXPECT_EQ(session.Pane(2), "0-3 after S-1-1");
+    EXPECT_THAT(session.messages.messages(), IsEmpty());
+}
+
 TEST_F(ViewerWithCast, FileNewEmptiesTheView) {
     m_session.CtrlKey('N');
     EXPECT_EQ(m_session.Title(), "Untitled - MIVO");
