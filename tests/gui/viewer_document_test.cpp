@@ -282,9 +282,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RejectedFile{"Movie", "movie.dir", "File Invalid 12",
                                    [](const std::string& path) {
                                        fixture::CastBuilder movie(kBigEndian, kTagMV93);
-                                       fixture::BitmapSpec spec;
-                                       spec.bitmapData = testing::Pattern(8, 1);
-                                       movie.AddBitmap(0, 0, spec);
+                                       fixture::BitmapSpec bitmapSpec;
+                                       bitmapSpec.bitmapData = testing::Pattern(8, 1);
+                                       movie.AddBitmap(0, 0, bitmapSpec);
                                        movie.WriteTo(path);
                                    }},
                       RejectedFile{"NoBitmaps", "words.cst", "File void",
@@ -298,17 +298,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ViewerUnbuiltImage, AMemberWhoseImageCannotBeBuiltIsDescribedButNeitherDrawnNorSaved) {
     ViewerSession session;
     fixture::CastBuilder cast;
-    fixture::BitmapSpec spec;
-    spec.width = 8;
-    spec.height = 4;
-    spec.name = "fine";
-    spec.bitmapData = testing::Pattern(8 * 4, 1);
-    cast.AddBitmap(0, 0, spec);
-    spec.name = "broken";
-    const std::uint32_t broken = cast.AddBitmap(0, 1, spec);
+    fixture::BitmapSpec bitmapSpec;
+    bitmapSpec.width = 8;
+    bitmapSpec.height = 4;
+    bitmapSpec.name = "fine";
+    bitmapSpec.bitmapData = testing::Pattern(8 * 4, 1);
+    cast.AddBitmap(0, 0, bitmapSpec);
+    bitmapSpec.name = "broken";
+    const std::uint32_t broken = cast.AddBitmap(0, 1, bitmapSpec);
     cast.container().SetChunkLength(broken + 1, 0x7FFFFFF0u);  // its BITD longer than the file
-    spec.name = "after";
-    cast.AddBitmap(0, 2, spec);
+    bitmapSpec.name = "after";
+    cast.AddBitmap(0, 2, bitmapSpec);
     const std::string path = session.Path("broken.cst");
     cast.WriteTo(path);
     ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
