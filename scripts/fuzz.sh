@@ -12,8 +12,8 @@ cmake --build build/fuzz -j"$jobs"
 shopt -s nullglob
 targets=(build/fuzz/fuzz/*_fuzz)
 if ((${#targets[@]} == 0)); then
-  echo "no fuzz targets" >&2
-  exit 0
+  echo "no fuzz targets were built" >&2
+  exit 1
 fi
 for target in "${targets[@]}"; do
   name=$(basename "$target")

@@ -19,6 +19,7 @@
 #include "cli/progress_display.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
+#include "platform/shell_folder.h"
 
 namespace mivo::cli {
 namespace {
@@ -117,15 +118,6 @@ int ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
     return 0;
 }
 
-bool NameLess(const std::string& a, const std::string& b) {
-    const bool lessIgnoringCase =
-        std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-            return std::tolower(x) < std::tolower(y);
-        });
-    if (lessIgnoringCase) return true;
-    if (EqualIgnoringCase(a, b)) return a < b;
-    return false;
-}
 
 // The files a folder argument stands for: its regular files (hidden ones too, not its
 // sub-folders), the cast files only unless `allFiles`, sorted by name.
@@ -143,7 +135,7 @@ bool FolderFiles(const std::string& folder, bool allFiles, std::vector<std::stri
                      ec.message().c_str());
         return false;
     }
-    std::sort(names.begin(), names.end(), NameLess);
+    std::sort(names.begin(), names.end(), ShellNameLess);
     for (const std::string& name : names) files.push_back((fs::path(folder) / name).string());
     return true;
 }

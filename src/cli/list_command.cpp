@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/list_skipped.h"
 #include "platform/file_error_text.h"
+#include "platform/paths.h"
 #include "platform/profile/profile.h"
 
 namespace mivo::cli {
@@ -33,9 +33,8 @@ constexpr std::array<OptionSpec, 5> kListOptions{{
     {"help", 'h', false},
 }};
 
-bool IsOffsetValue(std::string value) {
-    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
-    return value == "zero" || value == "data";
+bool IsOffsetValue(const std::string& value) {
+    return EqualIgnoringCase(value, "zero") || EqualIgnoringCase(value, "data");
 }
 
 int UsageError(const std::string& message) {

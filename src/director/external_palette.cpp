@@ -34,11 +34,8 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool StartsWithUnknown(const std::string& name) {
-    static constexpr char kUnknown[] = "unknown";
-    constexpr std::size_t length = sizeof kUnknown - 1;
-    return name.size() >= length &&
-           std::equal(kUnknown, kUnknown + length, name.begin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    static constexpr std::size_t kLength = 7;  // "Unknown"
+    return name.size() >= kLength && EqualIgnoringCase(name.substr(0, kLength), "unknown");
 }
 
 // The name of cast library `library` in the "ccl " chunk at `position`, or a code.

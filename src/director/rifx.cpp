@@ -1,11 +1,11 @@
 #include "director/rifx.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "director/byte_reader.h"
 #include "director/cast_list.h"
 #include "director/tags.h"
+#include "platform/paths.h"
 
 namespace mivo {
 namespace {
@@ -19,12 +19,7 @@ constexpr std::int64_t kScanStart = 44;
 constexpr std::int64_t kScanMapBytes = 56;
 constexpr std::uint32_t kKeySection = 3;
 
-bool IsDataSetting(const std::string& setting) {
-    static constexpr char kData[] = "data";
-    return setting.size() == 4 && std::equal(setting.begin(), setting.end(), kData, [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
-}
+bool IsDataSetting(const std::string& setting) { return EqualIgnoringCase(setting, "data"); }
 
 bool Accepted(std::span<const std::uint32_t> forms, std::uint32_t form) {
     return std::find(forms.begin(), forms.end(), form) != forms.end();
