@@ -133,7 +133,6 @@ void RifxMap::IndexKeys() {
         m_firstAny.try_emplace(key, entry.section);
         if (MapLength(entry.section) != 0) m_firstWithData.try_emplace(key, entry.section);
     }
-    m_castTables.assign(m_CastLibraries.size(), std::nullopt);
 }
 
 std::optional<std::uint32_t> RifxMap::FindOwnedChunk(std::uint32_t owner, std::uint32_t tag) const {
@@ -257,7 +256,6 @@ int OpenRifx(CFile& file, std::span<const std::uint32_t> acceptedForms, const st
         map.m_CastLibraries.push_back(library);
     }
     if (map.m_CastLibraries.empty()) return kRifxNoCastTable;
-    map.m_castTables.assign(map.m_CastLibraries.size(), std::nullopt);
     AssignFirstMembers(file, map, sordPosition != 0);
     return 0;
 }

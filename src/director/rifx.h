@@ -87,7 +87,7 @@ private:
     // first entry whatever its length.
     std::unordered_map<std::uint64_t, std::uint32_t> m_firstWithData;
     std::unordered_map<std::uint64_t, std::uint32_t> m_firstAny;
-    // Cast tables read by FindMemberChunk, kept for the life of this map.
+    // Cast tables read by FindMemberChunk, kept for the life of this map (sized on first use).
     mutable std::vector<std::optional<Block>> m_castTables;
 
     friend int OpenRifx(CFile&, std::span<const std::uint32_t>, const std::string&, RifxMap&);
