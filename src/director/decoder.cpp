@@ -9,11 +9,13 @@
 #include "director/bmp_header.h"
 #include "director/byte_reader.h"
 #include "director/chunk_io.h"
+#include "director/jpeg_picture.h"
 
 namespace mivo {
 namespace {
 
 constexpr std::int64_t kLargestImage = std::int64_t{1} << 30;
+constexpr int kJpegDepth = 32;  // the layout a JPEG member's picture is written in
 
 // How a member of one depth becomes a BMP image.
 struct ImageLayout {
@@ -274,6 +276,70 @@ void ReserveImage(BmpImage& image, std::int64_t size) {
     image.m_block.resize(wanted);
 }
 
+std::span<const std::uint8_t> ChunkData(const Block& chunk) {
+    return std::span<const std::uint8_t>(chunk).subspan(static_cast<std::size_t>(kChunkHeaderSize));
+}
+
+// ---- Alpha ---------------------------------------------------------------------
+
+enum class AlphaSource {
+    kFirstOfFourPlanes,  // 32-bit bitmap data: the first byte of each pixel
+    kByteRows,           // an alpha chunk: rows of one byte a pixel, padded to even
+};
+
+AlphaKind KindOf(std::span<const std::uint8_t> alpha) {
+    const auto [low, high] = std::minmax_element(alpha.begin(), alpha.end());
+    if (low == alpha.end()) return AlphaKind::kNone;
+    if (*low == 255) return AlphaKind::kOpaque;
+    if (*high == 0) return AlphaKind::kZero;
+    return AlphaKind::kVarying;
+}
+
+// The alpha bytes, stored or packed like the pixels they belong to, into the image's
+// alpha plane (top row first); what the data does not cover stays 0.
+void DecodeAlpha(BlockReader data, AlphaSource source, std::int64_t width, std::int64_t height, BmpImage& image) {
+    image.m_alpha.assign(static_cast<std::size_t>(width * height), 0);
+    // The run-length targets place source row 0 last, as BMP rows; turned over below.
+    const Rows rows{image.m_alpha.data(), width, height};
+    const bool planes = source == AlphaSource::kFirstOfFourPlanes;
+    const std::int64_t sourceRow = planes ? 4 * width : 2 * CeilDiv(width, 2);
+    if (data.size() >= height * sourceRow) {
+        for (std::int64_t k = 0; k < height; ++k) {
+            std::span<const std::uint8_t> row = data.Bytes(k * sourceRow, sourceRow);
+            std::uint8_t* out = rows.Row(k);
+            for (std::int64_t i = 0; i < width; ++i) out[i] = row[static_cast<std::size_t>(planes ? 4 * i : i)];
+        }
+    } else if (planes) {
+        UnpackRuns(data, RunTarget{rows, width, width, 4, 1, {0, -1, -1, -1}});
+    } else {
+        UnpackRuns(data, ByteRows(rows, sourceRow, width));
+    }
+    for (std::int64_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(rows.pixels + top * width, rows.pixels + (top + 1) * width, rows.pixels + bottom * width);
+    }
+    image.m_AlphaKind = KindOf(image.m_alpha);
+}
+
+// ---- JPEG members --------------------------------------------------------------
+
+// The picture from the media chunk, and the alpha chunk's bytes when there is one.
+bool BuildJpegImage(const Container& container, int byteOrder, const BitmapMember& member, const ImageLayout& layout,
+                    std::span<std::uint8_t> block, BmpImage& image) {
+    Block media;
+    std::int64_t length = 0;
+    if (ReadChunk(container, member.m_nMediaPos, byteOrder, media, length) != 0) return false;
+    WriteHeaders(block, layout, member.m_nWidth, member.m_nHeight);
+    if (!DecodeJpegIntoRows(ChunkData(media), block.data() + layout.headerSize, layout.stride, member.m_nWidth,
+                            member.m_nHeight)) {
+        return false;
+    }
+    Block alpha;
+    if (member.m_nAlphaPos != 0 && ReadChunk(container, member.m_nAlphaPos, byteOrder, alpha, length) == 0) {
+        DecodeAlpha(BlockReader(ChunkData(alpha)), AlphaSource::kByteRows, member.m_nWidth, member.m_nHeight, image);
+    }
+    return true;
+}
+
 }  // namespace
 
 void DecodeBitmap(const std::span<const std::uint8_t>* clutEntries, int paletteId,
@@ -299,12 +365,20 @@ int BuildMemberImage(const Container& container, int byteOrder, const BitmapMemb
     image.m_nDepth = member.m_nBitsPerPixel;
     image.m_alpha.clear();
     image.m_AlphaKind = AlphaKind::kNone;
-    const std::optional<ImageLayout> layout = LayoutFor(member.m_nBitsPerPixel, member.m_nWidth);
+    const bool jpeg = member.m_Encoding == BitmapEncoding::kJpeg;
+    // A JPEG member becomes a 24-bit image whatever depth it records.
+    const std::optional<ImageLayout> layout = LayoutFor(jpeg ? kJpegDepth : member.m_nBitsPerPixel, member.m_nWidth);
     if (!layout || member.m_nWidth <= 0 || member.m_nHeight <= 0) return kImageNotBuilt;
     const std::int64_t size = layout->headerSize + std::int64_t{member.m_nHeight} * layout->stride;
     if (size > kLargestImage) return kImageNotBuilt;
     try {
         ReserveImage(image, size);
+        const std::span<std::uint8_t> block = std::span<std::uint8_t>(image.m_block).first(static_cast<std::size_t>(size));
+        if (jpeg) {
+            if (!BuildJpegImage(container, byteOrder, member, *layout, block, image)) return kImageNotBuilt;
+            image.m_nSize = static_cast<std::uint32_t>(size);
+            return 0;
+        }
         Block bitmap;
         std::int64_t length = 0;
         if (ReadChunk(container, member.m_nBitmapPos, byteOrder, bitmap, length) != 0) return kImageNotBuilt;
@@ -317,12 +391,12 @@ int BuildMemberImage(const Container& container, int byteOrder, const BitmapMemb
             ReadSameFilePalette(container, byteOrder, member, *colours, paletteLabel);
         }
         const std::span<const std::uint8_t> entries = colours ? colours->Entries() : std::span<const std::uint8_t>();
-        const std::span<const std::uint8_t> data =
-            std::span<const std::uint8_t>(bitmap).subspan(static_cast<std::size_t>(kChunkHeaderSize));
-        DecodeBitmap(colours ? &entries : nullptr, member.m_nPaletteId, data,
-                     std::span<std::uint8_t>(image.m_block).first(static_cast<std::size_t>(size)),
-                     layout->headerSize, member.m_nBitsPerPixel, member.m_nWidth, member.m_nHeight,
-                     static_cast<int>(layout->stride));
+        const std::span<const std::uint8_t> data = ChunkData(bitmap);
+        DecodeBitmap(colours ? &entries : nullptr, member.m_nPaletteId, data, block, layout->headerSize,
+                     member.m_nBitsPerPixel, member.m_nWidth, member.m_nHeight, static_cast<int>(layout->stride));
+        if (CarriesAlpha(member)) {
+            DecodeAlpha(BlockReader(data), AlphaSource::kFirstOfFourPlanes, member.m_nWidth, member.m_nHeight, image);
+        }
         image.m_nSize = static_cast<std::uint32_t>(size);
         return 0;
     } catch (const std::bad_alloc&) {
