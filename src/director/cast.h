@@ -16,6 +16,10 @@ inline constexpr std::size_t kNameSize = 33;  // 32 characters and a terminator
 // Where a member's picture is stored: run-length bitmap data, or a JPEG file in its
 // media chunk (later files, members without bitmap data).
 enum class BitmapEncoding { kBitd, kJpeg };
+// "bitd", "jpeg": the encoding's name in machine-readable output.
+inline const char* BitmapEncodingKey(BitmapEncoding encoding) {
+    return encoding == BitmapEncoding::kJpeg ? "jpeg" : "bitd";
+}
 
 // Files from this version on store alpha in the first byte of each 32-bit pixel;
 // earlier files store 0 there.

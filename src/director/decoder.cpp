@@ -342,6 +342,16 @@ bool BuildJpegImage(const Container& container, int byteOrder, const BitmapMembe
 
 }  // namespace
 
+const char* AlphaKindKey(AlphaKind kind) {
+    switch (kind) {
+    case AlphaKind::kOpaque: return "opaque";
+    case AlphaKind::kVarying: return "varying";
+    case AlphaKind::kZero: return "zero";
+    case AlphaKind::kNone: break;
+    }
+    return "none";
+}
+
 void DecodeBitmap(const std::span<const std::uint8_t>* clutEntries, int paletteId,
                   std::span<const std::uint8_t> data, std::span<std::uint8_t> image, int headerSize,
                   int depth, int width, int height, int stride) {

@@ -1,11 +1,11 @@
 #include "output/image_writer.h"
 
 #include <array>
-#include <filesystem>
 
 #include "output/encoders.h"
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "platform/whole_file.h"
 
 namespace mivo {
 namespace {
@@ -69,16 +69,7 @@ void WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat 
     std::vector<std::uint8_t> scratch;
     const std::optional<std::span<const std::uint8_t>> bytes = EncodeImage(image, format, options, scratch);
     if (!bytes) throw CFileException(CFileException::generic, 0, path);
-    CFile output(path, CFile::modeCreate | CFile::modeWrite);
-    try {
-        output.Write(bytes->data(), bytes->size());
-        output.Close();
-    } catch (const CFileException&) {
-        output.Close();
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        throw;
-    }
+    WriteWholeFile(path, bytes->data(), bytes->size());
 }
 
 }  // namespace mivo
