@@ -25,7 +25,7 @@
 #include <wx/valtext.h>
 
 #include "batch/dialog/tree_path.h"
-#include "batch/dialog/wx_text.h"
+#include "gui/wx_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
@@ -124,6 +124,13 @@ wxImageList* NewImageList(std::initializer_list<wxArtID> icons) {
 
 const FolderItemData* RecordOf(const wxTreeCtrl& tree, const wxTreeItemId& item) {
     return item.IsOk() ? dynamic_cast<const FolderItemData*>(tree.GetItemData(item)) : nullptr;
+}
+
+// A profile that cannot be written loses only the choice for the next opening.
+void KeepFolder(const char* key, const std::string& path) {
+    Profile profile;
+    profile.SetString(kProfileSection, key, path);
+    profile.Flush();
 }
 
 }  // namespace
@@ -513,7 +520,7 @@ int CAutoConvDlg::OnControlNotify(int id, wxEventType code, const wxTreeItemId& 
         SetDestFrom(*record);
     } else {
         FillFileList(*folder);
-        if (!m_bRestoring) WriteProfileString(kProfileSection, kSourceFolderKey, record->Path());
+        if (!m_bRestoring) KeepFolder(kSourceFolderKey, record->Path());
     }
     return 0;
 }
@@ -555,7 +562,7 @@ void CAutoConvDlg::SetDestFrom(const FolderItemData& record) {
     if (record.m_folder.GetDisplayNameOf(record.m_id, ShellNameForm::ForParsing, path)) {
         m_destFolder = path;
         m_wndDest->ChangeValue(ToWxString(path));
-        if (!m_bRestoring) WriteProfileString(kProfileSection, kDestFolderKey, m_destFolder);
+        if (!m_bRestoring) KeepFolder(kDestFolderKey, m_destFolder);
     }
 }
 

@@ -1,15 +1,25 @@
 #include "platform/profile/profile.h"
 
 #include <cstdlib>
+
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/sstream.h>
 #include <wx/wfstream.h>
 
-#include <memory>
-
 namespace mivo {
+namespace {
+
+constexpr const char* kRecentFileSection = "Recent File List";
+
+wxString EntryPath(const std::string& section, const std::string& key) {
+    return "/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key);
+}
+
+std::string RecentFileKey(int index) { return "File" + std::to_string(index + 1); }
+
+}  // namespace
 
 std::string ProfilePath() {
     if (const char* explicitPath = std::getenv("MIVO_PROFILE"); explicitPath && *explicitPath) {
@@ -26,43 +36,70 @@ std::string ProfilePath() {
     return base + "/mivo/MIVO.INI";
 }
 
-namespace {
-
-wxString EntryPath(const std::string& section, const std::string& key) {
-    return "/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key);
-}
-
-// The profile as it is on disk; empty when there is none or it cannot be read.
-// Read through a stream: the file-name constructor asks for the standard paths,
-// which need an application object that the command-line tool does not have.
-std::unique_ptr<wxFileConfig> LoadProfile(const wxString& path) {
+// Read and written through streams: the file-name constructor asks for the standard
+// paths, which need an application object that the command-line tool does not have.
+Profile::Profile() : m_strPath(ProfilePath()) {
+    const wxString path = wxString::FromUTF8(m_strPath);
     if (wxFileName::FileExists(path)) {
+        wxLogNull quiet;  // an unreadable profile reads as absent, without a log line
         wxFileInputStream stream(path);
-        if (stream.IsOk()) return std::make_unique<wxFileConfig>(stream);
+        if (stream.IsOk()) m_pConfig = std::make_unique<wxFileConfig>(stream);
     }
-    wxStringInputStream empty(wxString{});
-    return std::make_unique<wxFileConfig>(empty);
+    if (!m_pConfig) {
+        wxStringInputStream empty(wxEmptyString);
+        m_pConfig = std::make_unique<wxFileConfig>(empty);
+    }
 }
 
-}  // namespace
+Profile::~Profile() = default;
 
-std::string GetProfileString(const std::string& section, const std::string& key,
-                             const std::string& fallback) {
-    wxLogNull quiet;  // an unreadable profile reads as absent, without a log line
+std::string Profile::GetString(const std::string& section, const std::string& key,
+                               const std::string& fallback) const {
     wxString value;
-    if (!LoadProfile(wxString::FromUTF8(ProfilePath()))->Read(EntryPath(section, key), &value)) return fallback;
+    if (!m_pConfig->Read(EntryPath(section, key), &value)) return fallback;
     return std::string(value.utf8_str());
 }
 
-bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value) {
-    const wxFileName path(wxString::FromUTF8(ProfilePath()));
-    wxLogNull quiet;  // a profile that cannot be written is reported by the result
+void Profile::SetString(const std::string& section, const std::string& key, const std::string& value) {
+    m_pConfig->Write(EntryPath(section, key), wxString::FromUTF8(value));
+}
+
+void Profile::DeleteEntry(const std::string& section, const std::string& key) {
+    m_pConfig->DeleteEntry(EntryPath(section, key), false);
+}
+
+std::vector<std::string> Profile::GetRecentFiles(int count) const {
+    std::vector<std::string> files;
+    for (int i = 0; i < count; ++i) {
+        const std::string file = GetString(kRecentFileSection, RecentFileKey(i), "");
+        if (!file.empty()) files.push_back(file);
+    }
+    return files;
+}
+
+void Profile::SetRecentFiles(const std::vector<std::string>& files, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (static_cast<std::size_t>(i) < files.size()) {
+            SetString(kRecentFileSection, RecentFileKey(i), files[static_cast<std::size_t>(i)]);
+        } else {
+            DeleteEntry(kRecentFileSection, RecentFileKey(i));
+        }
+    }
+}
+
+bool Profile::Flush() {
+    const wxFileName path(wxString::FromUTF8(m_strPath));
     if (!path.DirExists() && !wxFileName::Mkdir(path.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) return false;
-    std::unique_ptr<wxFileConfig> config = LoadProfile(path.GetFullPath());
-    config->Write(EntryPath(section, key), wxString::FromUTF8(value));
-    // A new file renamed over the old one: a failed write never leaves half a profile.
-    wxTempFileOutputStream output(path.GetFullPath());
-    return output.IsOk() && config->Save(output) && output.Commit();
+    wxLogNull quiet;  // a profile that cannot be written is reported by the result
+    // Written whole to a temporary file that then replaces the profile, so a failed
+    // write leaves the old one.
+    wxTempFileOutputStream stream(path.GetFullPath());
+    return stream.IsOk() && m_pConfig->Save(stream) && stream.Commit();
+}
+
+std::string GetProfileString(const std::string& section, const std::string& key,
+                             const std::string& fallback) {
+    return Profile().GetString(section, key, fallback);
 }
 
 }  // namespace mivo
