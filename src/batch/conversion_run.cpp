@@ -108,10 +108,12 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
     MemberRenderState state;
     try {
         RequireFits(path);
-        CFile source(path, CFile::modeRead);
+        CFile file(path, CFile::modeRead);
+        Container source;
         int byteOrder = 0;
-        if (int code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies));
-            code != 0) {
+        int code = OpenContainer(file, source);
+        if (code == 0) code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies));
+        if (code != 0) {
             ++m_summary.m_nFilesRejected;
             if (!m_options.m_bErrorSkip) AfxMessageBox(Format("File Invalid %d", code));
             return code;

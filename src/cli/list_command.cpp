@@ -48,14 +48,14 @@ struct MemberPalette {
 
 MemberPalette PaletteOf(const ListedFile& listed, const BitmapMember& member) {
     MemberPalette palette;
-    if (listed.file == nullptr || listed.palettes == nullptr) {
+    if (listed.container == nullptr || listed.palettes == nullptr) {
         palette.label = BuiltInPaletteLabel(member.m_nPaletteLib, member.m_nPaletteId);
         return palette;
     }
     char label[kNameSize] = {};
     PaletteBuffer* buffer = nullptr;
     try {
-        palette.source = ChoosePalette(*listed.file, listed.options.offsetSetting, listed.byteOrder, member,
+        palette.source = ChoosePalette(*listed.container, listed.options.offsetSetting, listed.byteOrder, member,
                                        listed.path, *listed.palettes, label, buffer);
     } catch (const CFileException&) {
         // The cast became unreadable under us: say what the reference names.
@@ -77,7 +77,7 @@ const char* SourceName(PaletteSource source) {
 }
 
 void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& members) {
-    if (listed.file == nullptr) return;  // the exception was reported already
+    if (listed.container == nullptr) return;  // the exception was reported already
     if (listed.result != 0) {
         Report(listed.path, "File Invalid " + std::to_string(listed.result));
         return;
@@ -147,15 +147,19 @@ int ListFiles(const ListOptions& options) {
         MemberRenderState palettes;  // nothing found for one file is used for the next
         listed.palettes = &palettes;
         CFile file;
+        Container container;
         members.clear();
         try {
             file.Open(path, CFile::modeRead);
-            listed.file = &file;
+            listed.result = OpenContainer(file, container);
+            listed.container = &container;
             if (options.all) listed.skipped = &skipped;
-            listed.result = ReadCast(file, 0, options.offsetSetting, members, listed.byteOrder,
-                                     CastFormPolicy::ForPath(path, options.acceptMovies), listed.skipped);
+            if (listed.result == 0) {
+                listed.result = ReadCast(container, 0, options.offsetSetting, members, listed.byteOrder,
+                                         CastFormPolicy::ForPath(path, options.acceptMovies), listed.skipped);
+            }
         } catch (const CFileException& e) {
-            listed.file = nullptr;
+            listed.container = nullptr;
             listed.skipped = nullptr;
             listed.result = FileExceptionCode(e.m_cause);
             members.clear();

@@ -260,21 +260,21 @@ void DecodePixels(BlockReader data, const Rows& rows, int depth, std::int64_t wi
 
 // ---- Reading the member --------------------------------------------------------
 
-// The CLUT chunk of a palette in the same file, and its member's name into the label.
+// The CLUT chunk of a palette in the same container, and its member's name into the label.
 // Failures leave what was read; data not read counts as not covered.
-void ReadSameFilePalette(CFile& file, int byteOrder, const BitmapMember& member, PaletteBuffer& buffer,
+void ReadSameFilePalette(const Container& container, int byteOrder, const BitmapMember& member, PaletteBuffer& buffer,
                          char (&label)[kNameSize]) {
-    if (member.m_nPaletteCastPos != 0) ReadMemberName(file, byteOrder, member.m_nPaletteCastPos, label);
+    if (member.m_nPaletteCastPos != 0) ReadMemberName(container, byteOrder, member.m_nPaletteCastPos, label);
     buffer.m_nDataRead = 0;
-    if (ReadAt(file, member.m_nClutPos, buffer.m_bytes.data(), kClutHeaderSize) != 0) return;
+    if (ReadAt(container, member.m_nClutPos, buffer.m_bytes.data(), kClutHeaderSize) != 0) return;
     BlockReader header(std::span<const std::uint8_t>(buffer.m_bytes.data(), kClutHeaderSize), byteOrder);
     // Limited to what the buffer holds; a negative length reads nothing.
     const auto stored = static_cast<std::int32_t>(header.Ordered32(4));
     const std::int64_t position = std::int64_t{member.m_nClutPos} + std::int64_t{kClutHeaderSize};
-    const std::int64_t available = std::max<std::int64_t>(0, file.GetLength() - position);
+    const std::int64_t available = std::max<std::int64_t>(0, container.GetLength() - position);
     const std::int64_t count =
         std::min({std::max<std::int64_t>(stored, 0), std::int64_t{kMaxClutData}, available});
-    if (count > 0 && ReadAt(file, position, buffer.m_bytes.data() + kClutHeaderSize,
+    if (count > 0 && ReadAt(container, position, buffer.m_bytes.data() + kClutHeaderSize,
                             static_cast<std::size_t>(count)) == 0) {
         buffer.m_nDataRead = static_cast<std::size_t>(count);
     }
@@ -308,7 +308,7 @@ void DecodeBitmap(const std::span<const std::uint8_t>* clutEntries, int paletteI
     DecodePixels(BlockReader(data), rows, depth, width, layout->sourceRow);
 }
 
-int BuildMemberImage(CFile& file, int byteOrder, const BitmapMember& member, PaletteBuffer* palette,
+int BuildMemberImage(const Container& container, int byteOrder, const BitmapMember& member, PaletteBuffer* palette,
                      char (&paletteLabel)[kNameSize], BmpImage& image) {
     image.m_nSize = 0;
     const std::optional<ImageLayout> layout = LayoutFor(member.m_nBitsPerPixel, member.m_nWidth);
@@ -319,14 +319,14 @@ int BuildMemberImage(CFile& file, int byteOrder, const BitmapMember& member, Pal
         ReserveImage(image, size);
         Block bitmap;
         std::int64_t length = 0;
-        if (ReadChunk(file, member.m_nBitmapPos, byteOrder, bitmap, length) != 0) return kImageNotBuilt;
+        if (ReadChunk(container, member.m_nBitmapPos, byteOrder, bitmap, length) != 0) return kImageNotBuilt;
 
         // A CLUT in the same file is read even when the caller has no buffer for it.
         PaletteBuffer local;
         PaletteBuffer* colours = palette;
         if (member.m_nClutPos != 0) {
             if (!colours) colours = &local;
-            ReadSameFilePalette(file, byteOrder, member, *colours, paletteLabel);
+            ReadSameFilePalette(container, byteOrder, member, *colours, paletteLabel);
         }
         const std::span<const std::uint8_t> entries = colours ? colours->Entries() : std::span<const std::uint8_t>();
         const std::span<const std::uint8_t> data =

@@ -8,7 +8,7 @@
 
 #include "director/cast.h"
 #include "director/palette.h"
-#include "platform/file.h"
+#include "director/container.h"
 
 namespace mivo {
 
@@ -29,7 +29,7 @@ inline constexpr int kImageNotBuilt = 29;
 // record names one (read into `palette`, and the palette member's name into
 // `paletteLabel`), else from `palette` when given, else from the built-in table of its
 // palette id. 0 when the image was written; otherwise kImageNotBuilt, with m_nSize 0.
-int BuildMemberImage(CFile& file, int byteOrder, const BitmapMember& member, PaletteBuffer* palette,
+int BuildMemberImage(const Container& container, int byteOrder, const BitmapMember& member, PaletteBuffer* palette,
                      char (&paletteLabel)[kNameSize], BmpImage& image);
 
 // Writes headers, colour table and pixel rows of the image into `image` (its first

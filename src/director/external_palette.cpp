@@ -39,10 +39,10 @@ bool StartsWithUnknown(const std::string& name) {
 }
 
 // The name of cast library `library` in the "ccl " chunk at `position`, or a code.
-int LibraryName(CFile& file, int byteOrder, std::int64_t position, int library, std::string& name) {
+int LibraryName(const Container& container, int byteOrder, std::int64_t position, int library, std::string& name) {
     Block chunk;
     std::int64_t length = 0;
-    if (ReadChunk(file, position, byteOrder, chunk, length) != 0) return kPaletteNameTableUnreadable;
+    if (ReadChunk(container, position, byteOrder, chunk, length) != 0) return kPaletteNameTableUnreadable;
     BlockReader data(std::span<const std::uint8_t>(chunk).subspan(kChunkHeaderSize));
     const std::int64_t count = data.BigS16(kNameCountOffset);
     if (!data.ok()) return kPaletteNameTableUnreadable;
@@ -86,14 +86,14 @@ void ExternalPaletteCache::Clear() {
     std::memset(m_szPaletteName, 0, sizeof m_szPaletteName);
 }
 
-int FindExternalPalette(CFile& file, const std::string& offsetSetting, int byteOrder,
+int FindExternalPalette(const Container& container, const std::string& offsetSetting, int byteOrder,
                         const BitmapMember& member, const std::string& filePath,
                         ExternalPaletteCache& cache) {
     const std::string folder = FolderOf(filePath);
     std::string fileName = kSharedCast;
     if (member.m_nNameTablePos != 0) {
         std::string name;
-        if (int code = LibraryName(file, byteOrder, member.m_nNameTablePos, member.m_nPaletteLib, name);
+        if (int code = LibraryName(container, byteOrder, member.m_nNameTablePos, member.m_nPaletteLib, name);
             code != 0) {
             return code;
         }
@@ -126,23 +126,27 @@ int ReadExternalPalette(const std::string& path, const std::string& offsetSettin
     static constexpr std::array<std::uint32_t, 2> kAnyForm{kTagMV93, kTagMC95};
     try {
         CFile file(path, CFile::modeRead);
+        Container container;
+        if (int code = OpenContainer(file, container); code != 0) return code;
         RifxMap map;
-        if (int code = OpenRifx(file, kAnyForm, offsetSetting, map); code != 0) return code;
+        if (int code = OpenRifx(container, kAnyForm, offsetSetting, map); code != 0) return code;
         if (paletteMember < map.m_nFirstMember) return kPaletteMemberBelowFirst;
         std::optional<MemberChunk> found;
-        if (int code = map.FindMemberChunk(file, paletteMember, kTagCLUT, found); code != 0) return code;
+        if (int code = map.FindMemberChunk(container, paletteMember, kTagCLUT, found); code != 0) return code;
         if (!found) return kPaletteMemberNotFound;
 
         // A short palette chunk is no error: the entries it does not cover stay uncovered.
         std::uint8_t* bytes = buffer.m_bytes.data();
         buffer.m_nDataRead = 0;
-        if (ReadAt(file, map.ChunkPosition(found->m_nChunkSection), bytes, kClutHeaderSize) == 0) {
+        const std::int64_t position = map.ChunkPosition(found->m_nChunkSection);
+        if (ReadAt(container, position, bytes, kClutHeaderSize) == 0) {
             const std::int32_t stored = static_cast<std::int32_t>(
                 BlockReader(std::span<const std::uint8_t>(bytes, kClutHeaderSize), map.m_nByteOrder).Ordered32(4));
             const std::size_t length = static_cast<std::size_t>(std::clamp<std::int32_t>(stored, 0, static_cast<std::int32_t>(kMaxClutData)));
-            buffer.m_nDataRead = file.Read(bytes + kClutHeaderSize, length);
+            const std::int64_t got = container.ReadSome(position + kClutHeaderSize, bytes + kClutHeaderSize, length);
+            buffer.m_nDataRead = static_cast<std::size_t>(std::max<std::int64_t>(got, 0));
         }
-        ReadMemberName(file, map.m_nByteOrder, map.ChunkPosition(found->m_nMemberSection), name);
+        ReadMemberName(container, map.m_nByteOrder, map.ChunkPosition(found->m_nMemberSection), name);
         return 0;
     } catch (const CFileException&) {
         return kPaletteFileUnreadable;

@@ -67,6 +67,7 @@ void CMivoDoc::ClearContents() {
     m_Image = BmpImage();
     m_SpareImage = BmpImage();
     std::vector<BitmapMember>().swap(m_Members);
+    m_Container = Container();
     ++m_nImageSerial;
     InitContents();
 }
@@ -109,8 +110,11 @@ bool CMivoDoc::DoOpenDocument(const wxString& file) {
 void CMivoDoc::Serialize(CFile& file, const std::string& path) {
     ClearContents();
     m_szFilePath = path;
-    const int code = ReadCast(file, 0, m_strOffsetOption, m_Members, m_nByteOrder,
-                              CastFormPolicy::ForPath(path, m_bMovies));
+    int code = OpenContainer(file, m_Container);
+    if (code == 0) {
+        code = ReadCast(m_Container, 0, m_strOffsetOption, m_Members, m_nByteOrder,
+                        CastFormPolicy::ForPath(path, m_bMovies));
+    }
     if (code != 0) {
         ClearContents();
         char text[32];
@@ -125,13 +129,14 @@ void CMivoDoc::Serialize(CFile& file, const std::string& path) {
     }
     m_nMemberCount = static_cast<int>(m_Members.size());
     m_nCurrentMember = 1;
-    RenderMember(file);
+    RenderMember(m_Container);
+    if (!m_Container.InMemory()) m_Container = Container();  // the file is not kept open
 }
 
-void CMivoDoc::RenderMember(CFile& file) {
+void CMivoDoc::RenderMember(const Container& container) {
     const BitmapMember& member = m_Members[static_cast<std::size_t>(m_nCurrentMember - 1)];
     char label[kNameSize] = {};
-    const int code = RenderMemberImage(file, m_strOffsetOption, m_nByteOrder, member, m_szFilePath, m_RenderState,
+    const int code = RenderMemberImage(container, m_strOffsetOption, m_nByteOrder, member, m_szFilePath, m_RenderState,
                                        label, m_SpareImage);
     // Only now, with everything read, does the document describe the new member.
     m_nBitsPerPixel = member.m_nBitsPerPixel;
@@ -155,9 +160,13 @@ bool CMivoDoc::StepMember(int delta) {
     const int previous = std::exchange(m_nCurrentMember, next);
     wxBusyCursor wait;
     try {
-        CFile file(m_szFilePath, CFile::modeRead);
-        RenderMember(file);
-        file.Close();
+        if (m_Container.InMemory()) {
+            RenderMember(m_Container);
+        } else {
+            CFile file(m_szFilePath, CFile::modeRead);
+            RenderMember(file);
+            file.Close();
+        }
     } catch (const CFileException& error) {
         // The member on show and its details are still the previous one's.
         m_nCurrentMember = previous;

@@ -61,7 +61,7 @@ private:
     void ClearContents();
     // Loading from the file the framework opened.
     void Serialize(CFile& file, const std::string& path);
-    void RenderMember(CFile& file);
+    void RenderMember(const Container& container);
 
     std::string m_szFilePath;
     char m_szMemberName[kNameSize] = {};
@@ -83,6 +83,9 @@ private:
     bool m_bMovies = false;
     int m_nByteOrder = 0;
     std::vector<BitmapMember> m_Members;
+    // A container expanded into memory is kept for the steps; one read straight from
+    // its file is read again from the file at every step.
+    Container m_Container;
     // The palette buffer for CLUTs in the open file and the external palette cache.
     MemberRenderState m_RenderState;
 
