@@ -11,7 +11,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "batch/dialog/wx_text.h"
+#include "gui/wx_text.h"
 #include "platform/file_error_text.h"
 #include "platform/message_sink.h"
 #include "platform/profile/profile.h"
@@ -60,7 +60,6 @@ void CMivoDoc::InitContents() {
     m_RenderState.m_Cache.Clear();
     // Read anew at every reset, so a changed profile applies to the next file opened.
     m_strOffsetOption = GetProfileString("Option", "offset", "zero");
-    m_bMovies = GetProfileString("Option", "movies", "0") == "1";
 }
 
 void CMivoDoc::ClearContents() {
@@ -110,11 +109,10 @@ bool CMivoDoc::DoOpenDocument(const wxString& file) {
 void CMivoDoc::Serialize(CFile& file, const std::string& path) {
     ClearContents();
     m_szFilePath = path;
+    // A movie the user opened is read whatever the profile says; that setting is the
+    // batch run's.
     int code = OpenContainer(file, m_Container);
-    if (code == 0) {
-        code = ReadCast(m_Container, 0, m_strOffsetOption, m_Members, m_nByteOrder,
-                        CastFormPolicy::ForPath(path, m_bMovies));
-    }
+    if (code == 0) code = ReadCast(m_Container, 0, m_strOffsetOption, m_Members, m_nByteOrder, CastFormPolicy{true});
     if (code != 0) {
         ClearContents();
         char text[32];

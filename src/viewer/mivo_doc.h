@@ -80,7 +80,6 @@ private:
     int m_nMemberNumber = 0;
     int m_nCastIndex = 0;
     std::string m_strOffsetOption;
-    bool m_bMovies = false;
     int m_nByteOrder = 0;
     std::vector<BitmapMember> m_Members;
     // A container expanded into memory is kept for the steps; one read straight from
