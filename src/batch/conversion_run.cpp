@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <utility>
 
 #include "batch/auto_trim.h"
@@ -37,21 +36,6 @@ std::string Format(const char* format, int value) {
 // Paths are kept in 260 bytes; one that does not fit is a bad path.
 void RequireFits(const std::string& path) {
     if (path.size() >= kMaxPath) throw CFileException(CFileException::badPath, ENAMETOOLONG, path);
-}
-
-// The whole image in one write. A file left part-written (disk full) is removed, so
-// no truncated BMP stays behind; the exception then goes on to the run's handler.
-void WriteImage(const std::string& path, const BmpImage& image) {
-    CFile output(path, CFile::modeCreate | CFile::modeWrite);
-    try {
-        output.Write(image.data(), image.m_nSize);
-        output.Close();
-    } catch (const CFileException&) {
-        output.Close();
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        throw;
-    }
 }
 
 }  // namespace
@@ -145,11 +129,11 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
             m_status.m_strOutputCount = Format("%i Files Output", counter);
             std::string outputPath = folder + outputBase;
             if (numbered) outputPath += Format("_%03i", static_cast<int>(i));
-            outputPath += ".bmp";
+            outputPath += ImageFormatExtension(m_options.m_Format);
             m_status.m_strOutputPath = outputPath;
             m_observer.ShowStatus(m_status);
             RequireFits(outputPath);
-            WriteImage(outputPath, image);
+            WriteImageFile(outputPath, image, m_options.m_Format, m_options.m_WriteOptions);
             ++m_summary.m_nFilesWritten;
             m_observer.OnFileWritten(outputPath);
         }
