@@ -83,11 +83,14 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
     m_status = ConversionStatus{};
     m_observer.ShowStatus(m_status);
 
-    std::string folder = m_options.m_strDest;
-    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+    const std::string folder = WithTrailingSeparator(m_options.m_strDest);
 
     int counter = 0;
     for (std::size_t k = 1; k <= paths.size(); ++k) {
+        if (k > 1 && m_observer.StopRequested()) {
+            m_summary.m_bStopped = true;
+            break;
+        }
         const std::string& path = paths[k - 1];
         m_status.m_strInputPath = path;
         m_status.m_strOutputPath.clear();
@@ -95,8 +98,7 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
         m_status.m_strInputCount = Format("%i Files Input", m_status.m_nInputCount);
         m_observer.ShowStatus(m_status);
 
-        const std::size_t separator = path.find_last_of("\\/");
-        const std::string fileName = separator == std::string::npos ? path : path.substr(separator + 1);
+        const std::string fileName = FileNameOf(path);
         const std::size_t dot = fileName.rfind('.');
         const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
         const std::string baseName = fileName.substr(0, fileName.size() - extension.size());
