@@ -219,7 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"TrimLevelWithTrailingText", {"-o", "DEST", "--trim-level", "8px", "FILE"},
                  "--trim-level must be an integer from 0 to 32, not '8px'"},
         UsageRow{"TrimLevelMissing", {"-o", "DEST", "FILE", "--trim-level"}, "option '--trim-level' needs a value"},
-        UsageRow{"OffsetUnknown", {"-o", "DEST", "--offset", "far", "FILE"}, "--offset must be zero or data, not 'far'"}),
+        UsageRow{"OffsetUnknown", {"-o", "DEST", "--offset", "far", "FILE"}, "--offset must be zero or data, not 'far'"},
+        UsageRow{"FormatUnknown", {"-o", "DEST", "--format", "gif", "FILE"}, "--format must be bmp or png, not 'gif'"},
+        UsageRow{"PngLevelTooHigh", {"-o", "DEST", "--png-level", "10", "FILE"},
+                 "--png-level must be an integer from 0 to 9, not '10'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliConvert, HelpIsNoError) {

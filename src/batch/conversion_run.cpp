@@ -72,6 +72,10 @@ WrittenImageRecord ImageRecord(const std::string& outputPath, int position, cons
 
 }  // namespace
 
+ImageFormat ProfileImageFormat() {
+    return ImageFormatFromName(GetProfileString("Option", "format", "bmp")).value_or(ImageFormat::kBmp);
+}
+
 ConversionRun::ConversionRun(ConversionOptions options, ConversionObserver& observer)
     : m_options(std::move(options)), m_observer(observer) {}
 
