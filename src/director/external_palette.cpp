@@ -20,7 +20,7 @@ constexpr std::int64_t kNameOffsetsStart = 6;
 constexpr std::int64_t kNamesBase = 12;
 constexpr std::size_t kExtensionLength = 4;
 constexpr const char* kSharedCast = "shared.dir";
-constexpr std::array<const char*, 4> kTrialExtensions{".dir", ".dxr", ".cst", ".cxt"};
+constexpr std::array<const char*, 6> kTrialExtensions{".dir", ".dxr", ".dcr", ".cst", ".cxt", ".cct"};
 
 // The opened file's folder with its separator; a bare drive prefix when it has no
 // folder part; nothing otherwise.

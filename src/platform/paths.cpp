@@ -42,13 +42,16 @@ bool FindFileIgnoringCase(const std::string& path, std::string& found) {
     return false;
 }
 
-bool HasCastExtension(const std::string& path) {
+bool HasExtension(const std::string& path, std::initializer_list<const char*> extensions) {
     std::size_t slash = path.find_last_of("/\\");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     std::string ext = name.substr(dot);
-    return EqualIgnoringCase(ext, ".cst") || EqualIgnoringCase(ext, ".cxt");
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const char* extension) { return EqualIgnoringCase(ext, extension); });
 }
+
+bool HasCastExtension(const std::string& path) { return HasExtension(path, {".cst", ".cxt", ".cct"}); }
 
 }  // namespace mivo
