@@ -11,7 +11,8 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "batch/dialog/wx_text.h"
+#include "gui/wx_text.h"
+#include "output/image_writer.h"
 #include "platform/file_error_text.h"
 #include "platform/message_sink.h"
 #include "platform/profile/profile.h"
@@ -60,7 +61,6 @@ void CMivoDoc::InitContents() {
     m_RenderState.m_Cache.Clear();
     // Read anew at every reset, so a changed profile applies to the next file opened.
     m_strOffsetOption = GetProfileString("Option", "offset", "zero");
-    m_bMovies = GetProfileString("Option", "movies", "0") == "1";
 }
 
 void CMivoDoc::ClearContents() {
@@ -110,11 +110,10 @@ bool CMivoDoc::DoOpenDocument(const wxString& file) {
 void CMivoDoc::Serialize(CFile& file, const std::string& path) {
     ClearContents();
     m_szFilePath = path;
+    // A movie the user opened is read whatever the profile says; that setting is the
+    // batch run's.
     int code = OpenContainer(file, m_Container);
-    if (code == 0) {
-        code = ReadCast(m_Container, 0, m_strOffsetOption, m_Members, m_nByteOrder,
-                        CastFormPolicy::ForPath(path, m_bMovies));
-    }
+    if (code == 0) code = ReadCast(m_Container, 0, m_strOffsetOption, m_Members, m_nByteOrder, CastFormPolicy{true});
     if (code != 0) {
         ClearContents();
         char text[32];
@@ -197,9 +196,7 @@ void CMivoDoc::OnFileSaveAs(wxCommandEvent&) {
 }
 
 void CMivoDoc::WriteImage(const std::string& path) const {
-    CFile file(path, CFile::modeCreate | CFile::modeWrite);
-    file.Write(m_Image.data(), m_Image.m_nSize);
-    file.Close();
+    WriteImageFile(path, m_Image, ImageFormatForPath(path));
 }
 
 }  // namespace mivo

@@ -28,10 +28,10 @@
 #include <wx/uiaction.h>
 
 #include "batch/dialog/auto_conv_dlg.h"
-#include "batch/dialog/message_box.h"
 #include "batch/dialog/tree_path.h"
 #include "director/byte_reader.h"
 #include "fixture/rifx_builder.h"
+#include "gui/message_box.h"
 #include "platform/message_sink.h"
 #include "support/temp_folder.h"
 

@@ -21,7 +21,7 @@
 #include <wx/valnum.h>
 #include <wx/valtext.h>
 
-#include "batch/dialog/wx_text.h"
+#include "gui/wx_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 
