@@ -68,7 +68,7 @@ bool TooLargeToDecode(const mivo::BitmapMember& member) {
 // Everything done with one listed member of the file: its palette's name, and its
 // image with a palette from the same file, with the built-in palette, and through the
 // palette choice the viewer and the batch run make; then the trim of that image.
-void UseMember(mivo::CFile& file, int byteOrder, const mivo::BitmapMember& member, const std::string& path) {
+void UseMember(const mivo::Container& file, int byteOrder, const mivo::BitmapMember& member, const std::string& path) {
     CheckRecord(member);
     char name[mivo::kNameSize] = {};
     if (member.m_nPaletteCastPos != 0) {
@@ -99,9 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memory.Fill(data, size);
     static std::vector<mivo::BitmapMember> members;  // reused, as the callers reuse theirs
     for (const char* offset : {"zero", "data"}) {
-        mivo::CFile file(memory.path(), mivo::CFile::modeRead);
+        mivo::CFile opened(memory.path(), mivo::CFile::modeRead);
+        mivo::Container file;
         int byteOrder = -1;
-        const int code = mivo::ReadCast(file, 0, offset, members, byteOrder, mivo::CastFormPolicy{true});
+        int code = mivo::OpenContainer(opened, file);
+        if (code == 0) code = mivo::ReadCast(file, 0, offset, members, byteOrder, mivo::CastFormPolicy{true});
         if (code != 0) {
             Check(code >= 11 && code <= 28);
             continue;

@@ -9,6 +9,7 @@
 #include "app/mivo_doc_manager.h"
 #include "app/resource.h"
 #include "app/resources.h"
+#include "batch/dialog/auto_conv_dlg.h"
 
 namespace mivo {
 namespace {
@@ -41,6 +42,7 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrame)
     EVT_MENU(ID_VIEW_STATUS_BAR, CMainFrame::OnViewStatusBar)
     EVT_UPDATE_UI(ID_VIEW_TOOLBAR, CMainFrame::OnUpdateViewToolbar)
     EVT_UPDATE_UI(ID_VIEW_STATUS_BAR, CMainFrame::OnUpdateViewStatusBar)
+    EVT_MENU(ID_CONV, CMainFrame::OnConv)
 wxEND_EVENT_TABLE()
 
 bool CMainFrame::Create(wxDocManager* manager) {
@@ -90,5 +92,7 @@ void CMainFrame::OnViewStatusBar(wxCommandEvent&) {
 void CMainFrame::OnUpdateViewToolbar(wxUpdateUIEvent& event) { event.Check(m_wndToolBar->IsShown()); }
 
 void CMainFrame::OnUpdateViewStatusBar(wxUpdateUIEvent& event) { event.Check(m_wndStatusBar->IsShown()); }
+
+void CMainFrame::OnConv(wxCommandEvent&) { RunAutoConversionDialog(); }
 
 }  // namespace mivo

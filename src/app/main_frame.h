@@ -26,6 +26,8 @@ private:
     void OnViewStatusBar(wxCommandEvent& event);
     void OnUpdateViewToolbar(wxUpdateUIEvent& event);
     void OnUpdateViewStatusBar(wxUpdateUIEvent& event);
+    // The Auto Conversion dialog; what the viewer shows stays as it is.
+    void OnConv(wxCommandEvent& event);
 
     wxStatusBar* m_wndStatusBar = nullptr;
     wxToolBar* m_wndToolBar = nullptr;

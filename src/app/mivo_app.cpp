@@ -6,7 +6,7 @@
 #include "app/main_frame.h"
 #include "app/mivo_doc_manager.h"
 #include "app/resource.h"
-#include "batch/dialog/message_box.h"
+#include "gui/message_box.h"
 #include "viewer/mivo_doc.h"
 #include "viewer/mivo_view.h"
 

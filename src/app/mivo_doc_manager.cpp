@@ -1,7 +1,9 @@
 #include "app/mivo_doc_manager.h"
 
+#include <string>
+#include <vector>
+
 #include <wx/app.h>
-#include <wx/fileconf.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -13,12 +15,7 @@
 namespace mivo {
 namespace {
 
-constexpr const char* kRecentFileSection = "Recent File List";
 constexpr const char* kRecentFilePrompt = "Open this document";
-
-wxString RecentFileKey(size_t index) {
-    return wxString::Format("/%s/File%zu", kRecentFileSection, index + 1);
-}
 
 wxString MenuLabel(size_t index, const wxString& path) {
     wxString escaped = path;
@@ -69,29 +66,17 @@ void CRecentFileList::ShowEntries() {
 }
 
 void CRecentFileList::LoadFromProfile() {
-    const wxString path = wxString::FromUTF8(ProfilePath());
-    if (!wxFileName::FileExists(path)) return;
-    wxLogNull quiet;  // an unreadable profile reads as empty
-    wxFileConfig config(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
     // Adding puts a file in front, so the last entry goes first.
-    for (size_t i = kRecentFileCount; i-- > 0;) {
-        wxString file;
-        if (config.Read(RecentFileKey(i), &file) && !file.empty()) AddFileToHistory(file);
-    }
+    const std::vector<std::string> files = Profile().GetRecentFiles(kRecentFileCount);
+    for (auto file = files.rbegin(); file != files.rend(); ++file) AddFileToHistory(wxString::FromUTF8(*file));
 }
 
 bool CRecentFileList::SaveToProfile() const {
-    const wxFileName path(wxString::FromUTF8(ProfilePath()));
-    if (!path.DirExists() && !wxFileName::Mkdir(path.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) return false;
-    wxFileConfig config(wxEmptyString, wxEmptyString, path.GetFullPath(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
-    for (size_t i = 0; i < kRecentFileCount; ++i) {
-        if (i < GetCount()) {
-            config.Write(RecentFileKey(i), GetHistoryFile(i));
-        } else {
-            config.DeleteEntry(RecentFileKey(i));
-        }
-    }
-    return config.Flush();
+    std::vector<std::string> files;
+    for (size_t i = 0; i < GetCount(); ++i) files.emplace_back(GetHistoryFile(i).utf8_str());
+    Profile profile;
+    profile.SetRecentFiles(files, kRecentFileCount);
+    return profile.Flush();
 }
 
 CMivoDocManager::CMivoDocManager() : wxDocManager(0, false) {
@@ -106,7 +91,8 @@ CRecentFileList* CMivoDocManager::GetRecentFileList() const { return static_cast
 wxString CMivoDocManager::MakeNewDocumentName() { return kUntitled; }
 
 wxString CMivoDocManager::OpenFilter() {
-    return wxString(kFilterName) + "|" + kFilterPattern + "|" + wxGetTranslation(wxALL_FILES);
+    return wxString(kDirectorFilterName) + "|" + kDirectorFilterPattern + "|" + kFilterName + "|" + kFilterPattern +
+           "|" + wxGetTranslation(wxALL_FILES);
 }
 
 wxDocTemplate* CMivoDocManager::SelectDocumentPath(wxDocTemplate** templates, int noTemplates, wxString& path,
@@ -126,6 +112,13 @@ wxDocument* CMivoDocManager::CreateDocument(const wxString& requested, long flag
     const bool isNew = (flags & wxDOC_NEW) != 0;
     wxString path = requested;
     if (!isNew && path.empty() && !SelectDocumentPath(&temp, 1, path, flags)) return nullptr;
+    if (!isNew) {
+        // Absolute, so that the recent-file entry opens from whatever folder the
+        // program starts in.
+        wxFileName absolute(path);
+        absolute.MakeAbsolute();
+        path = absolute.GetFullPath();
+    }
 
     wxDocument* doc = m_docs.IsEmpty() ? nullptr : static_cast<wxDocument*>(m_docs.GetFirst()->GetData());
     if (!doc) {

@@ -48,7 +48,8 @@ public:
     wxFileHistory* OnCreateFileHistory() override;
 
     CRecentFileList* GetRecentFileList() const;
-    // The open dialog's filter: the document template's, then all files.
+    // The open dialog's filter: every Director file, the document template's, then all
+    // files.
     static wxString OpenFilter();
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The batch conversion run: every bitmap member of every source file into a BMP
+// The batch conversion run: every bitmap member of every source file into an image
 // file of its own in the destination folder. Its front ends (the Auto Conversion
 // dialog, mivo-cli convert) give it options and a status display; its messages go
 // to the platform's message sink.
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "output/image_writer.h"
+
 namespace mivo {
 
 struct ConversionOptions {
@@ -17,6 +19,9 @@ struct ConversionOptions {
     bool m_bAutoTrim = false;   // crop members of depth 8 or more
     int m_nTrimLevel = 8;
     bool m_bMovies = false;     // the cast reader accepts movies whatever their name
+    ImageFormat m_Format = ImageFormat::kBmp;
+    ImageWriteOptions m_WriteOptions;
+    bool m_bMetadata = false;   // a NAME.json per cast beside its images
     // The profile's "offset" setting is read anew for every file unless this is set.
     std::optional<std::string> m_strOffsetOverride;
 };
@@ -38,11 +43,14 @@ public:
     virtual ~ConversionObserver() = default;
     // The status texts changed; show them at once.
     virtual void ShowStatus(const ConversionStatus& status) = 0;
-    // A BMP file was written completely.
+    // An image file was written completely.
     virtual void OnFileWritten(const std::string& /*path*/) {}
     // The image of the member at 1-based `position` of `path` could not be built
     // (BuildMemberImage's `code`); it is passed over, neither counted nor written.
     virtual void OnMemberNotBuilt(const std::string& /*path*/, int /*position*/, int /*code*/) {}
+    // Asked before every file after the first: true ends the run there, so that no
+    // file is left half converted.
+    virtual bool StopRequested() { return false; }
 };
 
 // What the front end shows once a run is over, whatever became of it.
@@ -53,6 +61,7 @@ struct ConversionSummary {
     int m_nFilesRejected = 0;  // rejected by the cast reader, or without bitmap members
     bool m_bEndedOnFileError = false;
     int m_nFilesWritten = 0;
+    bool m_bStopped = false;  // the front end asked for the run to stop
 };
 
 class ConversionRun {
@@ -60,7 +69,7 @@ public:
     ConversionRun(ConversionOptions options, ConversionObserver& observer);
 
     // Converts the files in order. A file-system error ends the run; a file the cast
-    // reader rejects is passed over. The front end shows kConversionEndText afterwards.
+    // reader rejects is passed over; a stop the observer asks for ends it between files. The front end shows kConversionEndText afterwards.
     // With no destination folder nothing is done.
     ConversionSummary RunConversion(const std::vector<std::string>& paths);
     // One source file; 0 when handled, a reader's code (11 and above) or a file

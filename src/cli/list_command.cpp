@@ -1,7 +1,6 @@
 #include "cli/list_command.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "cli/arguments.h"
@@ -23,23 +22,11 @@ constexpr const char* kListUsage =
     "  --movies            also accept movies (profile: Option/movies=1)\n"
     "  --all               also the bitmap members that cannot be shown, with the reason\n"
     "  --json              one JSON document on standard output\n"
+    "  -h, --help          this text\n"
     "Exit status: 0 every file listed, 1 some file rejected or unreadable, 2 usage error.\n";
-
-constexpr std::array<OptionSpec, 5> kListOptions{{
-    {"offset", 0, true},
-    {"movies", 0, false},
-    {"all", 0, false},
-    {"json", 0, false},
-    {"help", 'h', false},
-}};
 
 bool IsOffsetValue(const std::string& value) {
     return EqualIgnoringCase(value, "zero") || EqualIgnoringCase(value, "data");
-}
-
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "mivo-cli list: %s\n%s", message.c_str(), kListUsage);
-    return kExitUsage;
 }
 
 // A message of the program's own, for one file, on standard error.
@@ -61,14 +48,14 @@ struct MemberPalette {
 
 MemberPalette PaletteOf(const ListedFile& listed, const BitmapMember& member) {
     MemberPalette palette;
-    if (listed.file == nullptr || listed.palettes == nullptr) {
+    if (listed.container == nullptr || listed.palettes == nullptr) {
         palette.label = BuiltInPaletteLabel(member.m_nPaletteLib, member.m_nPaletteId);
         return palette;
     }
     char label[kNameSize] = {};
     PaletteBuffer* buffer = nullptr;
     try {
-        palette.source = ChoosePalette(*listed.file, listed.options.offsetSetting, listed.byteOrder, member,
+        palette.source = ChoosePalette(*listed.container, listed.options.offsetSetting, listed.byteOrder, member,
                                        listed.path, *listed.palettes, label, buffer);
     } catch (const CFileException&) {
         // The cast became unreadable under us: say what the reference names.
@@ -90,7 +77,7 @@ const char* SourceName(PaletteSource source) {
 }
 
 void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& members) {
-    if (listed.file == nullptr) return;  // the exception was reported already
+    if (listed.container == nullptr) return;  // the exception was reported already
     if (listed.result != 0) {
         Report(listed.path, "File Invalid " + std::to_string(listed.result));
         return;
@@ -160,15 +147,19 @@ int ListFiles(const ListOptions& options) {
         MemberRenderState palettes;  // nothing found for one file is used for the next
         listed.palettes = &palettes;
         CFile file;
+        Container container;
         members.clear();
         try {
             file.Open(path, CFile::modeRead);
-            listed.file = &file;
+            listed.result = OpenContainer(file, container);
+            listed.container = &container;
             if (options.all) listed.skipped = &skipped;
-            listed.result = ReadCast(file, 0, options.offsetSetting, members, listed.byteOrder,
-                                     CastFormPolicy::ForPath(path, options.acceptMovies), listed.skipped);
+            if (listed.result == 0) {
+                listed.result = ReadCast(container, 0, options.offsetSetting, members, listed.byteOrder,
+                                         CastFormPolicy::ForPath(path, options.acceptMovies), listed.skipped);
+            }
         } catch (const CFileException& e) {
-            listed.file = nullptr;
+            listed.container = nullptr;
             listed.skipped = nullptr;
             listed.result = FileExceptionCode(e.m_cause);
             members.clear();
@@ -191,25 +182,24 @@ int ListFiles(const ListOptions& options) {
 }
 
 int RunList(int argc, char** argv) {
-    Arguments arguments;
-    std::string error;
-    if (!ParseArguments(argc, argv, kListOptions, arguments, error)) return UsageError(error);
-    if (arguments.Has("help")) {
-        std::fputs(kListUsage, stdout);
-        return kExitOk;
-    }
     ListOptions options;
-    if (std::optional<std::string> offset = arguments.Value("offset")) {
-        if (!IsOffsetValue(*offset)) return UsageError("--offset takes zero or data, not '" + *offset + "'");
-        options.offsetSetting = *offset;
+    std::string offset;
+    CommandLine line("list", kListUsage);
+    line.Value("--offset", offset);
+    line.Flag("--movies", options.acceptMovies);
+    line.Flag("--all", options.all);
+    line.Flag("--json", options.json);
+    if (std::optional<int> status = line.Parse(argc, argv)) return *status;
+
+    if (line.Given("offset")) {
+        if (!IsOffsetValue(offset)) return line.UsageError("--offset takes zero or data, not '" + offset + "'");
+        options.offsetSetting = offset;
     } else {
         options.offsetSetting = GetProfileString("Option", "offset", "zero");
     }
-    options.acceptMovies = arguments.Has("movies") || GetProfileString("Option", "movies", "0") == "1";
-    options.json = arguments.Has("json");
-    options.all = arguments.Has("all");
-    options.files = arguments.operands;
-    if (options.files.empty()) return UsageError("no FILE given");
+    options.acceptMovies = options.acceptMovies || GetProfileString("Option", "movies", "0") == "1";
+    options.files = line.Operands();
+    if (options.files.empty()) return line.UsageError("no FILE given");
     return ListFiles(options);
 }
 

@@ -20,13 +20,13 @@ struct ListOptions {
     std::vector<std::string> files;
 };
 
-// One file as listed: what the record writers may look at. `file` is the open
-// cast while its records are written (null when it could not be opened).
+// One file as listed: what the record writers may look at. `container` is the open
+// cast's container while its records are written (null when it could not be opened).
 struct ListedFile {
     const std::string& path;
     const ListOptions& options;
     std::vector<SkippedMember>* skipped = nullptr;  // with --all, what the cast could not show
-    CFile* file = nullptr;
+    const Container* container = nullptr;
     int result = 0;     // ReadCast's code, or the file exception's code (1 to 6)
     int byteOrder = 0;
     // The palettes found for this file's members so far (the external palette cache).

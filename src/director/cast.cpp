@@ -45,7 +45,7 @@ BlockReader ChunkData(const Block& chunk) {
 }
 
 struct Walk {
-    CFile& file;
+    const Container& container;
     const RifxMap& map;
     std::vector<BitmapMember>& members;
     std::vector<SkippedMember>* skipped;
@@ -81,7 +81,7 @@ int ListLibrary(const Walk& walk, std::size_t index) {
     const CastLibrary& library = map.m_CastLibraries[index];
     Block table;
     std::int64_t length = 0;
-    if (ReadChunk(walk.file, map.ChunkPosition(static_cast<std::uint32_t>(library.m_nCastTable)), map.m_nByteOrder,
+    if (ReadChunk(walk.container, map.ChunkPosition(static_cast<std::uint32_t>(library.m_nCastTable)), map.m_nByteOrder,
                   table, length) != 0) {
         return kCastTableUnreadable;
     }
@@ -91,7 +91,7 @@ int ListLibrary(const Walk& walk, std::size_t index) {
     for (std::int64_t slot = 0; slots.Has(slot * 4, 4); ++slot) {
         const std::uint32_t section = slots.Big32(slot * 4);
         if (section == 0 || section >= mapEntries || map.MapTag(section) != kTagCASt) continue;
-        if (ReadChunk(walk.file, map.ChunkPosition(section), map.m_nByteOrder, cast, length) != 0) {
+        if (ReadChunk(walk.container, map.ChunkPosition(section), map.m_nByteOrder, cast, length) != 0) {
             return kCastMemberUnreadable;
         }
         const std::int64_t number = library.m_nFirstMember + slot;
@@ -132,7 +132,7 @@ int ListLibrary(const Walk& walk, std::size_t index) {
         // A palette member is looked for in the bitmap's own library first, then in all.
         if (fields.longForm && record.m_nPaletteLib <= 0 && record.m_nPaletteId >= walk.lowestFirstMember) {
             std::optional<MemberChunk> palette;
-            if (map.FindMemberChunk(walk.file, record.m_nPaletteId, kTagCLUT, palette, static_cast<int>(index)) == 0 &&
+            if (map.FindMemberChunk(walk.container, record.m_nPaletteId, kTagCLUT, palette, static_cast<int>(index)) == 0 &&
                 palette) {
                 record.m_nClutPos = static_cast<std::int32_t>(map.ChunkPosition(palette->m_nChunkSection));
                 record.m_nPaletteCastPos = static_cast<std::int32_t>(map.ChunkPosition(palette->m_nMemberSection));
@@ -148,7 +148,7 @@ CastFormPolicy CastFormPolicy::ForPath(const std::string& path, bool movies) {
     return CastFormPolicy{movies || HasCastExtension(path)};
 }
 
-int ReadCast(CFile& file, int /*startOffset*/, const std::string& offsetSetting,
+int ReadCast(const Container& container, int /*startOffset*/, const std::string& offsetSetting,
              std::vector<BitmapMember>& members, int& byteOrder, CastFormPolicy policy,
              std::vector<SkippedMember>* skipped) {
     members.clear();
@@ -159,12 +159,12 @@ int ReadCast(CFile& file, int /*startOffset*/, const std::string& offsetSetting,
         static constexpr std::array<std::uint32_t, 2> kCastOrMovie{kTagMC95, kTagMV93};
         const std::span<const std::uint32_t> forms =
             policy.acceptMovies ? std::span<const std::uint32_t>(kCastOrMovie) : std::span<const std::uint32_t>(kCastOnly);
-        if (int code = OpenRifx(file, forms, offsetSetting, map); code != 0) return code;
+        if (int code = OpenRifx(container, forms, offsetSetting, map); code != 0) return code;
         byteOrder = map.m_nByteOrder;
         members.reserve(static_cast<std::size_t>(map.m_nBitmapDataEntries) + 10);
         int lowest = map.m_CastLibraries.front().m_nFirstMember;
         for (const CastLibrary& library : map.m_CastLibraries) lowest = std::min(lowest, library.m_nFirstMember);
-        const Walk walk{file, map, members, skipped, lowest};
+        const Walk walk{container, map, members, skipped, lowest};
         for (std::size_t library = 0; library < map.m_CastLibraries.size(); ++library) {
             if (int code = ListLibrary(walk, library); code != 0) return code;
         }
@@ -174,10 +174,10 @@ int ReadCast(CFile& file, int /*startOffset*/, const std::string& offsetSetting,
     }
 }
 
-void ReadMemberName(CFile& file, int byteOrder, std::int64_t castPosition, char (&name)[kNameSize]) {
+void ReadMemberName(const Container& container, int byteOrder, std::int64_t castPosition, char (&name)[kNameSize]) {
     Block cast;
     std::int64_t length = 0;
-    if (ReadChunk(file, castPosition, byteOrder, cast, length) != 0) return;
+    if (ReadChunk(container, castPosition, byteOrder, cast, length) != 0) return;
     if (std::optional<std::string> text = NameFromCastData(ChunkData(cast))) CopyName(*text, name);
 }
 

@@ -7,7 +7,7 @@
 
 #include "director/rifx.h"
 #include "director/skipped_member.h"
-#include "platform/file.h"
+#include "director/container.h"
 
 namespace mivo {
 
@@ -46,12 +46,12 @@ struct CastFormPolicy {
 // capacity and grows as needed) and sets `byteOrder`. The count is members.size().
 // `startOffset` is always 0: the container is read from the start of the file.
 // `skipped`, when given, receives the bitmap members that were not listed and why.
-int ReadCast(CFile& file, int startOffset, const std::string& offsetSetting,
+int ReadCast(const Container& container, int startOffset, const std::string& offsetSetting,
              std::vector<BitmapMember>& members, int& byteOrder, CastFormPolicy policy = {},
              std::vector<SkippedMember>* skipped = nullptr);
 
 // Writes the name of the member whose CASt chunk is at `castPosition` into `name`,
 // or leaves `name` untouched when the chunk cannot be read or has no name.
-void ReadMemberName(CFile& file, int byteOrder, std::int64_t castPosition, char (&name)[kNameSize]);
+void ReadMemberName(const Container& container, int byteOrder, std::int64_t castPosition, char (&name)[kNameSize]);
 
 }  // namespace mivo

@@ -14,12 +14,12 @@ constexpr std::uint32_t kCastListOwner = 1024;
 constexpr std::uint32_t kTagMCsL = MakeTag("MCsL");
 constexpr std::size_t kLibraryNameLimit = 255;
 
-std::optional<std::vector<CastListEntry>> ReadCastList(CFile& file, const RifxMap& map) {
+std::optional<std::vector<CastListEntry>> ReadCastList(const Container& container, const RifxMap& map) {
     std::optional<std::uint32_t> section = map.FindOwnedChunk(kCastListOwner, kTagMCsL);
     if (!section) return std::nullopt;
     Block chunk;
     std::int64_t length = 0;
-    if (ReadChunk(file, map.ChunkPosition(*section), map.m_nByteOrder, chunk, length) != 0) return std::nullopt;
+    if (ReadChunk(container, map.ChunkPosition(*section), map.m_nByteOrder, chunk, length) != 0) return std::nullopt;
     return ParseCastList(BlockReader(std::span<const std::uint8_t>(chunk).subspan(kChunkHeaderSize)));
 }
 
@@ -51,15 +51,15 @@ std::vector<CastListEntry> ParseCastList(BlockReader data) {
     return entries;
 }
 
-void AssignFirstMembers(CFile& file, RifxMap& map, bool hasSord) {
+void AssignFirstMembers(const Container& container, RifxMap& map, bool hasSord) {
     for (CastLibrary& library : map.m_CastLibraries) library.m_nFirstMember = map.m_nFirstMember;
     if (!hasSord && !map.m_CastLibraries.empty()) {
         // A cast has no Sord; its configuration chunk gives library 1's first member.
-        if (std::optional<ConfigChunk> config = ReadConfigChunk(file, map)) {
+        if (std::optional<ConfigChunk> config = ReadConfigChunk(container, map)) {
             map.m_CastLibraries.front().m_nFirstMember = config->firstMember;
         }
     }
-    if (std::optional<std::vector<CastListEntry>> list = ReadCastList(file, map)) {
+    if (std::optional<std::vector<CastListEntry>> list = ReadCastList(container, map)) {
         for (CastLibrary& library : map.m_CastLibraries) {
             auto entry = std::find_if(list->begin(), list->end(),
                                       [&](const CastListEntry& e) { return e.libraryId == library.m_nOwner; });

@@ -9,7 +9,7 @@
 
 #include "director/byte_reader.h"
 #include "director/rifx.h"
-#include "platform/file.h"
+#include "director/container.h"
 
 namespace mivo {
 
@@ -27,6 +27,6 @@ std::vector<CastListEntry> ParseCastList(BlockReader data);
 // entry whose library id is the library's owner; else, for a file without Sord, the
 // configuration chunk's first member for the first library; else the container's
 // m_nFirstMember (from Sord, or 1). Nothing the file lacks or cannot give is an error.
-void AssignFirstMembers(CFile& file, RifxMap& map, bool hasSord);
+void AssignFirstMembers(const Container& container, RifxMap& map, bool hasSord);
 
 }  // namespace mivo

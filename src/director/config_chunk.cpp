@@ -12,13 +12,13 @@ constexpr std::uint32_t kTagDRCF = MakeTag("DRCF");
 
 }  // namespace
 
-std::optional<ConfigChunk> ReadConfigChunk(CFile& file, const RifxMap& map) {
+std::optional<ConfigChunk> ReadConfigChunk(const Container& container, const RifxMap& map) {
     std::optional<std::uint32_t> section = map.FindOwnedChunk(kConfigOwner, kTagVWCF);
     if (!section) section = map.FindOwnedChunk(kConfigOwner, kTagDRCF);
     if (!section) return std::nullopt;
     Block chunk;
     std::int64_t length = 0;
-    if (ReadChunk(file, map.ChunkPosition(*section), map.m_nByteOrder, chunk, length) != 0) return std::nullopt;
+    if (ReadChunk(container, map.ChunkPosition(*section), map.m_nByteOrder, chunk, length) != 0) return std::nullopt;
     BlockReader data(std::span<const std::uint8_t>(chunk).subspan(kChunkHeaderSize));
     ConfigChunk config;
     config.firstMember = data.BigS16(12);

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "director/rifx.h"
-#include "platform/file.h"
+#include "director/container.h"
 
 namespace mivo {
 
@@ -17,6 +17,6 @@ struct ConfigChunk {
 };
 
 // Nothing when the file has no configuration chunk or it cannot be read.
-std::optional<ConfigChunk> ReadConfigChunk(CFile& file, const RifxMap& map);
+std::optional<ConfigChunk> ReadConfigChunk(const Container& container, const RifxMap& map);
 
 }  // namespace mivo

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "director/bmp_header.h"
 #include "director/byte_reader.h"
 #include "director/chunk_io.h"
 #include "director/pixel_interleave.h"
@@ -15,9 +16,6 @@
 namespace mivo {
 namespace {
 
-constexpr std::int64_t kFileHeaderSize = 14;
-constexpr std::int64_t kColorTableOffset = 54;  // file header and info header
-constexpr std::int64_t kInfoHeaderSize = kColorTableOffset - kFileHeaderSize;
 constexpr std::int64_t kLargestImage = std::int64_t{1} << 30;
 
 // How a member of one depth becomes a BMP image.
@@ -48,33 +46,20 @@ std::optional<ImageLayout> LayoutFor(int depth, std::int64_t width) {
 
 // ---- Headers -------------------------------------------------------------------
 
-void Put16(std::uint8_t* at, std::uint32_t v) {
-    at[0] = std::uint8_t(v);
-    at[1] = std::uint8_t(v >> 8);
-}
-
-void Put32(std::uint8_t* at, std::uint32_t v) {
-    Put16(at, v);
-    Put16(at + 2, v >> 16);
-}
-
-// BITMAPFILEHEADER and BITMAPINFOHEADER; the colour table cleared (the pixel rows
-// write all of the pixel area themselves).
+// The headers; the colour table cleared (the pixel rows write all of the pixel area
+// themselves).
 void WriteHeaders(std::span<std::uint8_t> image, const ImageLayout& layout, std::int64_t width,
                   std::int64_t height) {
     const std::int64_t size = layout.headerSize + height * layout.stride;
-    std::uint8_t* p = image.data();
-    std::memset(p, 0, static_cast<std::size_t>(layout.headerSize));
-    p[0] = 'B';
-    p[1] = 'M';
-    Put32(p + 2, static_cast<std::uint32_t>(size));
-    Put32(p + 10, static_cast<std::uint32_t>(layout.headerSize));
-    Put32(p + 14, static_cast<std::uint32_t>(kInfoHeaderSize));
-    Put32(p + 18, static_cast<std::uint32_t>(width));
-    Put32(p + 22, static_cast<std::uint32_t>(height));
-    Put16(p + 26, 1);
-    Put16(p + 28, static_cast<std::uint32_t>(layout.bitCount));
-    Put32(p + 46, static_cast<std::uint32_t>(layout.colorEntries));
+    std::memset(image.data(), 0, static_cast<std::size_t>(layout.headerSize));
+    BmpHeader header;
+    header.m_nFileSize = static_cast<std::uint32_t>(size);
+    header.m_nPixelOffset = static_cast<std::uint32_t>(layout.headerSize);
+    header.m_nWidth = static_cast<std::int32_t>(width);
+    header.m_nHeight = static_cast<std::int32_t>(height);
+    header.m_nBitCount = static_cast<std::uint16_t>(layout.bitCount);
+    header.m_nColorsUsed = static_cast<std::uint32_t>(layout.colorEntries);
+    WriteBmpHeader(image, header);
 }
 
 // ---- Pixel rows ----------------------------------------------------------------
@@ -266,21 +251,21 @@ void DecodePixels(BlockReader data, const Rows& rows, int depth, std::int64_t wi
 
 // ---- Reading the member --------------------------------------------------------
 
-// The CLUT chunk of a palette in the same file, and its member's name into the label.
+// The CLUT chunk of a palette in the same container, and its member's name into the label.
 // Failures leave what was read; data not read counts as not covered.
-void ReadSameFilePalette(CFile& file, int byteOrder, const BitmapMember& member, PaletteBuffer& buffer,
+void ReadSameFilePalette(const Container& container, int byteOrder, const BitmapMember& member, PaletteBuffer& buffer,
                          char (&label)[kNameSize]) {
-    if (member.m_nPaletteCastPos != 0) ReadMemberName(file, byteOrder, member.m_nPaletteCastPos, label);
+    if (member.m_nPaletteCastPos != 0) ReadMemberName(container, byteOrder, member.m_nPaletteCastPos, label);
     buffer.m_nDataRead = 0;
-    if (ReadAt(file, member.m_nClutPos, buffer.m_bytes.data(), kClutHeaderSize) != 0) return;
+    if (ReadAt(container, member.m_nClutPos, buffer.m_bytes.data(), kClutHeaderSize) != 0) return;
     BlockReader header(std::span<const std::uint8_t>(buffer.m_bytes.data(), kClutHeaderSize), byteOrder);
     // Limited to what the buffer holds; a negative length reads nothing.
     const auto stored = static_cast<std::int32_t>(header.Ordered32(4));
     const std::int64_t position = std::int64_t{member.m_nClutPos} + std::int64_t{kClutHeaderSize};
-    const std::int64_t available = std::max<std::int64_t>(0, file.GetLength() - position);
+    const std::int64_t available = std::max<std::int64_t>(0, container.GetLength() - position);
     const std::int64_t count =
         std::min({std::max<std::int64_t>(stored, 0), std::int64_t{kMaxClutData}, available});
-    if (count > 0 && ReadAt(file, position, buffer.m_bytes.data() + kClutHeaderSize,
+    if (count > 0 && ReadAt(container, position, buffer.m_bytes.data() + kClutHeaderSize,
                             static_cast<std::size_t>(count)) == 0) {
         buffer.m_nDataRead = static_cast<std::size_t>(count);
     }
@@ -308,15 +293,18 @@ void DecodeBitmap(const std::span<const std::uint8_t>* clutEntries, int paletteI
     WriteHeaders(image, *layout, width, height);
     if (layout->colorEntries > 0) {
         FillColorTable(clutEntries, paletteId, depth,
-                       image.subspan(kColorTableOffset, static_cast<std::size_t>(headerSize - kColorTableOffset)));
+                       image.subspan(kBmpColorTableOffset, static_cast<std::size_t>(headerSize - kBmpColorTableOffset)));
     }
     const Rows rows{image.data() + headerSize, stride, height};
     DecodePixels(BlockReader(data), rows, depth, width, layout->sourceRow);
 }
 
-int BuildMemberImage(CFile& file, int byteOrder, const BitmapMember& member, PaletteBuffer* palette,
+int BuildMemberImage(const Container& container, int byteOrder, const BitmapMember& member, PaletteBuffer* palette,
                      char (&paletteLabel)[kNameSize], BmpImage& image) {
     image.m_nSize = 0;
+    image.m_nDepth = member.m_nBitsPerPixel;
+    image.m_alpha.clear();
+    image.m_AlphaKind = AlphaKind::kNone;
     const std::optional<ImageLayout> layout = LayoutFor(member.m_nBitsPerPixel, member.m_nWidth);
     if (!layout || member.m_nWidth <= 0 || member.m_nHeight <= 0) return kImageNotBuilt;
     const std::int64_t size = layout->headerSize + std::int64_t{member.m_nHeight} * layout->stride;
@@ -325,14 +313,14 @@ int BuildMemberImage(CFile& file, int byteOrder, const BitmapMember& member, Pal
         ReserveImage(image, size);
         Block bitmap;
         std::int64_t length = 0;
-        if (ReadChunk(file, member.m_nBitmapPos, byteOrder, bitmap, length) != 0) return kImageNotBuilt;
+        if (ReadChunk(container, member.m_nBitmapPos, byteOrder, bitmap, length) != 0) return kImageNotBuilt;
 
         // A CLUT in the same file is read even when the caller has no buffer for it.
         PaletteBuffer local;
         PaletteBuffer* colours = palette;
         if (member.m_nClutPos != 0) {
             if (!colours) colours = &local;
-            ReadSameFilePalette(file, byteOrder, member, *colours, paletteLabel);
+            ReadSameFilePalette(container, byteOrder, member, *colours, paletteLabel);
         }
         const std::span<const std::uint8_t> entries = colours ? colours->Entries() : std::span<const std::uint8_t>();
         const std::span<const std::uint8_t> data =

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -22,27 +21,16 @@ constexpr std::size_t kExtensionLength = 4;
 constexpr const char* kSharedCast = "shared.dir";
 constexpr std::array<const char*, 4> kTrialExtensions{".dir", ".dxr", ".cst", ".cxt"};
 
-// The opened file's folder with its separator; a bare drive prefix when it has no
-// folder part; nothing otherwise.
-std::string FolderOf(const std::string& path) {
-    const std::size_t separator = path.find_last_of("\\/");
-    if (separator != std::string::npos) return path.substr(0, separator + 1);
-    if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
-        return path.substr(0, 2);
-    }
-    return {};
-}
-
 bool StartsWithUnknown(const std::string& name) {
     static constexpr std::size_t kLength = 7;  // "Unknown"
     return name.size() >= kLength && EqualIgnoringCase(name.substr(0, kLength), "unknown");
 }
 
 // The name of cast library `library` in the "ccl " chunk at `position`, or a code.
-int LibraryName(CFile& file, int byteOrder, std::int64_t position, int library, std::string& name) {
+int LibraryName(const Container& container, int byteOrder, std::int64_t position, int library, std::string& name) {
     Block chunk;
     std::int64_t length = 0;
-    if (ReadChunk(file, position, byteOrder, chunk, length) != 0) return kPaletteNameTableUnreadable;
+    if (ReadChunk(container, position, byteOrder, chunk, length) != 0) return kPaletteNameTableUnreadable;
     BlockReader data(std::span<const std::uint8_t>(chunk).subspan(kChunkHeaderSize));
     const std::int64_t count = data.BigS16(kNameCountOffset);
     if (!data.ok()) return kPaletteNameTableUnreadable;
@@ -58,21 +46,23 @@ int LibraryName(CFile& file, int byteOrder, std::int64_t position, int library, 
     return 0;
 }
 
-// Whether a file (not a folder) is at `path`, matching its last component without
-// regard to case when the exact name is not there; `found` receives the real path.
-bool Exists(const std::string& path, std::string& found) {
+// Whether a palette file can be at `path`: a regular file inside `folder`, found
+// without regard to the case of its last component when the exact name is not there;
+// `found` receives the path that was found. A link that leads out of the folder, or to
+// a FIFO or a device, counts as nothing there.
+bool Exists(const std::string& folder, const std::string& path, std::string& found) {
     if (path.size() >= kMaxPath) return false;
-    return FindFileIgnoringCase(path, found);
+    return FindFileIgnoringCase(path, found) && IsRegularFileWithin(found, folder);
 }
 
 // The palette file for the member: the candidate itself, else the candidate with the
 // last four characters of its file name replaced by each extension in turn.
 int ResolvePaletteFile(const std::string& folder, const std::string& fileName, std::string& found) {
-    if (Exists(folder + fileName, found)) return 0;
+    if (Exists(folder, folder + fileName, found)) return 0;
     if (fileName.size() < kExtensionLength) return kPaletteFileMissing;
     const std::string stem = folder + fileName.substr(0, fileName.size() - kExtensionLength);
     for (const char* extension : kTrialExtensions) {
-        if (Exists(stem + extension, found)) return 0;
+        if (Exists(folder, stem + extension, found)) return 0;
     }
     return kPaletteFileMissing;
 }
@@ -86,14 +76,14 @@ void ExternalPaletteCache::Clear() {
     std::memset(m_szPaletteName, 0, sizeof m_szPaletteName);
 }
 
-int FindExternalPalette(CFile& file, const std::string& offsetSetting, int byteOrder,
+int FindExternalPalette(const Container& container, const std::string& offsetSetting, int byteOrder,
                         const BitmapMember& member, const std::string& filePath,
                         ExternalPaletteCache& cache) {
     const std::string folder = FolderOf(filePath);
     std::string fileName = kSharedCast;
     if (member.m_nNameTablePos != 0) {
         std::string name;
-        if (int code = LibraryName(file, byteOrder, member.m_nNameTablePos, member.m_nPaletteLib, name);
+        if (int code = LibraryName(container, byteOrder, member.m_nNameTablePos, member.m_nPaletteLib, name);
             code != 0) {
             return code;
         }
@@ -126,23 +116,27 @@ int ReadExternalPalette(const std::string& path, const std::string& offsetSettin
     static constexpr std::array<std::uint32_t, 2> kAnyForm{kTagMV93, kTagMC95};
     try {
         CFile file(path, CFile::modeRead);
+        Container container;
+        if (int code = OpenContainer(file, container); code != 0) return code;
         RifxMap map;
-        if (int code = OpenRifx(file, kAnyForm, offsetSetting, map); code != 0) return code;
+        if (int code = OpenRifx(container, kAnyForm, offsetSetting, map); code != 0) return code;
         if (paletteMember < map.m_nFirstMember) return kPaletteMemberBelowFirst;
         std::optional<MemberChunk> found;
-        if (int code = map.FindMemberChunk(file, paletteMember, kTagCLUT, found); code != 0) return code;
+        if (int code = map.FindMemberChunk(container, paletteMember, kTagCLUT, found); code != 0) return code;
         if (!found) return kPaletteMemberNotFound;
 
         // A short palette chunk is no error: the entries it does not cover stay uncovered.
         std::uint8_t* bytes = buffer.m_bytes.data();
         buffer.m_nDataRead = 0;
-        if (ReadAt(file, map.ChunkPosition(found->m_nChunkSection), bytes, kClutHeaderSize) == 0) {
+        const std::int64_t position = map.ChunkPosition(found->m_nChunkSection);
+        if (ReadAt(container, position, bytes, kClutHeaderSize) == 0) {
             const std::int32_t stored = static_cast<std::int32_t>(
                 BlockReader(std::span<const std::uint8_t>(bytes, kClutHeaderSize), map.m_nByteOrder).Ordered32(4));
             const std::size_t length = static_cast<std::size_t>(std::clamp<std::int32_t>(stored, 0, static_cast<std::int32_t>(kMaxClutData)));
-            buffer.m_nDataRead = file.Read(bytes + kClutHeaderSize, length);
+            const std::int64_t got = container.ReadSome(position + kClutHeaderSize, bytes + kClutHeaderSize, length);
+            buffer.m_nDataRead = static_cast<std::size_t>(std::max<std::int64_t>(got, 0));
         }
-        ReadMemberName(file, map.m_nByteOrder, map.ChunkPosition(found->m_nMemberSection), name);
+        ReadMemberName(container, map.m_nByteOrder, map.ChunkPosition(found->m_nMemberSection), name);
         return 0;
     } catch (const CFileException&) {
         return kPaletteFileUnreadable;

@@ -5,7 +5,7 @@
 
 #include "director/cast.h"
 #include "director/palette.h"
-#include "platform/file.h"
+#include "director/container.h"
 
 namespace mivo {
 
@@ -32,7 +32,7 @@ struct ExternalPaletteCache {
     void Clear();
 };
 
-int FindExternalPalette(CFile& file, const std::string& offsetSetting, int byteOrder,
+int FindExternalPalette(const Container& container, const std::string& offsetSetting, int byteOrder,
                         const BitmapMember& member, const std::string& filePath,
                         ExternalPaletteCache& cache);
 

@@ -15,17 +15,17 @@ void CopyLabel(const std::string& text, char (&label)[kNameSize]) {
 
 // `nameSameFile`: also read the name of a palette member in the same file; the
 // decoder does that itself, so only callers that do not decode ask for it.
-PaletteSource Choose(CFile& file, const std::string& offsetSetting, int byteOrder, const BitmapMember& member,
+PaletteSource Choose(const Container& container, const std::string& offsetSetting, int byteOrder, const BitmapMember& member,
                      const std::string& filePath, MemberRenderState& state, char (&label)[kNameSize],
                      PaletteBuffer*& buffer, bool nameSameFile) {
     label[0] = '\0';
     if (member.m_nClutPos != 0) {
-        if (nameSameFile) ReadMemberName(file, byteOrder, member.m_nPaletteCastPos, label);
+        if (nameSameFile) ReadMemberName(container, byteOrder, member.m_nPaletteCastPos, label);
         buffer = &state.m_LocalPalette;
         return PaletteSource::kSameFile;
     }
     if (member.m_nPaletteLib >= 0 && member.m_nPaletteId >= 1 &&
-        FindExternalPalette(file, offsetSetting, byteOrder, member, filePath, state.m_Cache) == 0) {
+        FindExternalPalette(container, offsetSetting, byteOrder, member, filePath, state.m_Cache) == 0) {
         std::memcpy(label, state.m_Cache.m_szPaletteName, kNameSize);
         buffer = &state.m_Cache.m_ExternalPalette;
         return PaletteSource::kExternal;
@@ -44,24 +44,29 @@ std::string SignedPart(int value) {
 
 }  // namespace
 
-PaletteSource ChoosePalette(CFile& file, const std::string& offsetSetting, int byteOrder,
+PaletteSource ChoosePalette(const Container& container, const std::string& offsetSetting, int byteOrder,
                             const BitmapMember& member, const std::string& filePath,
                             MemberRenderState& state, char (&label)[kNameSize], PaletteBuffer*& buffer) {
-    return Choose(file, offsetSetting, byteOrder, member, filePath, state, label, buffer, true);
+    return Choose(container, offsetSetting, byteOrder, member, filePath, state, label, buffer, true);
 }
 
 std::string BuiltInPaletteLabel(int paletteLib, int paletteId) {
-    return "S" + SignedPart(paletteLib) + SignedPart(paletteId);
+    // Appended rather than "S" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on a
+    // literal added to a temporary string.
+    std::string label(1, 'S');
+    label += SignedPart(paletteLib);
+    label += SignedPart(paletteId);
+    return label;
 }
 
-int RenderMemberImage(CFile& file, const std::string& offsetSetting, int byteOrder,
+int RenderMemberImage(const Container& container, const std::string& offsetSetting, int byteOrder,
                       const BitmapMember& member, const std::string& filePath, MemberRenderState& state,
                       char (&label)[kNameSize], BmpImage& image, PaletteSource* source) {
     PaletteBuffer* buffer = nullptr;
     const PaletteSource chosen =
-        Choose(file, offsetSetting, byteOrder, member, filePath, state, label, buffer, false);
+        Choose(container, offsetSetting, byteOrder, member, filePath, state, label, buffer, false);
     if (source) *source = chosen;
-    return BuildMemberImage(file, byteOrder, member, buffer, label, image);
+    return BuildMemberImage(container, byteOrder, member, buffer, label, image);
 }
 
 }  // namespace mivo

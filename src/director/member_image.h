@@ -20,7 +20,7 @@ struct MemberRenderState {
 // Chooses the member's palette and fills `label`: the palette member's name for a
 // palette found in a file, else the "S..." text of the palette reference. Does not
 // decode. `buffer` receives the palette to decode with (nullptr for a built-in one).
-PaletteSource ChoosePalette(CFile& file, const std::string& offsetSetting, int byteOrder,
+PaletteSource ChoosePalette(const Container& container, const std::string& offsetSetting, int byteOrder,
                             const BitmapMember& member, const std::string& filePath,
                             MemberRenderState& state, char (&label)[kNameSize], PaletteBuffer*& buffer);
 
@@ -28,7 +28,7 @@ PaletteSource ChoosePalette(CFile& file, const std::string& offsetSetting, int b
 std::string BuiltInPaletteLabel(int paletteLib, int paletteId);
 
 // ChoosePalette, then BuildMemberImage; returns BuildMemberImage's code.
-int RenderMemberImage(CFile& file, const std::string& offsetSetting, int byteOrder,
+int RenderMemberImage(const Container& container, const std::string& offsetSetting, int byteOrder,
                       const BitmapMember& member, const std::string& filePath, MemberRenderState& state,
                       char (&label)[kNameSize], BmpImage& image, PaletteSource* source = nullptr);
 

@@ -48,18 +48,18 @@ std::vector<KeyEntry> KeyEntries(const Block& keys, int order) {
 
 // The map scan of a container whose recorded map position holds no map: the map
 // chunk whose entry 1 records the imap where a shifted file would have it.
-int ScanForMap(CFile& file, int order, std::int64_t recorded, std::int64_t containerSize,
+int ScanForMap(const Container& container, int order, std::int64_t recorded, std::int64_t containerSize,
                std::int64_t& mapPosition) {
     std::int64_t position = kScanStart;
     while (position > 0 && position < containerSize) {
         std::uint8_t header[kChunkHeaderSize];
-        if (ReadAt(file, position, header, sizeof header) != 0) return kRifxScanHeaderUnreadable;
+        if (ReadAt(container, position, header, sizeof header) != 0) return kRifxScanHeaderUnreadable;
         BlockReader chunk(header, order);
         const std::uint32_t tag = chunk.Ordered32(0);
         const std::int64_t length = chunk.Ordered32(4);
         if (tag == kTagMmap) {
             std::uint8_t data[kScanMapBytes];
-            if (ReadAt(file, position + kChunkHeaderSize, data, sizeof data) != 0) {
+            if (ReadAt(container, position + kChunkHeaderSize, data, sizeof data) != 0) {
                 return kRifxScanMapUnreadable;
             }
             // Recorded positions are signed 32-bit numbers, like the imap's map position.
@@ -145,13 +145,13 @@ bool RifxMap::HasKeyEntry(std::uint32_t owner, std::uint32_t tag) const {
     return m_firstAny.contains(KeyOf(owner, tag));
 }
 
-const Block* RifxMap::CastTable(CFile& file, std::size_t library, int& code) const {
+const Block* RifxMap::CastTable(const Container& container, std::size_t library, int& code) const {
     if (m_castTables.size() != m_CastLibraries.size()) m_castTables.assign(m_CastLibraries.size(), std::nullopt);
     std::optional<Block>& cached = m_castTables[library];
     if (!cached) {
         Block table;
         std::int64_t length = 0;
-        code = ReadChunk(file, ChunkPosition(static_cast<std::uint32_t>(m_CastLibraries[library].m_nCastTable)),
+        code = ReadChunk(container, ChunkPosition(static_cast<std::uint32_t>(m_CastLibraries[library].m_nCastTable)),
                          m_nByteOrder, table, length);
         if (code != 0) return nullptr;
         cached = std::move(table);
@@ -160,7 +160,7 @@ const Block* RifxMap::CastTable(CFile& file, std::size_t library, int& code) con
     return &*cached;
 }
 
-int RifxMap::FindMemberChunk(CFile& file, int memberNumber, std::uint32_t tag,
+int RifxMap::FindMemberChunk(const Container& container, int memberNumber, std::uint32_t tag,
                              std::optional<MemberChunk>& found, int firstLibrary) const {
     found.reset();
     const auto libraries = static_cast<int>(m_CastLibraries.size());
@@ -170,7 +170,7 @@ int RifxMap::FindMemberChunk(CFile& file, int memberNumber, std::uint32_t tag,
         const auto library = static_cast<std::size_t>(turn < 0 ? firstLibrary : turn);
         const std::int64_t slot = std::int64_t{memberNumber} - m_CastLibraries[library].m_nFirstMember;
         int code = 0;
-        const Block* table = CastTable(file, library, code);
+        const Block* table = CastTable(container, library, code);
         if (!table) return kRifxMapNotAtPosition;
         BlockReader data(std::span<const std::uint8_t>(*table).subspan(kChunkHeaderSize));
         if (slot < 0 || !data.Has(slot * 4, 4)) continue;
@@ -185,11 +185,11 @@ int RifxMap::FindMemberChunk(CFile& file, int memberNumber, std::uint32_t tag,
     return 0;
 }
 
-int OpenRifx(CFile& file, std::span<const std::uint32_t> acceptedForms, const std::string& offsetSetting,
+int OpenRifx(const Container& container, std::span<const std::uint32_t> acceptedForms, const std::string& offsetSetting,
              RifxMap& map) {
     map = RifxMap{};
     std::uint8_t header[kFileHeaderSize];
-    if (ReadAt(file, 0, header, sizeof header) != 0) return kRifxHeaderUnreadable;
+    if (ReadAt(container, 0, header, sizeof header) != 0) return kRifxHeaderUnreadable;
 
     int order = kBigEndian;
     BlockReader big(header, kBigEndian), little(header, kLittleEndian);
@@ -209,19 +209,19 @@ int OpenRifx(CFile& file, std::span<const std::uint32_t> acceptedForms, const st
     std::int64_t mapPosition = -1;
     if (recorded > 0 && recorded < containerSize) {
         std::uint8_t probe[kChunkHeaderSize];
-        if (ReadAt(file, recorded, probe, sizeof probe) != 0) return kRifxMapPositionUnreadable;
+        if (ReadAt(container, recorded, probe, sizeof probe) != 0) return kRifxMapPositionUnreadable;
         if (BlockReader(probe, order).Ordered32(0) == kTagMmap) mapPosition = recorded;
     }
     if (mapPosition < 0) {
         if (!IsDataSetting(offsetSetting)) return kRifxMapNotAtPosition;
-        if (int code = ScanForMap(file, order, recorded, containerSize, mapPosition); code != 0) return code;
+        if (int code = ScanForMap(container, order, recorded, containerSize, mapPosition); code != 0) return code;
         map.m_nShift = recorded - mapPosition;
     }
 
     std::int64_t length = 0;
-    if (ReadChunk(file, mapPosition, order, map.m_pMap, length) != 0) return kRifxMapUnreadable;
+    if (ReadChunk(container, mapPosition, order, map.m_pMap, length) != 0) return kRifxMapUnreadable;
     if (map.MapEntryCount() <= kKeySection) return kRifxKeysUnreadable;
-    if (ReadChunk(file, map.ChunkPosition(kKeySection), order, map.m_pKeys, length) != 0) {
+    if (ReadChunk(container, map.ChunkPosition(kKeySection), order, map.m_pKeys, length) != 0) {
         return kRifxKeysUnreadable;
     }
     if (map.MapTag(kKeySection) != kTagKeys || BlockReader(map.m_pKeys, order).Ordered32(0) != kTagKeys) {
@@ -239,7 +239,7 @@ int OpenRifx(CFile& file, std::span<const std::uint32_t> acceptedForms, const st
     }
     if (sordPosition != 0) {
         Block sord;
-        if (ReadChunk(file, sordPosition, order, sord, length) != 0) return kRifxSordUnreadable;
+        if (ReadChunk(container, sordPosition, order, sord, length) != 0) return kRifxSordUnreadable;
         map.m_nFirstMember = FirstMemberFromSord(sord);
     }
 
@@ -256,7 +256,7 @@ int OpenRifx(CFile& file, std::span<const std::uint32_t> acceptedForms, const st
         map.m_CastLibraries.push_back(library);
     }
     if (map.m_CastLibraries.empty()) return kRifxNoCastTable;
-    AssignFirstMembers(file, map, sordPosition != 0);
+    AssignFirstMembers(container, map, sordPosition != 0);
     return 0;
 }
 

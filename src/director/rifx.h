@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "director/chunk_io.h"
-#include "platform/file.h"
+#include "director/container.h"
 
 namespace mivo {
 
@@ -71,7 +71,7 @@ struct RifxMap {
     // `firstLibrary` first (when given) and then in every cast library in list order;
     // each library numbers its slots from its own first member. 0 with `found` empty
     // when no library has it; 18 when a cast table cannot be read.
-    int FindMemberChunk(CFile& file, int memberNumber, std::uint32_t tag,
+    int FindMemberChunk(const Container& container, int memberNumber, std::uint32_t tag,
                         std::optional<MemberChunk>& found, int firstLibrary = -1) const;
 
     // Builds the key index; OpenRifx calls it once the key table is read.
@@ -81,7 +81,7 @@ private:
     static std::uint64_t KeyOf(std::uint32_t owner, std::uint32_t tag) {
         return (std::uint64_t{owner} << 32) | tag;
     }
-    const Block* CastTable(CFile& file, std::size_t library, int& code) const;
+    const Block* CastTable(const Container& container, std::size_t library, int& code) const;
 
     // owner/tag -> section of the first entry with a nonzero map length, and of the
     // first entry whatever its length.
@@ -90,12 +90,12 @@ private:
     // Cast tables read by FindMemberChunk, kept for the life of this map (sized on first use).
     mutable std::vector<std::optional<Block>> m_castTables;
 
-    friend int OpenRifx(CFile&, std::span<const std::uint32_t>, const std::string&, RifxMap&);
+    friend int OpenRifx(const Container&, std::span<const std::uint32_t>, const std::string&, RifxMap&);
 };
 
 // Opens the container in `file`, accepting only the given form types. `offsetSetting`
 // is the profile's "offset" text: "data" (any case) allows a search for a misplaced map.
-int OpenRifx(CFile& file, std::span<const std::uint32_t> acceptedForms,
+int OpenRifx(const Container& container, std::span<const std::uint32_t> acceptedForms,
              const std::string& offsetSetting, RifxMap& map);
 
 }  // namespace mivo

@@ -11,7 +11,8 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "batch/dialog/wx_text.h"
+#include "gui/wx_text.h"
+#include "output/image_writer.h"
 #include "platform/file_error_text.h"
 #include "platform/message_sink.h"
 #include "platform/profile/profile.h"
@@ -60,13 +61,13 @@ void CMivoDoc::InitContents() {
     m_RenderState.m_Cache.Clear();
     // Read anew at every reset, so a changed profile applies to the next file opened.
     m_strOffsetOption = GetProfileString("Option", "offset", "zero");
-    m_bMovies = GetProfileString("Option", "movies", "0") == "1";
 }
 
 void CMivoDoc::ClearContents() {
     m_Image = BmpImage();
     m_SpareImage = BmpImage();
     std::vector<BitmapMember>().swap(m_Members);
+    m_Container = Container();
     ++m_nImageSerial;
     InitContents();
 }
@@ -109,8 +110,10 @@ bool CMivoDoc::DoOpenDocument(const wxString& file) {
 void CMivoDoc::Serialize(CFile& file, const std::string& path) {
     ClearContents();
     m_szFilePath = path;
-    const int code = ReadCast(file, 0, m_strOffsetOption, m_Members, m_nByteOrder,
-                              CastFormPolicy::ForPath(path, m_bMovies));
+    // A movie the user opened is read whatever the profile says; that setting is the
+    // batch run's.
+    int code = OpenContainer(file, m_Container);
+    if (code == 0) code = ReadCast(m_Container, 0, m_strOffsetOption, m_Members, m_nByteOrder, CastFormPolicy{true});
     if (code != 0) {
         ClearContents();
         char text[32];
@@ -125,13 +128,14 @@ void CMivoDoc::Serialize(CFile& file, const std::string& path) {
     }
     m_nMemberCount = static_cast<int>(m_Members.size());
     m_nCurrentMember = 1;
-    RenderMember(file);
+    RenderMember(m_Container);
+    if (!m_Container.InMemory()) m_Container = Container();  // the file is not kept open
 }
 
-void CMivoDoc::RenderMember(CFile& file) {
+void CMivoDoc::RenderMember(const Container& container) {
     const BitmapMember& member = m_Members[static_cast<std::size_t>(m_nCurrentMember - 1)];
     char label[kNameSize] = {};
-    const int code = RenderMemberImage(file, m_strOffsetOption, m_nByteOrder, member, m_szFilePath, m_RenderState,
+    const int code = RenderMemberImage(container, m_strOffsetOption, m_nByteOrder, member, m_szFilePath, m_RenderState,
                                        label, m_SpareImage);
     // Only now, with everything read, does the document describe the new member.
     m_nBitsPerPixel = member.m_nBitsPerPixel;
@@ -155,9 +159,13 @@ bool CMivoDoc::StepMember(int delta) {
     const int previous = std::exchange(m_nCurrentMember, next);
     wxBusyCursor wait;
     try {
-        CFile file(m_szFilePath, CFile::modeRead);
-        RenderMember(file);
-        file.Close();
+        if (m_Container.InMemory()) {
+            RenderMember(m_Container);
+        } else {
+            CFile file(m_szFilePath, CFile::modeRead);
+            RenderMember(file);
+            file.Close();
+        }
     } catch (const CFileException& error) {
         // The member on show and its details are still the previous one's.
         m_nCurrentMember = previous;
@@ -188,9 +196,7 @@ void CMivoDoc::OnFileSaveAs(wxCommandEvent&) {
 }
 
 void CMivoDoc::WriteImage(const std::string& path) const {
-    CFile file(path, CFile::modeCreate | CFile::modeWrite);
-    file.Write(m_Image.data(), m_Image.m_nSize);
-    file.Close();
+    WriteImageFile(path, m_Image, ImageFormatForPath(path));
 }
 
 }  // namespace mivo

@@ -31,7 +31,8 @@ public:
     void OnFileSaveAs(wxCommandEvent& event);
     // The framework would grey Save for a document that was never modified.
     void OnUpdateFileSave(wxUpdateUIEvent& event);
-    // The image on show, unchanged, in one write; throws CFileException.
+    // The image on show in one write, as PNG when the name ends in ".png", else as the
+    // BMP image unchanged; throws CFileException.
     void WriteImage(const std::string& path) const;
 
     // What the view shows. A member is on show while its size is known; its image
@@ -61,7 +62,7 @@ private:
     void ClearContents();
     // Loading from the file the framework opened.
     void Serialize(CFile& file, const std::string& path);
-    void RenderMember(CFile& file);
+    void RenderMember(const Container& container);
 
     std::string m_szFilePath;
     char m_szMemberName[kNameSize] = {};
@@ -80,9 +81,11 @@ private:
     int m_nMemberNumber = 0;
     int m_nCastIndex = 0;
     std::string m_strOffsetOption;
-    bool m_bMovies = false;
     int m_nByteOrder = 0;
     std::vector<BitmapMember> m_Members;
+    // A container expanded into memory is kept for the steps; one read straight from
+    // its file is read again from the file at every step.
+    Container m_Container;
     // The palette buffer for CLUTs in the open file and the external palette cache.
     MemberRenderState m_RenderState;
 

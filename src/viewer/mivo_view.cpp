@@ -8,9 +8,8 @@
 #include <wx/statusbr.h>
 #include <wx/settings.h>
 
-#include "app/resource.h"
-#include "batch/dialog/auto_conv_dlg.h"
-#include "batch/dialog/wx_text.h"
+#include "gui/title.h"
+#include "gui/wx_text.h"
 #include "viewer/bmp_to_image.h"
 #include "viewer/mivo_doc.h"
 
@@ -45,10 +44,6 @@ void CMivoCanvas::OnRightDown(wxMouseEvent& event) {
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMivoView, wxView);
-
-wxBEGIN_EVENT_TABLE(CMivoView, wxView)
-    EVT_MENU(ID_CONV, CMivoView::OnConv)
-wxEND_EVENT_TABLE()
 
 CMivoView::~CMivoView() {
     if (m_pCanvas) m_pCanvas->DetachView();
@@ -132,7 +127,7 @@ wxString CMivoView::MemberText() const {
 void CMivoView::OnChangeFilename() {
     wxWindow* frame = GetFrame();
     const wxDocument* doc = GetDocument();
-    if (frame && doc) frame->SetLabel(doc->GetUserReadableName() + " - " + kWindowTitle);
+    if (frame && doc) frame->SetLabel(MainWindowTitle(doc->GetUserReadableName()));
 }
 
 void CMivoView::OnLButtonDown() { Step(+1); }
@@ -148,7 +143,5 @@ void CMivoView::Step(int delta) {
         m_pCanvas->Refresh(true);
     }
 }
-
-void CMivoView::OnConv(wxCommandEvent&) { RunAutoConversionDialog(); }
 
 }  // namespace mivo

@@ -1,6 +1,7 @@
 #pragma once
 // The cast view: the member on show drawn 1:1 at the top left of a scrolled canvas
 // in the main window, its details in status panes 1 and 2, clicks to step.
+// The Auto Conversion dialog is the main window's command, not the view's.
 
 #include <wx/bitmap.h>
 #include <wx/docview.h>
@@ -47,8 +48,6 @@ public:
     // The next member (left button) or the previous one (right button).
     void OnLButtonDown();
     void OnRButtonDown();
-    // The Auto Conversion dialog; what is on show stays as it is.
-    void OnConv(wxCommandEvent& event);
 
     CMivoCanvas* GetCanvas() const { return m_pCanvas; }
     CMivoDoc* GetMivoDoc() const;
@@ -67,7 +66,6 @@ private:
     bool m_bBitmapKnown = false;
 
     wxDECLARE_DYNAMIC_CLASS(CMivoView);
-    wxDECLARE_EVENT_TABLE();
 };
 
 }  // namespace mivo

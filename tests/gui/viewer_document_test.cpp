@@ -279,13 +279,10 @@ TEST_P(Rejected, ShowsTheMessageAndLeavesTheDocumentEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Rejected,
-    ::testing::Values(RejectedFile{"Movie", "movie.dir", "File Invalid 12",
+    ::testing::Values(RejectedFile{"NotDirector", "notes.cst", "File Invalid 12",
                                    [](const std::string& path) {
-                                       fixture::CastBuilder movie(kBigEndian, kTagMV93);
-                                       fixture::BitmapSpec bitmapSpec;
-                                       bitmapSpec.bitmapData = testing::Pattern(8, 1);
-                                       movie.AddBitmap(0, 0, bitmapSpec);
-                                       movie.WriteTo(path);
+                                       const std::string text = "Words, and not a Director file at all.\n";
+                                       fixture::WriteFile(path, fixture::Bytes(text.begin(), text.end()));
                                    }},
                       RejectedFile{"NoBitmaps", "words.cst", "File void",
                                    [](const std::string& path) {

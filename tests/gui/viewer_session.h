@@ -36,6 +36,7 @@
 #include "app/mivo_app.h"
 #include "app/mivo_doc_manager.h"
 #include "director/byte_reader.h"
+#include "director/tags.h"
 #include "fixture/rifx_builder.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
@@ -269,6 +270,17 @@ inline std::vector<SampleMember> WriteSampleCast(const std::string& path, int or
         {20, 10, 4, "Frame 2 / 3 Size 20 x 10 Bits 4", "0-2 second S-0-1"},
         {50, 30, 1, "Frame 3 / 3 Size 50 x 30 Bits 1", "0-4 third S-1-0"},
     };
+}
+
+// A movie (the movie form type) with one 8 x 4 member of 8 bits.
+inline void WriteMovie(const std::string& path, int order = kLittleEndian) {
+    fixture::CastBuilder movie(order, kTagMV93);
+    fixture::BitmapSpec bitmapSpec;
+    bitmapSpec.width = 8;
+    bitmapSpec.height = 4;
+    bitmapSpec.bitmapData = Pattern(8 * 4, 1);
+    movie.AddBitmap(0, 0, bitmapSpec);
+    movie.WriteTo(path);
 }
 
 // A cast with one 1-bit member larger than the window.

@@ -1,6 +1,9 @@
 // The program as it starts: the command line, the main window's menus, toolbar and
 // status bar, the recent-file list kept in the profile, dropped files, the keys that
 // open, convert and end, and the About box.
+#include <fnmatch.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,18 @@ TEST(ViewerStartUp, AQuotedPathWithSpacesIsLoaded) {
     });
     EXPECT_EQ(session.Pane(1), members[0].frameText);
     EXPECT_EQ(session.Pane(2), members[0].memberText);
+}
+
+TEST(ViewerStartUp, AMovieOnTheCommandLineIsShownWhateverTheProfileSays) {
+    ViewerSession session;
+    const std::string path = session.Path("MOVIE.DIR");
+    testing::WriteMovie(path);
+    const std::string profile = "[Option]\nmovies=0\n";
+    fixture::WriteFile(session.ProfilePath(), fixture::Bytes(profile.begin(), profile.end()));
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    session.Paint();
+    EXPECT_EQ(session.Pane(1), "Frame 1 / 1 Size 8 x 4 Bits 8");
+    EXPECT_THAT(session.messages.messages(), IsEmpty());
 }
 
 TEST(ViewerStartUp, AFileThatCannotBeOpenedIsReportedAndTheProgramEnds) {
@@ -281,6 +296,20 @@ TEST(ViewerRecentFiles, TheListOfFourIsKeptInTheProfileAndOpensItsFiles) {
     EXPECT_THAT(RecentFilesInProfile(session.ProfilePath()), ElementsAre(paths[2], paths[4], paths[3], paths[1]));
 }
 
+TEST(ViewerRecentFiles, ARelativeCommandLinePathIsStoredAbsolute) {
+    ViewerSession session;
+    const std::string path = session.Path("relative.cst");
+    testing::WriteSampleCast(path);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(session.folder.path());
+    const bool started = session.Start("relative.cst");
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(session.Doc()->GetFilePath(), path);
+    session.End();
+    EXPECT_THAT(RecentFilesInProfile(session.ProfilePath()), ElementsAre(path));
+}
+
 TEST(ViewerRecentFiles, TheProfileKeepsItsOtherSettings) {
     ViewerSession session;
     fixture::WriteFile(session.ProfilePath(), {'[', 'O', 'p', 't', 'i', 'o', 'n', ']', '\n', 'o', 'f', 'f',
@@ -334,8 +363,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProfileCase{"MisplacedMapByDefault", "", "s.cst", true, kTagMC95, "File Invalid 18"},
                       ProfileCase{"MisplacedMapFoundWithDataInAnyCase", "[Option]\noffset=DATA\n", "s.cst", true,
                                   kTagMC95, ""},
-                      ProfileCase{"MovieByDefault", "", "m.dir", false, kTagMV93, "File Invalid 12"},
-                      ProfileCase{"MovieAccepted", "[Option]\nmovies=1\n", "m.dir", false, kTagMV93, ""}),
+                      // The movies setting is the batch run's: the viewer reads a movie it is given.
+                      ProfileCase{"MovieByDefault", "", "m.dir", false, kTagMV93, ""},
+                      ProfileCase{"MovieWithTheSettingOff", "[Option]\nmovies=0\n", "m.dir", false, kTagMV93, ""}),
     [](const ::testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });
 
 TEST(ViewerDrop, ADroppedFileIsOpenedLikeFileOpen) {
@@ -364,14 +394,43 @@ TEST(ViewerKeys, CtrlOShowsTheOpenDialogWithTheCastFilterAndOpensTheChosenFile) 
         testing::FileDialogDriver dialog("");
         session.CtrlKey('O');
         EXPECT_EQ(dialog.shown(), 1);
-        EXPECT_EQ(dialog.wildcard, "cst File (*.cst) ; cxt File (*.cxt)|*.cst;*.cxt|All files (*)|*");
+        EXPECT_EQ(dialog.wildcard, CMivoDocManager::OpenFilter());
+        EXPECT_TRUE(dialog.wildcard.StartsWith("Director files ("));
+        EXPECT_TRUE(dialog.wildcard.EndsWith("|cst File (*.cst) ; cxt File (*.cxt)|*.cst;*.cxt|All files (*)|*"));
         EXPECT_TRUE(dialog.style & wxFD_OPEN);
         EXPECT_EQ(session.Title(), "Untitled - MIVO");
     }
-    testing::FileDialogDriver dialog(path);
+    {
+        testing::FileDialogDriver dialog(path);
+        session.Command(ID_FILE_OPEN);
+        EXPECT_EQ(dialog.shown(), 1);
+        EXPECT_EQ(session.Title(), "chosen.cst - MIVO");
+    }
+    // A movie, whatever the profile's movies setting.
+    const std::string movie = session.Path("Movie.Dxr");
+    testing::WriteMovie(movie, kBigEndian);
+    testing::FileDialogDriver dialog(movie);
     session.Command(ID_FILE_OPEN);
-    EXPECT_EQ(dialog.shown(), 1);
-    EXPECT_EQ(session.Title(), "chosen.cst - MIVO");
+    EXPECT_EQ(session.Title(), "Movie.Dxr - MIVO");
+    session.Paint();
+    EXPECT_EQ(session.Pane(1), "Frame 1 / 1 Size 8 x 4 Bits 8");
+    EXPECT_THAT(session.messages.messages(), IsEmpty());
+}
+
+// The toolkit matches patterns case-sensitively, so the first filter must list every
+// Director extension in any letter case, and nothing else.
+TEST(ViewerOpenFilter, DirectorFilesAreListedInAnyLetterCase) {
+    const wxArrayString parts = wxSplit(CMivoDocManager::OpenFilter(), '|', 0);
+    ASSERT_GE(parts.size(), 2u);
+    const wxArrayString patterns = wxSplit(parts[1], ';', 0);
+    const auto listed = [&](const char* name) {
+        return std::any_of(patterns.begin(), patterns.end(),
+                           [&](const wxString& pattern) { return fnmatch(pattern.utf8_str(), name, 0) == 0; });
+    };
+    for (const char* name : {"a.cst", "UPPER.CST", "b.cxt", "c.Cct", "movie.dir", "MOVIE.DIR", "p.dxr", "shock.DCR"}) {
+        EXPECT_TRUE(listed(name)) << name;
+    }
+    for (const char* name : {"a.bmp", "cst", "a.cst.txt", "a.dirx"}) EXPECT_FALSE(listed(name)) << name;
 }
 
 TEST(ViewerKeys, CtrlXEndsTheProgramWithoutAsking) {

@@ -1,43 +1,102 @@
 #include "platform/profile/profile.h"
 
 #include <cstdlib>
+
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/sstream.h>
 #include <wx/wfstream.h>
 
 namespace mivo {
+namespace {
+
+constexpr const char* kRecentFileSection = "Recent File List";
+
+wxString EntryPath(const std::string& section, const std::string& key) {
+    return "/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key);
+}
+
+std::string RecentFileKey(int index) { return "File" + std::to_string(index + 1); }
+
+}  // namespace
 
 std::string ProfilePath() {
     if (const char* explicitPath = std::getenv("MIVO_PROFILE"); explicitPath && *explicitPath) {
         return explicitPath;
     }
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::string(home) + "/.config";
-    } else {
-        base = ".";
-    }
+    // Built by construction and appending: GCC 12 at -O3 warns falsely (-Wrestrict) when a
+    // short literal is assigned to a string.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base = xdg && *xdg ? std::string(xdg) : home && *home ? std::string(home) + "/.config" : std::string(1, '.');
     return base + "/mivo/MIVO.INI";
+}
+
+// Read and written through streams: the file-name constructor asks for the standard
+// paths, which need an application object that the command-line tool does not have.
+Profile::Profile() : m_strPath(ProfilePath()) {
+    const wxString path = wxString::FromUTF8(m_strPath);
+    if (wxFileName::FileExists(path)) {
+        wxLogNull quiet;  // an unreadable profile reads as absent, without a log line
+        wxFileInputStream stream(path);
+        if (stream.IsOk()) m_pConfig = std::make_unique<wxFileConfig>(stream);
+    }
+    if (!m_pConfig) {
+        wxStringInputStream empty(wxEmptyString);
+        m_pConfig = std::make_unique<wxFileConfig>(empty);
+    }
+}
+
+Profile::~Profile() = default;
+
+std::string Profile::GetString(const std::string& section, const std::string& key,
+                               const std::string& fallback) const {
+    wxString value;
+    if (!m_pConfig->Read(EntryPath(section, key), &value)) return fallback;
+    return std::string(value.utf8_str());
+}
+
+void Profile::SetString(const std::string& section, const std::string& key, const std::string& value) {
+    m_pConfig->Write(EntryPath(section, key), wxString::FromUTF8(value));
+}
+
+void Profile::DeleteEntry(const std::string& section, const std::string& key) {
+    m_pConfig->DeleteEntry(EntryPath(section, key), false);
+}
+
+std::vector<std::string> Profile::GetRecentFiles(int count) const {
+    std::vector<std::string> files;
+    for (int i = 0; i < count; ++i) {
+        const std::string file = GetString(kRecentFileSection, RecentFileKey(i), "");
+        if (!file.empty()) files.push_back(file);
+    }
+    return files;
+}
+
+void Profile::SetRecentFiles(const std::vector<std::string>& files, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (static_cast<std::size_t>(i) < files.size()) {
+            SetString(kRecentFileSection, RecentFileKey(i), files[static_cast<std::size_t>(i)]);
+        } else {
+            DeleteEntry(kRecentFileSection, RecentFileKey(i));
+        }
+    }
+}
+
+bool Profile::Flush() {
+    const wxFileName path(wxString::FromUTF8(m_strPath));
+    if (!path.DirExists() && !wxFileName::Mkdir(path.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) return false;
+    wxLogNull quiet;  // a profile that cannot be written is reported by the result
+    // Written whole to a temporary file that then replaces the profile, so a failed
+    // write leaves the old one.
+    wxTempFileOutputStream stream(path.GetFullPath());
+    return stream.IsOk() && m_pConfig->Save(stream) && stream.Commit();
 }
 
 std::string GetProfileString(const std::string& section, const std::string& key,
                              const std::string& fallback) {
-    const std::string path = ProfilePath();
-    if (!wxFileName::FileExists(wxString::FromUTF8(path))) return fallback;
-    // Read through a stream: the file-name constructor asks for the standard paths,
-    // which need an application object that the command-line tool does not have.
-    wxLogNull quiet;  // an unreadable profile reads as absent, without a log line
-    wxFileInputStream stream(wxString::FromUTF8(path));
-    if (!stream.IsOk()) return fallback;
-    wxFileConfig config(stream);
-    wxString value;
-    if (!config.Read("/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key), &value)) {
-        return fallback;
-    }
-    return std::string(value.utf8_str());
+    return Profile().GetString(section, key, fallback);
 }
 
 }  // namespace mivo

@@ -18,9 +18,9 @@
 #include <wx/treectrl.h>
 
 #include "batch/dialog/auto_conv_dlg.h"
-#include "batch/dialog/message_box.h"
 #include "batch/dialog/tree_path.h"
-#include "batch/dialog/wx_text.h"
+#include "gui/message_box.h"
+#include "gui/wx_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "batch/dialog/message_box.h"
+#include "gui/message_box.h"
 
 #include <wx/msgdlg.h>
 
-#include "batch/dialog/wx_text.h"
+#include "gui/wx_text.h"
 
 namespace mivo {
 

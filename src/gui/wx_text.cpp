@@ -1,4 +1,4 @@
-#include "batch/dialog/wx_text.h"
+#include "gui/wx_text.h"
 
 #include <wx/strconv.h>
 
