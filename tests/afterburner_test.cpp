@@ -8,6 +8,7 @@
 #include "director/afterburner.h"
 #include "director/container.h"
 #include "director/member_image.h"
+#include "director/rejection.h"
 #include "fixture/afterburner_builder.h"
 #include "fixture/rifx_builder.h"
 #include "support/case_names.h"
@@ -287,6 +288,15 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedCompressedFile,
                          ::testing::Combine(::testing::ValuesIn(kDamageCases),
                                             ::testing::Values(kBigEndian, kLittleEndian)),
                          CaseAndOrderName());
+
+TEST(DamagedCompressedFile, IsDescribedInWords) {
+    const Bytes whole = BaseFile(kBigEndian).Build();
+    FixtureFile fixture(Bytes(whole.begin(), whole.end() - 4));
+    Container container;
+    const int code = OpenContainer(fixture.file(), container);
+    ASSERT_EQ(code, kAfterburnerOffsetPastEnd);
+    EXPECT_EQ(DescribeRejection(container, code).text, "truncated: a compressed chunk lies past the end of the file");
+}
 
 TEST(DamagedCompressedFile, CutAnywhereNeverReadsOutsideTheFile) {
     const Bytes whole = BaseFile(kLittleEndian).Build();
