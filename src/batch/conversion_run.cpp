@@ -27,9 +27,7 @@ constexpr const char* kMetadataExtension = ".json";
 
 // The source's base name, with its extension kept unless it marks a cast (or is none).
 std::string OutputBaseName(const std::string& baseName, const std::string& extension) {
-    for (const char* dropped : {".cst", ".cxt", ".", ""}) {
-        if (EqualIgnoringCase(extension, dropped)) return baseName;
-    }
+    if (extension.size() <= 1 || HasCastExtension(extension)) return baseName;  // none, ".", or a cast's
     return baseName + extension;
 }
 
@@ -137,13 +135,17 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         Container source;
         int byteOrder = 0;
         int code = OpenContainer(file, source);
-        if (code == 0) {
+        const bool opened = code == 0;
+        if (opened) {
             code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies),
                             m_options.m_bMetadata ? &skipped : nullptr);
         }
         if (code != 0) {
             ++m_summary.m_nFilesRejected;
-            if (!m_options.m_bErrorSkip) AfxMessageBox(Format("File Invalid %d", code));
+            if (!m_options.m_bErrorSkip) {
+                AfxMessageBox(Format("File Invalid %d", code));
+                m_observer.OnFileRejected(path, DescribeRejection(opened ? source : Container(file), code));
+            }
             return code;
         }
         for (const SkippedMember& member : skipped) {
