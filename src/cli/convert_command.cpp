@@ -17,6 +17,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/progress_display.h"
+#include "cli/terminal_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 #include "platform/shell_folder.h"
@@ -42,7 +43,8 @@ constexpr const char* kUsage =
     "  --quiet          no progress display\n"
     "  -v               print the path of every BMP file written\n"
     "A FILE that is a folder stands for its cast files (.cst, .cxt), sorted by name.\n"
-    "Exit status: 0 every file converted, 1 some file rejected or without bitmaps,\n"
+    "Exit status: 0 every file converted, 1 some file rejected or without bitmaps, or\n"
+    "some member not written (it could not be decoded),\n"
     "2 usage error, 3 the run ended on a file-system error.\n";
 
 constexpr std::array<OptionSpec, 10> kConvertOptions{{
@@ -131,7 +133,7 @@ bool FolderFiles(const std::string& folder, bool allFiles, std::vector<std::stri
         if (allFiles || HasCastExtension(name)) names.push_back(name);
     }
     if (ec) {
-        std::fprintf(stderr, "mivo-cli convert: cannot read the folder %s: %s\n", folder.c_str(),
+        std::fprintf(stderr, "mivo-cli convert: cannot read the folder %s: %s\n", EscapeControls(folder).c_str(),
                      ec.message().c_str());
         return false;
     }
@@ -156,7 +158,7 @@ public:
         ++m_written;
         if (m_verbose) {
             m_progress.Clear();
-            std::fprintf(stdout, "%s\n", path.c_str());
+            std::fprintf(stdout, "%s\n", EscapeControls(path).c_str());
             std::fflush(stdout);
         }
         Draw();
@@ -167,7 +169,7 @@ public:
     }
     void Message(const std::string& text) {
         m_progress.Clear();
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fprintf(stderr, "%s\n", EscapeControls(text).c_str());
         std::fflush(stderr);
         m_progress.Redraw();
     }
@@ -214,7 +216,8 @@ int RunConvert(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(args.options.m_strDest, ec);
     if (ec || !fs::is_directory(args.options.m_strDest, ec)) {
-        std::fprintf(stderr, "mivo-cli convert: cannot create the folder %s: %s\n", args.options.m_strDest.c_str(),
+        std::fprintf(stderr, "mivo-cli convert: cannot create the folder %s: %s\n",
+                     EscapeControls(args.options.m_strDest).c_str(),
                      ec ? ec.message().c_str() : "not a folder");
         return kExitFileError;
     }
@@ -230,7 +233,7 @@ int RunConvert(int argc, char** argv) {
     AfxMessageBox(kConversionEndText);
 
     if (summary.m_bEndedOnFileError) return kExitFileError;
-    if (summary.m_nFilesRejected > 0) return kExitSomeFileFailed;
+    if (summary.m_nFilesRejected > 0 || summary.m_nMembersNotWritten > 0) return kExitSomeFileFailed;
     return kExitOk;
 }
 
