@@ -61,6 +61,10 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
 
     int counter = 0;
     for (std::size_t k = 1; k <= paths.size(); ++k) {
+        if (k > 1 && m_observer.StopRequested()) {
+            m_summary.m_bStopped = true;
+            break;
+        }
         const std::string& path = paths[k - 1];
         m_status.m_strInputPath = path;
         m_status.m_strOutputPath.clear();

@@ -58,6 +58,9 @@ public:
     // source file (kImageNotBuilt; the rest of that file is passed over too); it is
     // neither counted nor written.
     virtual void OnMemberNotBuilt(const std::string& /*path*/, int /*position*/, int /*code*/) {}
+    // Asked before every file after the first: true ends the run there, so that no
+    // file is left half converted.
+    virtual bool StopRequested() { return false; }
 };
 
 // What the front end shows once a run is over, whatever became of it.
@@ -69,6 +72,7 @@ struct ConversionSummary {
     bool m_bEndedOnFileError = false;
     int m_nFilesWritten = 0;
     int m_nMembersNotWritten = 0;  // could not be built, or beyond the output allowed
+    bool m_bStopped = false;  // the front end asked for the run to stop
 };
 
 class ConversionRun {
@@ -76,7 +80,7 @@ public:
     ConversionRun(ConversionOptions options, ConversionObserver& observer);
 
     // Converts the files in order. A file-system error ends the run; a file the cast
-    // reader rejects is passed over. The front end shows kConversionEndText afterwards.
+    // reader rejects is passed over; a stop the observer asks for ends it between files. The front end shows kConversionEndText afterwards.
     // With no destination folder nothing is done.
     ConversionSummary RunConversion(const std::vector<std::string>& paths);
     // One source file; 0 when handled, a reader's code (11 and above) or a file

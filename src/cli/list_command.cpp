@@ -1,7 +1,6 @@
 #include "cli/list_command.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "cli/arguments.h"
@@ -24,23 +23,11 @@ constexpr const char* kListUsage =
     "  --movies            also accept movies (profile: Option/movies=1)\n"
     "  --all               also the bitmap members that cannot be shown, with the reason\n"
     "  --json              one JSON document on standard output\n"
+    "  -h, --help          this text\n"
     "Exit status: 0 every file listed, 1 some file rejected or unreadable, 2 usage error.\n";
-
-constexpr std::array<OptionSpec, 5> kListOptions{{
-    {"offset", 0, true},
-    {"movies", 0, false},
-    {"all", 0, false},
-    {"json", 0, false},
-    {"help", 'h', false},
-}};
 
 bool IsOffsetValue(const std::string& value) {
     return EqualIgnoringCase(value, "zero") || EqualIgnoringCase(value, "data");
-}
-
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "mivo-cli list: %s\n%s", message.c_str(), kListUsage);
-    return kExitUsage;
 }
 
 // A message of the program's own, for one file, on standard error.
@@ -197,25 +184,24 @@ int ListFiles(const ListOptions& options) {
 }
 
 int RunList(int argc, char** argv) {
-    Arguments arguments;
-    std::string error;
-    if (!ParseArguments(argc, argv, kListOptions, arguments, error)) return UsageError(error);
-    if (arguments.Has("help")) {
-        std::fputs(kListUsage, stdout);
-        return kExitOk;
-    }
     ListOptions options;
-    if (std::optional<std::string> offset = arguments.Value("offset")) {
-        if (!IsOffsetValue(*offset)) return UsageError("--offset takes zero or data, not '" + *offset + "'");
-        options.offsetSetting = *offset;
+    std::string offset;
+    CommandLine line("list", kListUsage);
+    line.Value("--offset", offset);
+    line.Flag("--movies", options.acceptMovies);
+    line.Flag("--all", options.all);
+    line.Flag("--json", options.json);
+    if (std::optional<int> status = line.Parse(argc, argv)) return *status;
+
+    if (line.Given("offset")) {
+        if (!IsOffsetValue(offset)) return line.UsageError("--offset takes zero or data, not '" + offset + "'");
+        options.offsetSetting = offset;
     } else {
         options.offsetSetting = GetProfileString("Option", "offset", "zero");
     }
-    options.acceptMovies = arguments.Has("movies") || GetProfileString("Option", "movies", "0") == "1";
-    options.json = arguments.Has("json");
-    options.all = arguments.Has("all");
-    options.files = arguments.operands;
-    if (options.files.empty()) return UsageError("no FILE given");
+    options.acceptMovies = options.acceptMovies || GetProfileString("Option", "movies", "0") == "1";
+    options.files = line.Operands();
+    if (options.files.empty()) return line.UsageError("no FILE given");
     return ListFiles(options);
 }
 
