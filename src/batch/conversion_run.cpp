@@ -104,10 +104,14 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         Container source;
         int byteOrder = 0;
         int code = OpenContainer(file, source);
-        if (code == 0) code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies));
+        const bool opened = code == 0;
+        if (opened) code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies));
         if (code != 0) {
             ++m_summary.m_nFilesRejected;
-            if (!m_options.m_bErrorSkip) AfxMessageBox(Format("File Invalid %d", code));
+            if (!m_options.m_bErrorSkip) {
+                AfxMessageBox(Format("File Invalid %d", code));
+                m_observer.OnFileRejected(path, DescribeRejection(opened ? source : Container(file), code));
+            }
             return code;
         }
         if (members.empty()) {

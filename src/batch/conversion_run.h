@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "director/rejection.h"
 #include "output/image_writer.h"
 
 namespace mivo {
@@ -58,6 +59,8 @@ public:
     // source file (kImageNotBuilt; the rest of that file is passed over too); it is
     // neither counted nor written.
     virtual void OnMemberNotBuilt(const std::string& /*path*/, int /*position*/, int /*code*/) {}
+    // The cast reader rejected `path`; its message has been shown (only without Error Skip).
+    virtual void OnFileRejected(const std::string& /*path*/, const Rejection& /*why*/) {}
     // Asked before every file after the first: true ends the run there, so that no
     // file is left half converted.
     virtual bool StopRequested() { return false; }

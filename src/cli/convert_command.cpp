@@ -1,5 +1,4 @@
 // mivo-cli convert: one batch run over the files named on the command line.
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -15,11 +14,12 @@
 #include "batch/conversion_run.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/folder_operands.h"
 #include "cli/progress_display.h"
+#include "cli/rejection_line.h"
 #include "cli/terminal_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
-#include "platform/shell_folder.h"
 
 namespace mivo::cli {
 namespace {
@@ -101,27 +101,6 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     return std::nullopt;
 }
 
-// The files a folder argument stands for: its regular files (hidden ones too, not its
-// sub-folders), the cast files only unless `allFiles`, sorted by name.
-bool FolderFiles(const std::string& folder, bool allFiles, std::vector<std::string>& files) {
-    std::error_code ec;
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code statusError;
-        if (!fs::is_regular_file(it->path(), statusError)) continue;  // folders, and nothing that could block
-        const std::string name = it->path().filename().string();
-        if (allFiles || HasCastExtension(name)) names.push_back(name);
-    }
-    if (ec) {
-        std::fprintf(stderr, "mivo-cli convert: cannot read the folder %s: %s\n", EscapeControls(folder).c_str(),
-                     ec.message().c_str());
-        return false;
-    }
-    std::sort(names.begin(), names.end(), ShellNameLess);
-    for (const std::string& name : names) files.push_back((fs::path(folder) / name).string());
-    return true;
-}
-
 // Prints the run's messages and progress; the progress line is taken away before any
 // other line is written and drawn again afterwards.
 class CommandLineObserver : public ConversionObserver {
@@ -147,6 +126,7 @@ public:
         Message("warning: " + path + ": the member at position " + std::to_string(position) +
                 " could not be decoded (" + std::to_string(code) + "); passed over");
     }
+    void OnFileRejected(const std::string& /*path*/, const Rejection& why) override { Message(RejectionLine(why)); }
     void Message(const std::string& text) {
         m_progress.Clear();
         std::fprintf(stderr, "%s\n", EscapeControls(text).c_str());
@@ -185,12 +165,7 @@ int RunConvert(int argc, char** argv) {
 
     std::vector<std::string> sources;
     for (const std::string& file : args.files) {
-        std::error_code ec;
-        if (fs::is_directory(file, ec)) {
-            if (!FolderFiles(file, args.allFiles, sources)) return kExitFileError;
-        } else {
-            sources.push_back(file);
-        }
+        if (!AddOperandFiles("convert", file, args.allFiles, sources)) return kExitFileError;
     }
 
     std::error_code ec;
