@@ -7,6 +7,7 @@ packages=(
   libspng-dev libjpeg62-turbo-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
+  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev
   clang-14 libclang-rt-14-dev
 )
 missing=()
