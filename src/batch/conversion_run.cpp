@@ -21,9 +21,7 @@ constexpr int kAutoTrimMinDepth = 8;
 
 // The source's base name, with its extension kept unless it marks a cast (or is none).
 std::string OutputBaseName(const std::string& baseName, const std::string& extension) {
-    for (const char* dropped : {".cst", ".cxt", ".", ""}) {
-        if (EqualIgnoringCase(extension, dropped)) return baseName;
-    }
+    if (extension.size() <= 1 || HasCastExtension(extension)) return baseName;  // none, ".", or a cast's
     return baseName + extension;
 }
 
