@@ -196,15 +196,11 @@ INSTANTIATE_TEST_SUITE_P(Members, JpegMember,
                                             ::testing::Values(AlphaChunk::kNone, AlphaChunk::kStored,
                                                               AlphaChunk::kPacked)));
 
-TEST(JpegMember, OfAnotherSizeFillsWhatItCovers) {
-    const std::vector<std::uint8_t> jpeg = testing::EncodeJpeg(3, 2, Gradient(3, 2));
+// A smaller picture cannot fill the member's, as too little bitmap data cannot.
+TEST(JpegMember, LargerIsCutAndSmallerIsRefused) {
     fixture::BitmapSpec spec = Spec(32);
-    spec.mediaData = jpeg;
-    const Decoded smaller = Decode(kBigEndian, kAlphaVersion, spec);
-    ASSERT_EQ(smaller.built, 0);
-    const std::vector<std::uint32_t> source = testing::DecodeJpeg(jpeg);
-    EXPECT_EQ(smaller.picture->At(2, 1), source[5]);
-    EXPECT_EQ(smaller.picture->At(4, 2), 0u);
+    spec.mediaData = testing::EncodeJpeg(kWidth, kHeight - 1, Gradient(kWidth, kHeight - 1));
+    EXPECT_EQ(Decode(kBigEndian, kAlphaVersion, spec).built, kImageNotBuilt);
 
     spec.mediaData = testing::EncodeJpeg(40, 30, Gradient(40, 30));
     const Decoded larger = Decode(kBigEndian, kAlphaVersion, spec);

@@ -28,7 +28,7 @@ struct PassedOverRecord {
     int m_nPosition = 0;  // among the listed members; 0 for one the cast reader did not list
     int m_nMemberNumber = 0, m_nCastIndex = 0;
     std::string m_strName;
-    std::string m_strReason;  // a stable key: "empty_rectangle", ..., "not_built", "nothing_visible"
+    std::string m_strReason;  // a stable key: "empty_rectangle", ..., "not_built", "nothing_visible", "output_limit"
 };
 
 struct CastMetadata {
@@ -40,6 +40,7 @@ struct CastMetadata {
 // The reasons the batch run adds to the cast reader's.
 inline constexpr const char* kNotBuiltReason = "not_built";
 inline constexpr const char* kNothingVisibleReason = "nothing_visible";
+inline constexpr const char* kOutputLimitReason = "output_limit";  // beyond what one source file may write
 
 // The metadata as a JSON document (UTF-8, ending in a newline).
 std::string CastMetadataJson(const CastMetadata& metadata);

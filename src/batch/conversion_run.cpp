@@ -1,5 +1,6 @@
 #include "batch/conversion_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +73,11 @@ WrittenImageRecord ImageRecord(const std::string& outputPath, int position, cons
 
 ImageFormat ProfileImageFormat() {
     return ImageFormatFromName(GetProfileString("Option", "format", "bmp")).value_or(ImageFormat::kBmp);
+}
+
+void ConversionRun::SetOutputCount(int counter) {
+    m_status.m_nOutputCount = counter;
+    m_status.m_strOutputCount = counter > 0 ? Format("%i Files Output", counter) : std::string();
 }
 
 ConversionRun::ConversionRun(ConversionOptions options, ConversionObserver& observer)
@@ -160,6 +166,7 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         }
 
         const bool numbered = members.size() >= 2;
+        std::uint64_t written = 0;  // bytes of this source file's images
         for (std::size_t i = 1; i <= members.size(); ++i) {
             const BitmapMember& member = members[i - 1];
             const int position = static_cast<int>(i);
@@ -169,6 +176,7 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
                                              &paletteSource);
                 code != 0) {
                 // Never written: nothing of this member goes out, and it is not counted.
+                ++m_summary.m_nMembersNotWritten;
                 m_observer.OnMemberNotBuilt(path, position, code);
                 metadata.m_PassedOver.push_back(PassedOverRecord{position, member.m_nMemberNumber, member.m_nCastIndex,
                                                                  member.m_szName, kNotBuiltReason});
@@ -189,16 +197,38 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
                 continue;
             }
 
+            const int countBefore = counter;
             ++counter;
-            m_status.m_nOutputCount = counter;
-            m_status.m_strOutputCount = Format("%i Files Output", counter);
+            SetOutputCount(counter);
             std::string outputPath = folder + outputBase;
             if (numbered) outputPath += Format("_%03i", static_cast<int>(i));
             outputPath += ImageFormatExtension(m_options.m_Format);
             m_status.m_strOutputPath = outputPath;
             m_observer.ShowStatus(m_status);
             RequireFits(outputPath);
-            WriteImageFile(outputPath, image, m_options.m_Format, m_options.m_WriteOptions);
+            const std::uint64_t allowed = m_options.m_nMaxOutputBytes - std::min(written, m_options.m_nMaxOutputBytes);
+            const std::optional<std::uint64_t> size =
+                WriteImageFile(outputPath, image, m_options.m_Format, m_options.m_WriteOptions, allowed);
+            if (!size) {
+                // Beyond what one file may write: this member and the rest of the file are left out.
+                counter = countBefore;
+                SetOutputCount(counter);
+                m_status.m_strOutputPath.clear();
+                m_observer.ShowStatus(m_status);
+                m_summary.m_nMembersNotWritten += static_cast<int>(members.size() - i + 1);
+                m_observer.OnMemberNotBuilt(path, static_cast<int>(i), kImageNotBuilt);
+                if (m_options.m_bMetadata) {
+                    for (std::size_t rest = i; rest <= members.size(); ++rest) {
+                        const BitmapMember& left = members[rest - 1];
+                        metadata.m_PassedOver.push_back(PassedOverRecord{static_cast<int>(rest), left.m_nMemberNumber,
+                                                                         left.m_nCastIndex, left.m_szName,
+                                                                         kOutputLimitReason});
+                    }
+                    WriteMetadata(folder + outputBase, metadata);
+                }
+                return 0;
+            }
+            written += *size;
             ++m_summary.m_nFilesWritten;
             m_observer.OnFileWritten(outputPath);
             if (m_options.m_bMetadata) metadata.m_Images.push_back(ImageRecord(outputPath, position, member, label,

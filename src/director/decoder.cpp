@@ -283,6 +283,18 @@ void ReserveImage(BmpImage& image, std::int64_t size) {
     image.m_block.resize(wanted);
 }
 
+// The least bitmap data that can fill a picture: a repeat run of 2 bytes covers at
+// most 129 bytes of a row, and no run carries over into the next row. Real members
+// fill their pictures; data far shorter than this describes a picture it cannot fill,
+// and building it would only spend memory and disk on background.
+std::int64_t LeastBitmapData(const ImageLayout& layout, std::int64_t width, std::int64_t height) {
+    constexpr std::int64_t kRepeatRunBytes = 2;
+    constexpr std::int64_t kLongestRepeat = 129;
+    constexpr int kPlanesOf24Bit = 3;
+    const std::int64_t rowBytes = layout.sourceRow > 0 ? layout.sourceRow : kPlanesOf24Bit * width;
+    return kRepeatRunBytes * CeilDiv(rowBytes, kLongestRepeat) * height;
+}
+
 std::span<const std::uint8_t> ChunkData(const Block& chunk) {
     return std::span<const std::uint8_t>(chunk).subspan(static_cast<std::size_t>(kChunkHeaderSize));
 }
@@ -338,11 +350,17 @@ void DecodeAlpha(BlockReader data, AlphaSource source, std::int64_t width, std::
 // ---- JPEG members --------------------------------------------------------------
 
 // The picture from the media chunk, and the alpha chunk's bytes when there is one.
+// A JPEG smaller than the member's rectangle cannot fill its picture and is refused
+// before the image is allocated, as bitmap data too short for it is.
 bool BuildJpegImage(const Container& container, int byteOrder, const BitmapMember& member, const ImageLayout& layout,
-                    std::span<std::uint8_t> block, BmpImage& image) {
+                    std::int64_t size, BmpImage& image) {
     Block media;
     std::int64_t length = 0;
     if (ReadChunk(container, member.m_nMediaPos, byteOrder, media, length) != 0) return false;
+    const std::optional<JpegSize> jpegSize = ReadJpegSize(ChunkData(media));
+    if (!jpegSize || jpegSize->width < member.m_nWidth || jpegSize->height < member.m_nHeight) return false;
+    ReserveImage(image, size);
+    const std::span<std::uint8_t> block = std::span<std::uint8_t>(image.m_block).first(static_cast<std::size_t>(size));
     WriteHeaders(block, layout, member.m_nWidth, member.m_nHeight);
     if (!DecodeJpegIntoRows(ChunkData(media), block.data() + layout.headerSize, layout.stride, member.m_nWidth,
                             member.m_nHeight)) {
@@ -397,16 +415,18 @@ int BuildMemberImage(const Container& container, int byteOrder, const BitmapMemb
     const std::int64_t size = layout->headerSize + std::int64_t{member.m_nHeight} * layout->stride;
     if (size > kLargestImage) return kImageNotBuilt;
     try {
-        ReserveImage(image, size);
-        const std::span<std::uint8_t> block = std::span<std::uint8_t>(image.m_block).first(static_cast<std::size_t>(size));
         if (jpeg) {
-            if (!BuildJpegImage(container, byteOrder, member, *layout, block, image)) return kImageNotBuilt;
+            if (!BuildJpegImage(container, byteOrder, member, *layout, size, image)) return kImageNotBuilt;
             image.m_nSize = static_cast<std::uint32_t>(size);
             return 0;
         }
         Block bitmap;
         std::int64_t length = 0;
         if (ReadChunk(container, member.m_nBitmapPos, byteOrder, bitmap, length) != 0) return kImageNotBuilt;
+        const std::int64_t dataLength = std::ssize(bitmap) - kChunkHeaderSize;
+        if (dataLength < LeastBitmapData(*layout, member.m_nWidth, member.m_nHeight)) return kImageNotBuilt;
+        ReserveImage(image, size);
+        const std::span<std::uint8_t> block = std::span<std::uint8_t>(image.m_block).first(static_cast<std::size_t>(size));
 
         // A CLUT in the same file is read even when the caller has no buffer for it.
         PaletteBuffer local;

@@ -61,16 +61,40 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const 
     return true;
 }
 
+bool ReadHeader(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std::uint8_t> jpeg) {
+    if (setjmp(errors.back) != 0) return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    return jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+}
+
+// A decompressor whose errors come back to the function that set its jump.
+void Prepare(jpeg_decompress_struct& info, ErrorManager& errors) {
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = OnError;
+    errors.base.emit_message = IgnoreMessage;
+}
+
 }  // namespace
+
+std::optional<JpegSize> ReadJpegSize(std::span<const std::uint8_t> jpeg) {
+    if (jpeg.empty()) return std::nullopt;
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    Prepare(info, errors);
+    const bool read = ReadHeader(info, errors, jpeg);
+    const JpegSize size{info.image_width, info.image_height};
+    jpeg_destroy_decompress(&info);
+    if (!read) return std::nullopt;
+    return size;
+}
 
 bool DecodeJpegIntoRows(std::span<const std::uint8_t> jpeg, std::uint8_t* pixels, std::int64_t stride,
                         std::int64_t width, std::int64_t height) {
     if (jpeg.empty()) return false;
     jpeg_decompress_struct info{};
     ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnError;
-    errors.base.emit_message = IgnoreMessage;
+    Prepare(info, errors);
     std::vector<std::uint8_t> scanline;
     bool decoded = false;
     try {

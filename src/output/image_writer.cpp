@@ -64,12 +64,14 @@ std::optional<std::span<const std::uint8_t>> EncodeImage(const BmpImage& image, 
     return EntryFor(format).encode(image, options, scratch);
 }
 
-void WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
-                    const ImageWriteOptions& options) {
+std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
+                                            const ImageWriteOptions& options, std::uint64_t maxBytes) {
     std::vector<std::uint8_t> scratch;
     const std::optional<std::span<const std::uint8_t>> bytes = EncodeImage(image, format, options, scratch);
     if (!bytes) throw CFileException(CFileException::generic, 0, path);
+    if (bytes->size() > maxBytes) return std::nullopt;
     WriteWholeFile(path, bytes->data(), bytes->size());
+    return bytes->size();
 }
 
 }  // namespace mivo
