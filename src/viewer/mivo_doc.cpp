@@ -66,6 +66,8 @@ void CMivoDoc::ClearContents() {
     m_Image = BmpImage();
     m_SpareImage = BmpImage();
     std::vector<BitmapMember>().swap(m_Members);
+    std::vector<SkippedMember>().swap(m_Skipped);
+    std::vector<MemberRow>().swap(m_Rows);
     m_Container = Container();
     ++m_nImageSerial;
     InitContents();
@@ -112,7 +114,8 @@ void CMivoDoc::Serialize(CFile& file, const std::string& path) {
     // A movie the user opened is read whatever the profile says; that setting is the
     // batch run's.
     int code = OpenContainer(file, m_Container);
-    if (code == 0) code = ReadCast(m_Container, 0, m_strOffsetOption, m_Members, m_nByteOrder, CastFormPolicy{true});
+    if (code == 0) code = ReadCast(m_Container, 0, m_strOffsetOption, m_Members, m_nByteOrder, CastFormPolicy{true},
+                                    &m_Skipped);
     if (code != 0) {
         ClearContents();
         char text[32];
@@ -126,6 +129,7 @@ void CMivoDoc::Serialize(CFile& file, const std::string& path) {
         return;
     }
     m_nMemberCount = static_cast<int>(m_Members.size());
+    ListRows();
     m_nCurrentMember = 1;
     RenderMember(m_Container);
     if (!m_Container.InMemory()) m_Container = Container();  // the file is not kept open
@@ -152,19 +156,39 @@ void CMivoDoc::RenderMember(const Container& container) {
     ++m_nImageSerial;
 }
 
-bool CMivoDoc::StepMember(int delta) {
-    const int next = m_nCurrentMember + delta;
-    if (next < 1 || next > m_nMemberCount) return false;
-    const int previous = std::exchange(m_nCurrentMember, next);
+void CMivoDoc::ListRows() {
+    // Both lists are in cast order (library, then member number): merge them.
+    const auto key = [](const auto& member) { return std::make_pair(member.m_nCastIndex, member.m_nMemberNumber); };
+    m_Rows.reserve(m_Members.size() + m_Skipped.size());
+    std::size_t skipped = 0;
+    for (std::size_t i = 0; i < m_Members.size(); ++i) {
+        for (; skipped < m_Skipped.size() && key(m_Skipped[skipped]) < key(m_Members[i]); ++skipped) {
+            m_Rows.push_back({0, skipped});
+        }
+        m_Rows.push_back({static_cast<int>(i) + 1, 0});
+    }
+    for (; skipped < m_Skipped.size(); ++skipped) m_Rows.push_back({0, skipped});
+}
+
+template <typename Render>
+void CMivoDoc::WithContainer(Render&& render) const {
+    if (m_Container.InMemory()) {
+        render(m_Container);
+        return;
+    }
+    CFile file(m_szFilePath, CFile::modeRead);
+    render(Container(file));
+    file.Close();
+}
+
+bool CMivoDoc::StepMember(int delta) { return ShowMember(m_nCurrentMember + delta); }
+
+bool CMivoDoc::ShowMember(int position) {
+    if (position < 1 || position > m_nMemberCount) return false;
+    const int previous = std::exchange(m_nCurrentMember, position);
     wxBusyCursor wait;
     try {
-        if (m_Container.InMemory()) {
-            RenderMember(m_Container);
-        } else {
-            CFile file(m_szFilePath, CFile::modeRead);
-            RenderMember(file);
-            file.Close();
-        }
+        WithContainer([this](const Container& container) { RenderMember(container); });
     } catch (const CFileException& error) {
         // The member on show and its details are still the previous one's.
         m_nCurrentMember = previous;
@@ -172,6 +196,22 @@ bool CMivoDoc::StepMember(int delta) {
         return false;
     }
     return true;
+}
+
+int CMivoDoc::BuildImageOf(int position, MemberRenderState& state, BmpImage& image) const {
+    if (position < 1 || position > m_nMemberCount) return kImageNotBuilt;
+    int code = kImageNotBuilt;
+    try {
+        WithContainer([&](const Container& container) {
+            char label[kNameSize] = {};
+            code = RenderMemberImage(container, m_strOffsetOption, m_nByteOrder, GetMember(position), m_szFilePath,
+                                     state, label, image);
+        });
+    } catch (const CFileException&) {
+        // A picture the user did not ask for: no message, no image.
+        return kImageNotBuilt;
+    }
+    return code;
 }
 
 void CMivoDoc::OnFileSave(wxCommandEvent& event) { OnFileSaveAs(event); }
