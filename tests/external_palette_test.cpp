@@ -1,6 +1,7 @@
 // Palettes that live beside the opened cast: which file the lookup picks, every result
 // code, the cache, and the palette choice that the document and the batch run share.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -85,7 +86,12 @@ bool CacheIsEmpty(const ExternalPaletteCache& cache) {
 
 // ---- Which file, and the result codes --------------------------------------------
 
-enum class Kind { kPalette, kMoviePalette, kFolder, kNotRifx, kOtherMemberOnly, kFirstMemberFive };
+enum class Kind {
+    kPalette, kMoviePalette, kFolder, kNotRifx, kOtherMemberOnly, kFirstMemberFive,
+    kLinkOut,     // a link to a palette file outside the cast's folder
+    kLinkInside,  // a link to a palette file in a sub-folder of the cast's folder
+    kFifo,
+};
 
 struct Placed {
     const char* path;  // relative to the cast's folder
@@ -113,6 +119,17 @@ void Place(const fs::path& folder, const Placed& placed, int order) {
     case Kind::kNotRifx: fixture::WriteFile(path, Bytes(64, 'x')); break;
     case Kind::kOtherMemberOnly: WritePaletteFile(path, order, kTagMC95, kPaletteMember - 1); break;
     case Kind::kFirstMemberFive: WritePaletteFile(path, order, kTagMC95, 6, 5); break;
+    case Kind::kLinkOut: {
+        const fs::path outside = folder.parent_path() / "outside" / placed.path;
+        WritePaletteFile(outside.string(), order);
+        fs::create_symlink(outside, path);
+        break;
+    }
+    case Kind::kLinkInside:
+        WritePaletteFile((folder / "sub/real.cst").string(), order);
+        fs::create_symlink("sub/real.cst", path);
+        break;
+    case Kind::kFifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
     }
 }
 
@@ -174,6 +191,12 @@ const std::vector<LookupRow> kLookupRows = {
     {"FolderDoesNotCount", Names{"Pal.cst"}, 0, {{"Pal.cst", Kind::kFolder}, {"Pal.cxt", Kind::kPalette}}, 0,
      "Pal.cxt"},
     {"OnlyAFolder", Names{"Pal.cst"}, 0, {{"Pal.cst", Kind::kFolder}}, kPaletteFileMissing, ""},
+    // Hostile neighbours: nothing outside the cast's folder is read, and nothing blocks.
+    {"LinkLeadingOutWasFollowed", std::nullopt, 0, {{"shared.dir", Kind::kLinkOut}}, kPaletteFileMissing, ""},
+    {"LinkLeadingOutIsPassedForTheNextTrial", std::nullopt, 0,
+     {{"shared.dir", Kind::kLinkOut}, {"shared.cst", Kind::kPalette}}, 0, "shared.cst"},
+    {"LinkInsideTheFolderCounts", Names{"Pal.cst"}, 0, {{"Pal.cst", Kind::kLinkInside}}, 0, "Pal.cst"},
+    {"FifoSharedDirBlockedTheLookup", std::nullopt, 0, {{"shared.dir", Kind::kFifo}}, kPaletteFileMissing, ""},
     {"MovieIsReadLikeACast", std::nullopt, 0, {{"shared.dir", Kind::kMoviePalette}}, 0, "shared.dir"},
     {"NotAContainer", Names{"Pal.cst"}, 0, {{"Pal.cst", Kind::kNotRifx}}, 12, ""},
     {"NoSuchPaletteMember", Names{"Pal.cst"}, 0, {{"Pal.cst", Kind::kOtherMemberOnly}}, kPaletteMemberNotFound, ""},

@@ -1,6 +1,10 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +106,90 @@ TEST_F(FileTest, FileHeldByAnotherOpenerIsSharingViolation) {
     EXPECT_EQ(fs::file_size(folder / "data.bin"), 10u);
     holder.Close();
     EXPECT_EQ(CauseOfOpening(Path("data.bin"), CFile::modeRead), CFileException::none);
+}
+
+// ---- Names that are no regular file -------------------------------------------------
+
+// The cause of opening `path`, found by a child that an alarm ends: an open that would
+// block for ever fails the test instead of hanging it.
+constexpr int kBlocked = 254;
+
+int CauseOfOpeningWithin(const std::string& path, unsigned flags) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(10);
+        ::_exit(static_cast<int>(CauseOfOpening(path, flags)));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : kBlocked;
+}
+
+struct SpecialName {
+    const char* fault;  // what went wrong before such names were refused
+    std::function<std::string(const fs::path& folder)> make;  // returns the name to open
+    unsigned flags;
+};
+
+void PrintTo(const SpecialName& row, std::ostream* out) { *out << row.fault; }
+
+std::string MakeFifo(const fs::path& folder) {
+    const std::string path = (folder / "pipe.cst").string();
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+std::string MakeSocket(const fs::path& folder) {
+    const std::string path = (folder / "sock.cst").string();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);  // the name stays
+    return path;
+}
+
+// A link under an output name in dest/, leading to a file outside dest/.
+std::string MakeLinkOut(const fs::path& folder) {
+    fs::create_directories(folder / "dest");
+    std::ofstream(folder / "outside.txt") << "keep";
+    fs::create_symlink(folder / "outside.txt", folder / "dest/out.bmp");
+    return (folder / "dest/out.bmp").string();
+}
+
+class SpecialFile : public FileTest, public ::testing::WithParamInterface<SpecialName> {};
+
+TEST_P(SpecialFile, IsRefusedAtOnceAsAccessDenied) {
+    const std::string path = GetParam().make(folder);
+    EXPECT_EQ(CauseOfOpeningWithin(path, GetParam().flags), CFileException::accessDenied);
+}
+
+constexpr unsigned kCreate = CFile::modeCreate | CFile::modeWrite;
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SpecialFile,
+    ::testing::Values(
+        SpecialName{"FifoSourceBlockedTheReader", MakeFifo, CFile::modeRead},
+        SpecialName{"FifoOutputBlockedTheWriter", MakeFifo, kCreate},
+        SpecialName{"SocketSourceWasAGenericError", MakeSocket, CFile::modeRead},
+        SpecialName{"DeviceSourceWasRead", [](const fs::path&) { return std::string("/dev/zero"); }, CFile::modeRead},
+        SpecialName{"DeviceOutputWasWritten", [](const fs::path&) { return std::string("/dev/null"); }, kCreate},
+        SpecialName{"LinkOutputWasFollowed", MakeLinkOut, kCreate},
+        SpecialName{"FolderOutput", [](const fs::path& f) { return f.string(); }, kCreate}),
+    [](const auto& info) { return std::string(info.param.fault); });
+
+TEST_F(FileTest, LinkUnderAnOutputNameLeavesItsTargetAlone) {
+    const std::string link = MakeLinkOut(folder);
+    EXPECT_EQ(CauseOfOpening(link, kCreate), CFileException::accessDenied);
+    EXPECT_EQ(fs::file_size(folder / "outside.txt"), 4u);
+}
+
+TEST_F(FileTest, SourcesAreReadThroughLinks) {
+    fs::create_symlink(folder / "data.bin", folder / "link.cst");
+    CFile file(Path("link.cst"), CFile::modeRead);
+    EXPECT_EQ(file.GetLength(), 10);
 }
 
 TEST(FileErrorText, NamesAndCodesOfCauses) {

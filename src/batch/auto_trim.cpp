@@ -2,41 +2,16 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <span>
 
-#include "director/byte_reader.h"
+#include "director/bmp_header.h"
 
 namespace mivo {
 namespace {
 
-constexpr std::int64_t kInfoEnd = 54;  // file header and info header
-constexpr std::int64_t kIndexedHeader = kInfoEnd + 256 * 4;
+constexpr std::int64_t kIndexedHeader = kBmpColorTableOffset + 256 * kBmpColorEntrySize;
 constexpr int kNearWhite = 192;
-
-// The header fields AutoTrim uses, read only where they lie inside the image.
-struct BmpFields {
-    std::int64_t offBits = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    int bitCount = 0;
-};
-
-// False when the headers do not fit the image.
-bool ReadFields(std::span<const std::uint8_t> image, BmpFields& fields) {
-    BlockReader reader(image, kLittleEndian);
-    fields.offBits = reader.Ordered32(10);
-    fields.width = static_cast<std::int32_t>(reader.Ordered32(18));
-    fields.height = static_cast<std::int32_t>(reader.Ordered32(22));
-    fields.bitCount = reader.U8(28) | (reader.U8(29) << 8);
-    return reader.ok() && reader.Has(0, kInfoEnd);
-}
-
-void Put32(std::uint8_t* at, std::uint32_t v) {
-    at[0] = std::uint8_t(v);
-    at[1] = std::uint8_t(v >> 8);
-    at[2] = std::uint8_t(v >> 16);
-    at[3] = std::uint8_t(v >> 24);
-}
 
 // Neither near white (all three bytes 192 or more) nor dark: the OR of the bytes, a
 // signed comparison, above the level.
@@ -45,8 +20,6 @@ bool IsVisible(std::uint8_t b, std::uint8_t g, std::uint8_t r, int level) {
     const int any = b | g | r;
     return all < kNearWhite && any > level;
 }
-
-std::int64_t Stride(std::int64_t width, int bytesPerPixel) { return ((width * bytesPerPixel + 3) >> 2) << 2; }
 
 struct Box {
     std::int64_t x0, x1, y0, y1;
@@ -105,23 +78,24 @@ bool FindBox(std::int64_t w, std::int64_t h, Visible visible, Box& box) {
 
 int AutoTrim(std::uint8_t* image, std::uint32_t& imageSize, int trimLevel) {
     const std::span<const std::uint8_t> bytes(image, imageSize);
-    BmpFields f;
     // A header that does not fit its image leaves nothing safe to look at: written as it is.
-    if (!ReadFields(bytes, f)) return 1;
-    if (f.bitCount < 8) return 1;
-    const std::int64_t w = f.width, h = f.height;
+    std::optional<BmpHeader> header = ReadBmpHeader(bytes);
+    if (!header) return 1;
+    if (header->m_nBitCount < 8) return 1;
+    const std::int64_t w = header->m_nWidth, h = header->m_nHeight;
     if (w <= 0 || h <= 0) return 0;
 
-    const bool indexed = f.bitCount < 16;
+    const bool indexed = header->m_nBitCount < 16;
     const int p = indexed ? 1 : 3;
-    const std::int64_t headerSize = indexed ? kIndexedHeader : kInfoEnd;
-    const std::int64_t stride = Stride(w, p);
+    const std::int64_t headerSize = indexed ? kIndexedHeader : kBmpColorTableOffset;
+    const std::int64_t stride = BmpStride(w, 8 * p);
+    const std::int64_t offBits = header->m_nPixelOffset;
     // The pixel rows must lie behind the headers and colour table and inside the image.
-    if (f.offBits < headerSize || f.offBits > std::int64_t{imageSize} ||
-        h > (std::int64_t{imageSize} - f.offBits) / stride) {
+    if (offBits < headerSize || offBits > std::int64_t{imageSize} ||
+        h > (std::int64_t{imageSize} - offBits) / stride) {
         return 1;
     }
-    std::uint8_t* const pixels = image + f.offBits;
+    std::uint8_t* const pixels = image + offBits;
 
     Box box{};
     bool any = false;
@@ -129,7 +103,7 @@ int AutoTrim(std::uint8_t* image, std::uint32_t& imageSize, int trimLevel) {
         // Only the colour table entry counts, so the rule is decided once per entry.
         std::array<bool, 256> visibleEntry{};
         for (std::size_t i = 0; i < visibleEntry.size(); ++i) {
-            const std::uint8_t* q = image + kInfoEnd + 4 * i;
+            const std::uint8_t* q = image + kBmpColorTableOffset + kBmpColorEntrySize * i;
             visibleEntry[i] = IsVisible(q[0], q[1], q[2], trimLevel);
         }
         any = FindBox(w, h, [&](std::int64_t x, std::int64_t y) { return visibleEntry[pixels[y * stride + x]]; },
@@ -146,7 +120,7 @@ int AutoTrim(std::uint8_t* image, std::uint32_t& imageSize, int trimLevel) {
     if (box.x0 == 0 && box.x1 == w - 1 && box.y0 == 0 && box.y1 == h - 1) return 1;
 
     const std::int64_t newWidth = box.x1 - box.x0 + 1, newHeight = box.y1 - box.y0 + 1;
-    const std::int64_t newStride = Stride(newWidth, p);
+    const std::int64_t newStride = BmpStride(newWidth, 8 * p);
     const auto n = static_cast<std::size_t>(newWidth * p);
     const auto padding = static_cast<std::size_t>(newStride) - n;
     for (std::int64_t k = 0; k < newHeight; ++k) {
@@ -158,9 +132,10 @@ int AutoTrim(std::uint8_t* image, std::uint32_t& imageSize, int trimLevel) {
 
     const auto newSize = static_cast<std::uint32_t>(headerSize + newStride * newHeight);
     imageSize = newSize;
-    Put32(image + 2, newSize);
-    Put32(image + 18, static_cast<std::uint32_t>(newWidth));
-    Put32(image + 22, static_cast<std::uint32_t>(newHeight));
+    header->m_nFileSize = newSize;
+    header->m_nWidth = static_cast<std::int32_t>(newWidth);
+    header->m_nHeight = static_cast<std::int32_t>(newHeight);
+    WriteBmpHeader(std::span<std::uint8_t>(image, kBmpColorTableOffset), *header);
     return 1;
 }
 

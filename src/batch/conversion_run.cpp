@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <utility>
 
 #include "batch/auto_trim.h"
@@ -39,21 +38,6 @@ void RequireFits(const std::string& path) {
     if (path.size() >= kMaxPath) throw CFileException(CFileException::badPath, ENAMETOOLONG, path);
 }
 
-// The whole image in one write. A file left part-written (disk full) is removed, so
-// no truncated BMP stays behind; the exception then goes on to the run's handler.
-void WriteImage(const std::string& path, const BmpImage& image) {
-    CFile output(path, CFile::modeCreate | CFile::modeWrite);
-    try {
-        output.Write(image.data(), image.m_nSize);
-        output.Close();
-    } catch (const CFileException&) {
-        output.Close();
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        throw;
-    }
-}
-
 }  // namespace
 
 ConversionRun::ConversionRun(ConversionOptions options, ConversionObserver& observer)
@@ -67,8 +51,7 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
     m_status = ConversionStatus{};
     m_observer.ShowStatus(m_status);
 
-    std::string folder = m_options.m_strDest;
-    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+    const std::string folder = WithTrailingSeparator(m_options.m_strDest);
 
     int counter = 0;
     for (std::size_t k = 1; k <= paths.size(); ++k) {
@@ -79,8 +62,7 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
         m_status.m_strInputCount = Format("%i Files Input", m_status.m_nInputCount);
         m_observer.ShowStatus(m_status);
 
-        const std::size_t separator = path.find_last_of("\\/");
-        const std::string fileName = separator == std::string::npos ? path : path.substr(separator + 1);
+        const std::string fileName = FileNameOf(path);
         const std::size_t dot = fileName.rfind('.');
         const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
         const std::string baseName = fileName.substr(0, fileName.size() - extension.size());
@@ -145,11 +127,11 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
             m_status.m_strOutputCount = Format("%i Files Output", counter);
             std::string outputPath = folder + outputBase;
             if (numbered) outputPath += Format("_%03i", static_cast<int>(i));
-            outputPath += ".bmp";
+            outputPath += ImageFormatExtension(m_options.m_Format);
             m_status.m_strOutputPath = outputPath;
             m_observer.ShowStatus(m_status);
             RequireFits(outputPath);
-            WriteImage(outputPath, image);
+            WriteImageFile(outputPath, image, m_options.m_Format, m_options.m_WriteOptions);
             ++m_summary.m_nFilesWritten;
             m_observer.OnFileWritten(outputPath);
         }

@@ -1,5 +1,5 @@
 #pragma once
-// The batch conversion run: every bitmap member of every source file into a BMP
+// The batch conversion run: every bitmap member of every source file into an image
 // file of its own in the destination folder. Its front ends (the Auto Conversion
 // dialog, mivo-cli convert) give it options and a status display; its messages go
 // to the platform's message sink.
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "output/image_writer.h"
+
 namespace mivo {
 
 struct ConversionOptions {
@@ -17,6 +19,9 @@ struct ConversionOptions {
     bool m_bAutoTrim = false;   // crop members of depth 8 or more
     int m_nTrimLevel = 8;
     bool m_bMovies = false;     // the cast reader accepts movies whatever their name
+    ImageFormat m_Format = ImageFormat::kBmp;
+    ImageWriteOptions m_WriteOptions;
+    bool m_bMetadata = false;   // a NAME.json per cast beside its images
     // The profile's "offset" setting is read anew for every file unless this is set.
     std::optional<std::string> m_strOffsetOverride;
 };
@@ -38,7 +43,7 @@ public:
     virtual ~ConversionObserver() = default;
     // The status texts changed; show them at once.
     virtual void ShowStatus(const ConversionStatus& status) = 0;
-    // A BMP file was written completely.
+    // An image file was written completely.
     virtual void OnFileWritten(const std::string& /*path*/) {}
     // The image of the member at 1-based `position` of `path` could not be built
     // (BuildMemberImage's `code`); it is passed over, neither counted nor written.

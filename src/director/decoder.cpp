@@ -6,15 +6,13 @@
 #include <new>
 #include <optional>
 
+#include "director/bmp_header.h"
 #include "director/byte_reader.h"
 #include "director/chunk_io.h"
 
 namespace mivo {
 namespace {
 
-constexpr std::int64_t kFileHeaderSize = 14;
-constexpr std::int64_t kColorTableOffset = 54;  // file header and info header
-constexpr std::int64_t kInfoHeaderSize = kColorTableOffset - kFileHeaderSize;
 constexpr std::int64_t kLargestImage = std::int64_t{1} << 30;
 
 // How a member of one depth becomes a BMP image.
@@ -45,32 +43,19 @@ std::optional<ImageLayout> LayoutFor(int depth, std::int64_t width) {
 
 // ---- Headers -------------------------------------------------------------------
 
-void Put16(std::uint8_t* at, std::uint32_t v) {
-    at[0] = std::uint8_t(v);
-    at[1] = std::uint8_t(v >> 8);
-}
-
-void Put32(std::uint8_t* at, std::uint32_t v) {
-    Put16(at, v);
-    Put16(at + 2, v >> 16);
-}
-
-// BITMAPFILEHEADER and BITMAPINFOHEADER; the colour table and pixel area cleared.
+// The headers; the colour table and pixel area cleared.
 void WriteHeaders(std::span<std::uint8_t> image, const ImageLayout& layout, std::int64_t width,
                   std::int64_t height) {
     const std::int64_t size = layout.headerSize + height * layout.stride;
-    std::uint8_t* p = image.data();
-    std::memset(p, 0, static_cast<std::size_t>(size));
-    p[0] = 'B';
-    p[1] = 'M';
-    Put32(p + 2, static_cast<std::uint32_t>(size));
-    Put32(p + 10, static_cast<std::uint32_t>(layout.headerSize));
-    Put32(p + 14, static_cast<std::uint32_t>(kInfoHeaderSize));
-    Put32(p + 18, static_cast<std::uint32_t>(width));
-    Put32(p + 22, static_cast<std::uint32_t>(height));
-    Put16(p + 26, 1);
-    Put16(p + 28, static_cast<std::uint32_t>(layout.bitCount));
-    Put32(p + 46, static_cast<std::uint32_t>(layout.colorEntries));
+    std::memset(image.data(), 0, static_cast<std::size_t>(size));
+    BmpHeader header;
+    header.m_nFileSize = static_cast<std::uint32_t>(size);
+    header.m_nPixelOffset = static_cast<std::uint32_t>(layout.headerSize);
+    header.m_nWidth = static_cast<std::int32_t>(width);
+    header.m_nHeight = static_cast<std::int32_t>(height);
+    header.m_nBitCount = static_cast<std::uint16_t>(layout.bitCount);
+    header.m_nColorsUsed = static_cast<std::uint32_t>(layout.colorEntries);
+    WriteBmpHeader(image, header);
 }
 
 // ---- Pixel rows ----------------------------------------------------------------
@@ -302,7 +287,7 @@ void DecodeBitmap(const std::span<const std::uint8_t>* clutEntries, int paletteI
     WriteHeaders(image, *layout, width, height);
     if (layout->colorEntries > 0) {
         FillColorTable(clutEntries, paletteId, depth,
-                       image.subspan(kColorTableOffset, static_cast<std::size_t>(headerSize - kColorTableOffset)));
+                       image.subspan(kBmpColorTableOffset, static_cast<std::size_t>(headerSize - kBmpColorTableOffset)));
     }
     const Rows rows{image.data() + headerSize, stride, height};
     DecodePixels(BlockReader(data), rows, depth, width, layout->sourceRow);
@@ -311,6 +296,9 @@ void DecodeBitmap(const std::span<const std::uint8_t>* clutEntries, int paletteI
 int BuildMemberImage(const Container& container, int byteOrder, const BitmapMember& member, PaletteBuffer* palette,
                      char (&paletteLabel)[kNameSize], BmpImage& image) {
     image.m_nSize = 0;
+    image.m_nDepth = member.m_nBitsPerPixel;
+    image.m_alpha.clear();
+    image.m_AlphaKind = AlphaKind::kNone;
     const std::optional<ImageLayout> layout = LayoutFor(member.m_nBitsPerPixel, member.m_nWidth);
     if (!layout || member.m_nWidth <= 0 || member.m_nHeight <= 0) return kImageNotBuilt;
     const std::int64_t size = layout->headerSize + std::int64_t{member.m_nHeight} * layout->stride;

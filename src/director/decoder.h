@@ -12,11 +12,26 @@
 
 namespace mivo {
 
+// What a member's alpha holds: the first byte of each 32-bit pixel in files that
+// carry alpha, or a JPEG member's alpha chunk.
+enum class AlphaKind {
+    kNone,     // the member has no alpha
+    kOpaque,   // 255 in every pixel
+    kVarying,
+    kZero,     // 0 in every pixel: not meant as alpha, so the picture is taken as opaque
+};
+
 // The image block and the size of the image in it; the block is reused while large
 // enough and replaced only by a larger one.
 struct BmpImage {
     std::vector<std::uint8_t> m_block;
     std::uint32_t m_nSize = 0;
+    // The member's own bit depth (2-bit members have 4-bit BMP rows); 0 when unknown.
+    int m_nDepth = 0;
+    // One byte a pixel, top row first, as wide and high as the BMP rows; empty when
+    // m_AlphaKind is kNone. Cropped together with the rows.
+    std::vector<std::uint8_t> m_alpha;
+    AlphaKind m_AlphaKind = AlphaKind::kNone;
 
     const std::uint8_t* data() const { return m_block.data(); }
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -21,17 +20,6 @@ constexpr std::int64_t kNamesBase = 12;
 constexpr std::size_t kExtensionLength = 4;
 constexpr const char* kSharedCast = "shared.dir";
 constexpr std::array<const char*, 4> kTrialExtensions{".dir", ".dxr", ".cst", ".cxt"};
-
-// The opened file's folder with its separator; a bare drive prefix when it has no
-// folder part; nothing otherwise.
-std::string FolderOf(const std::string& path) {
-    const std::size_t separator = path.find_last_of("\\/");
-    if (separator != std::string::npos) return path.substr(0, separator + 1);
-    if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
-        return path.substr(0, 2);
-    }
-    return {};
-}
 
 bool StartsWithUnknown(const std::string& name) {
     static constexpr std::size_t kLength = 7;  // "Unknown"
@@ -58,21 +46,23 @@ int LibraryName(const Container& container, int byteOrder, std::int64_t position
     return 0;
 }
 
-// Whether a file (not a folder) is at `path`, matching its last component without
-// regard to case when the exact name is not there; `found` receives the real path.
-bool Exists(const std::string& path, std::string& found) {
+// Whether a palette file can be at `path`: a regular file inside `folder`, found
+// without regard to the case of its last component when the exact name is not there;
+// `found` receives the path that was found. A link that leads out of the folder, or to
+// a FIFO or a device, counts as nothing there.
+bool Exists(const std::string& folder, const std::string& path, std::string& found) {
     if (path.size() >= kMaxPath) return false;
-    return FindFileIgnoringCase(path, found);
+    return FindFileIgnoringCase(path, found) && IsRegularFileWithin(found, folder);
 }
 
 // The palette file for the member: the candidate itself, else the candidate with the
 // last four characters of its file name replaced by each extension in turn.
 int ResolvePaletteFile(const std::string& folder, const std::string& fileName, std::string& found) {
-    if (Exists(folder + fileName, found)) return 0;
+    if (Exists(folder, folder + fileName, found)) return 0;
     if (fileName.size() < kExtensionLength) return kPaletteFileMissing;
     const std::string stem = folder + fileName.substr(0, fileName.size() - kExtensionLength);
     for (const char* extension : kTrialExtensions) {
-        if (Exists(stem + extension, found)) return 0;
+        if (Exists(folder, stem + extension, found)) return 0;
     }
     return kPaletteFileMissing;
 }

@@ -11,9 +11,9 @@
 
 namespace mivo {
 
-CFileException::CFileException(Cause cause, int osError, const std::string& path)
-    : std::runtime_error("file error on " + path), m_cause(cause), m_lOsError(osError),
-      m_strFileName(path) {}
+CFileException::CFileException(Cause cause, int osError, const std::string& path, const std::string& detail)
+    : std::runtime_error(detail.empty() ? "file error on " + path : path + detail), m_cause(cause),
+      m_lOsError(osError), m_strFileName(path) {}
 
 CFileException::Cause CFileException::CauseFromErrno(int error, const std::string& path) {
     switch (error) {
@@ -50,23 +50,55 @@ CFile::CFile(const std::string& path, unsigned flags) { Open(path, flags); }
 
 CFile::~CFile() { Close(); }
 
+namespace {
+
+// What stands at an opened name, when it is no regular file. A read from a FIFO or a
+// device could wait for ever, and writing into one would not make a file; a link is
+// never followed to create an output, so nothing outside the destination is touched.
+const char* SpecialKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    return "not a regular file";
+}
+
+}  // namespace
+
 void CFile::Open(const std::string& path, unsigned flags) {
     Close();
     m_path = path;
-    int osFlags = O_CLOEXEC;
+    // Non-blocking, so that opening a FIFO or a device returns at once and is refused
+    // below instead of waiting for a writer or a reader.
+    int osFlags = O_CLOEXEC | O_NONBLOCK;
     if (flags & modeWrite) {
-        osFlags |= O_WRONLY;
+        osFlags |= O_WRONLY | O_NOFOLLOW;
         if (flags & modeCreate) osFlags |= O_CREAT;
     } else {
         osFlags |= O_RDONLY;
     }
     int fd = ::open(path.c_str(), osFlags, 0666);
-    if (fd < 0) ThrowFromErrno(errno);
+    if (fd < 0) {
+        const int error = errno;
+        // ELOOP from O_NOFOLLOW, ENXIO from a FIFO without a reader or a socket: the
+        // name is there but is no file.
+        struct stat there {};
+        const bool linkRefused = error == ELOOP && (flags & modeWrite);
+        if ((linkRefused || error == ENXIO) && ::lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+            ThrowNotRegular(there.st_mode, error);
+        }
+        ThrowFromErrno(error);
+    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
         ::close(fd);
         ThrowFromErrno(error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        ThrowNotRegular(info.st_mode, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
@@ -175,6 +207,11 @@ std::int64_t CFile::GetLength() const {
 
 void CFile::ThrowFromErrno(int error) const {
     throw CFileException(CFileException::CauseFromErrno(error, m_path), error, m_path);
+}
+
+void CFile::ThrowNotRegular(unsigned mode, int error) const {
+    throw CFileException(CFileException::accessDenied, error, m_path,
+                         std::string(" is ") + SpecialKind(static_cast<mode_t>(mode)));
 }
 
 }  // namespace mivo

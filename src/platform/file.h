@@ -2,7 +2,8 @@
 // The file object the Director reading code, the batch run and the document use:
 // binary files opened by path, held under an advisory exclusive lock while open
 // (so a file another opener holds fails to open), with seeks that report the
-// position reached and reads that report the count read.
+// position reached and reads that report the count read. Only regular files are
+// opened; outputs are created without following a symbolic link.
 
 #include <cstdint>
 #include <stdexcept>
@@ -31,7 +32,8 @@ public:
         endOfFile,
     };
 
-    CFileException(Cause cause, int osError, const std::string& path);
+    // `detail` says what was wrong with the file when errno alone would not.
+    CFileException(Cause cause, int osError, const std::string& path, const std::string& detail = {});
 
     Cause m_cause;
     int m_lOsError;
@@ -74,6 +76,9 @@ public:
 
 private:
     [[noreturn]] void ThrowFromErrno(int error) const;
+    // A name that is no regular file (folder, FIFO, device, socket, link) is refused,
+    // as accessDenied, before anything is read from or written to it.
+    [[noreturn]] void ThrowNotRegular(unsigned mode, int error) const;
     std::size_t ReadFromFile(std::int64_t position, char* out, std::size_t count);
 
     static constexpr std::size_t kReadAhead = 64 * 1024;

@@ -42,9 +42,33 @@ bool FindFileIgnoringCase(const std::string& path, std::string& found) {
     return false;
 }
 
+bool IsRegularFileWithin(const std::string& path, const std::string& folder) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(path, ec);
+    if (ec || !std::filesystem::is_regular_file(real, ec)) return false;
+    const std::filesystem::path realFolder = std::filesystem::canonical(folder.empty() ? "." : folder, ec);
+    if (ec) return false;
+    // Component by component, so that /a/bc is not taken to lie inside /a/b.
+    const auto [folderEnd, pathAt] = std::mismatch(realFolder.begin(), realFolder.end(), real.begin(), real.end());
+    return folderEnd == realFolder.end() && pathAt != real.end();
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t separator = path.rfind(kPathSeparator);
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t separator = path.rfind(kPathSeparator);
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string WithTrailingSeparator(const std::string& folder) {
+    return !folder.empty() && folder.back() == kPathSeparator ? folder : folder + kPathSeparator;
+}
+
 bool HasCastExtension(const std::string& path) {
-    std::size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = FileNameOf(path);
     std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     std::string ext = name.substr(dot);

@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include "gui/wx_text.h"
+#include "output/image_writer.h"
 #include "platform/file_error_text.h"
 #include "platform/message_sink.h"
 #include "platform/profile/profile.h"
@@ -235,9 +236,7 @@ void CMivoDoc::OnFileSaveAs(wxCommandEvent&) {
 }
 
 void CMivoDoc::WriteImage(const std::string& path) const {
-    CFile file(path, CFile::modeCreate | CFile::modeWrite);
-    file.Write(m_Image.data(), m_Image.m_nSize);
-    file.Close();
+    WriteImageFile(path, m_Image, ImageFormatForPath(path));
 }
 
 }  // namespace mivo

@@ -46,7 +46,8 @@ public:
     void OnFileSaveAs(wxCommandEvent& event);
     // The framework would grey Save for a document that was never modified.
     void OnUpdateFileSave(wxUpdateUIEvent& event);
-    // The image on show, unchanged, in one write; throws CFileException.
+    // The image on show in one write, as PNG when the name ends in ".png", else as the
+    // BMP image unchanged; throws CFileException.
     void WriteImage(const std::string& path) const;
 
     // What the view shows. A member is on show while its size is known; its image
