@@ -26,7 +26,7 @@ wxString Name(const char* name, std::size_t size) { return ToWxString(std::strin
 }  // namespace
 
 CMemberList::CMemberList(wxWindow* parent, CMivoView* view)
-    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES),
       m_pView(view),
       m_Thumbnails(kThumbnailSize, kThumbnailSize, false) {

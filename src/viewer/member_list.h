@@ -16,7 +16,7 @@ namespace mivo {
 class CMivoDoc;
 class CMivoView;
 
-class CMemberList : public wxListCtrl {
+class CMemberList : public wxListView {
 public:
     static constexpr int kThumbnailSize = 32;
     enum Column { kThumbnailColumn, kPositionColumn, kNumberColumn, kNameColumn, kDetailsColumn, kColumnCount };

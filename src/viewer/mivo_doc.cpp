@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -15,20 +16,21 @@
 #include "output/image_writer.h"
 #include "platform/file_error_text.h"
 #include "platform/message_sink.h"
+#include "platform/paths.h"
 #include "platform/profile/profile.h"
 
 namespace mivo {
 namespace {
 
-constexpr const char* kSaveFilter = "Filter Name (*.bmp)|*.bmp";
-constexpr const char* kDefaultExtension = "bmp";
+// The formats Save offers, in the order of its filter.
+constexpr ImageFormat kSaveFormats[] = {ImageFormat::kPng, ImageFormat::kBmp};
+constexpr const char* kSaveFilter = "PNG image (*.png)|*.png|Filter Name (*.bmp)|*.bmp";
 
-// A name typed without an extension gets ".bmp"; the dialog only asked about the
-// name as typed, so replacing a file of the completed name is asked here.
-bool CompleteSavePath(std::string& path, wxWindow* parent) {
+// A name typed without an extension gets the chosen type's; the dialog only asked
+// about the name as typed, so replacing a file of the completed name is asked here.
+bool CompleteSavePath(std::string& path, ImageFormat format, wxWindow* parent) {
     if (wxFileName(ToWxString(path)).HasExt()) return true;
-    path += ".";
-    path += kDefaultExtension;
+    path += ImageFormatExtension(format);
     const wxFileName completed(ToWxString(path));
     if (!completed.FileExists()) return true;
     const wxString question = wxString::Format(
@@ -219,19 +221,42 @@ void CMivoDoc::OnFileSave(wxCommandEvent& event) { OnFileSaveAs(event); }
 
 void CMivoDoc::OnUpdateFileSave(wxUpdateUIEvent& event) { event.Enable(true); }
 
+std::string CMivoDoc::ProposedSaveName() const {
+    return MemberImageName(m_szFilePath, static_cast<std::size_t>(m_nCurrentMember),
+                           static_cast<std::size_t>(m_nMemberCount)) +
+           ImageFormatExtension(kSaveFormats[0]);
+}
+
+std::string CMivoDoc::SaveFolder() const {
+    std::string folder = m_strLastSaveFolder.empty() ? FolderOf(m_szFilePath) : m_strLastSaveFolder;
+    // As the dialog gives folders back: without the separator at the end.
+    if (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
+    return folder;
+}
+
 void CMivoDoc::OnFileSaveAs(wxCommandEvent&) {
     if (!m_bImageBuilt) return;
     wxWindow* parent = GetDocumentWindow();
-    wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, kSaveFilter,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // The batch run's name for the member, in the cast's folder until something was
+    // saved elsewhere.
+    wxFileDialog dialog(parent, wxFileSelectorPromptStr, ToWxString(SaveFolder()), ToWxString(ProposedSaveName()),
+                        kSaveFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return;
     std::string path = FromWxString(dialog.GetPath());
-    if (path.empty() || !CompleteSavePath(path, parent)) return;
+    const int chosen = dialog.GetFilterIndex();
+    const ImageFormat format = chosen >= 0 && chosen < static_cast<int>(std::size(kSaveFormats))
+                                   ? kSaveFormats[chosen]
+                                   : kSaveFormats[0];
+    if (path.empty() || !CompleteSavePath(path, format, parent)) return;
     try {
         WriteImage(path);
+        m_strLastSaveFolder = FolderOf(path);
     } catch (const CFileException& error) {
-        wxLogError(_("Failed to save document to the file \"%s\"."), ToWxString(path));
-        if (error.m_lOsError != 0) wxLogError("%s", wxSysErrorMsgStr(error.m_lOsError));
+        // One message naming the file and the cause: the log box shows only the last
+        // of several in full.
+        wxString text = wxString::Format(_("Failed to save document to the file \"%s\"."), ToWxString(path));
+        if (error.m_lOsError != 0) text += "\n" + wxSysErrorMsgStr(error.m_lOsError);
+        wxLogError("%s", text);
     }
 }
 

@@ -49,6 +49,10 @@ public:
     // The image on show in one write, as PNG when the name ends in ".png", else as the
     // BMP image unchanged; throws CFileException.
     void WriteImage(const std::string& path) const;
+    // What Save proposes: the batch run's name for the member on show as a PNG, in the
+    // cast's folder or, once something was saved, in the last folder saved to.
+    std::string ProposedSaveName() const;
+    std::string SaveFolder() const;
 
     // What the view shows. A member is on show while its size is known; its image
     // may still be missing when it could not be built.
@@ -90,6 +94,8 @@ private:
     void ListRows();
 
     std::string m_szFilePath;
+    // Kept from file to file for the whole run.
+    std::string m_strLastSaveFolder;
     char m_szMemberName[kNameSize] = {};
     char m_szPaletteLabel[kNameSize] = {};
     // The image on show, and a second block the next member is decoded into, so that
