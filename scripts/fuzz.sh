@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 jobs=$(nproc)
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMIVO_FUZZ=ON -DMIVO_GUI=OFF -DMIVO_TESTS=OFF -DMIVO_BENCH=OFF
+  -DMIVO_FUZZ=ON -DMIVO_WERROR=ON -DMIVO_GUI=OFF -DMIVO_TESTS=OFF -DMIVO_BENCH=OFF
 cmake --build build/fuzz -j"$jobs"
 shopt -s nullglob
 targets=(build/fuzz/fuzz/*_fuzz)

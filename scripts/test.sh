@@ -7,13 +7,13 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIVO_WERROR=ON -DMIVO_TESTS=ON
 cmake --build build/release -j"$jobs"
-ctest --test-dir build/release --output-on-failure -j"$jobs"
+ctest --test-dir build/release --output-on-failure --no-tests=error -j"$jobs"
 
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DMIVO_SANITIZE=ON -DMIVO_GUI=OFF -DMIVO_BENCH=OFF
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DMIVO_WERROR=ON -DMIVO_TESTS=ON -DMIVO_SANITIZE=ON -DMIVO_GUI=OFF -DMIVO_BENCH=OFF
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/sanitize --output-on-failure -L core -j"$jobs"
+  ctest --test-dir build/sanitize --output-on-failure --no-tests=error -L core -j"$jobs"
 
 ./scripts/fuzz.sh 60

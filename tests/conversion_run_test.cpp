@@ -228,6 +228,47 @@ TEST_F(RunTest, TheCounterIsSharedAndALaterFileOfTheSameNameOverwrites) {
     EXPECT_EQ(m_observer.last().m_strOutputCount, "2 Files Output");
 }
 
+// ---- Stopping ------------------------------------------------------------------------
+
+// Asks for a stop once `filesBeforeStop` files are done.
+class StoppingObserver : public RecordingObserver {
+public:
+    explicit StoppingObserver(int filesBeforeStop) : m_filesBeforeStop(filesBeforeStop) {}
+    bool StopRequested() override { return ++asked >= m_filesBeforeStop; }
+    int asked = 0;
+
+private:
+    int m_filesBeforeStop;
+};
+
+TEST_F(RunTest, AStopEndsTheRunBetweenFilesWithEveryWrittenFileWhole) {
+    for (const char* name : {"A.cst", "B.cst", "C.cst"}) WriteBitmapCast(Source(name), 2);
+    const Strings paths = {Source("A.cst"), Source("B.cst"), Source("C.cst")};
+    for (int filesBeforeStop : {1, 2, 4}) {
+        SCOPED_TRACE(filesBeforeStop);
+        fs::remove_all(Dest());
+        fs::create_directories(Dest());
+        StoppingObserver observer(filesBeforeStop);
+        ConversionRun run(Options(), observer);
+        const ConversionSummary summary = run.RunConversion(paths);
+
+        const int converted = std::min(filesBeforeStop, 3);
+        EXPECT_EQ(summary.m_bStopped, filesBeforeStop < 3);
+        EXPECT_EQ(observer.asked, converted == 3 ? 2 : converted);  // never before the first file
+        EXPECT_EQ(summary.m_nFilesWritten, 2 * converted);
+        Strings expected;
+        for (const char* base : {"A", "B", "C"}) {
+            if (static_cast<int>(expected.size()) == 2 * converted) break;
+            for (const std::string& name : Numbered(base, 2)) expected.push_back(name);
+        }
+        EXPECT_EQ(FilesIn(Dest()), expected);
+        for (const std::string& name : expected)
+            EXPECT_EQ(ReadBytes(Dest() + "/" + name), ImageOf(Source(name.substr(0, 1) + ".cst"), name[4] - '0'));
+        EXPECT_EQ(observer.last().m_strInputPath, "");
+        EXPECT_EQ(observer.last().m_nInputCount, converted);
+    }
+}
+
 // ---- Files that are passed over -----------------------------------------------------
 
 enum class Bad { kMovie, kEmpty, kVoid, kNotRifx, kDamagedCastTable };

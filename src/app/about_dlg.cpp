@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "app/resources.h"
+#include "platform/version.h"
 
 namespace mivo {
 
@@ -22,7 +23,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
 
     const wxIcon icon = MivoIcon();
     auto* picture = new wxStaticBitmap(this, wxID_ANY, icon, at(9, 15));
-    auto* version = new wxStaticText(this, wxID_ANY, "Mivo Version 1.0", at(37, 7));
+    auto* version = new wxStaticText(this, wxID_ANY, wxString("Mivo Version ") + kVersion, at(37, 7));
     auto* ok = new wxButton(this, wxID_OK, "OK", at(133, 32), ConvertDialogToPixels(wxSize(44, 16)));
     ok->SetDefault();
     ok->SetFocus();

@@ -47,6 +47,10 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
 
     int counter = 0;
     for (std::size_t k = 1; k <= paths.size(); ++k) {
+        if (k > 1 && m_observer.StopRequested()) {
+            m_summary.m_bStopped = true;
+            break;
+        }
         const std::string& path = paths[k - 1];
         m_status.m_strInputPath = path;
         m_status.m_strOutputPath.clear();
@@ -79,10 +83,14 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         Container source;
         int byteOrder = 0;
         int code = OpenContainer(file, source);
-        if (code == 0) code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies));
+        const bool opened = code == 0;
+        if (opened) code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies));
         if (code != 0) {
             ++m_summary.m_nFilesRejected;
-            if (!m_options.m_bErrorSkip) AfxMessageBox(Format("File Invalid %d", code));
+            if (!m_options.m_bErrorSkip) {
+                AfxMessageBox(Format("File Invalid %d", code));
+                m_observer.OnFileRejected(path, DescribeRejection(opened ? source : Container(file), code));
+            }
             return code;
         }
         if (members.empty()) {

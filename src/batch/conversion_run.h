@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "director/rejection.h"
 #include "output/image_writer.h"
 
 namespace mivo {
@@ -48,6 +49,11 @@ public:
     // The image of the member at 1-based `position` of `path` could not be built
     // (BuildMemberImage's `code`); it is passed over, neither counted nor written.
     virtual void OnMemberNotBuilt(const std::string& /*path*/, int /*position*/, int /*code*/) {}
+    // The cast reader rejected `path`; its message has been shown (only without Error Skip).
+    virtual void OnFileRejected(const std::string& /*path*/, const Rejection& /*why*/) {}
+    // Asked before every file after the first: true ends the run there, so that no
+    // file is left half converted.
+    virtual bool StopRequested() { return false; }
 };
 
 // What the front end shows once a run is over, whatever became of it.
@@ -58,6 +64,7 @@ struct ConversionSummary {
     int m_nFilesRejected = 0;  // rejected by the cast reader, or without bitmap members
     bool m_bEndedOnFileError = false;
     int m_nFilesWritten = 0;
+    bool m_bStopped = false;  // the front end asked for the run to stop
 };
 
 class ConversionRun {
@@ -65,7 +72,7 @@ public:
     ConversionRun(ConversionOptions options, ConversionObserver& observer);
 
     // Converts the files in order. A file-system error ends the run; a file the cast
-    // reader rejects is passed over. The front end shows kConversionEndText afterwards.
+    // reader rejects is passed over; a stop the observer asks for ends it between files. The front end shows kConversionEndText afterwards.
     // With no destination folder nothing is done.
     ConversionSummary RunConversion(const std::vector<std::string>& paths);
     // One source file; 0 when handled, a reader's code (11 and above) or a file

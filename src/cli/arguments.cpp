@@ -1,74 +1,83 @@
 #include "cli/arguments.h"
 
-namespace mivo::cli {
+#include <CLI/CLI.hpp>
+#include <cstdio>
 
-std::optional<std::string> Arguments::Value(const std::string& name) const {
-    auto it = values.find(name);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
+#include "cli/commands.h"
+
+namespace mivo::cli {
+namespace {
+
+constexpr const char* kOptionsEnd = "--";
+
+bool LooksLikeOption(const std::string& arg) { return arg.size() >= 2 && arg[0] == '-' && arg != kOptionsEnd; }
+
+// The option part of an argument, as messages show it: "--name" without "=value", or
+// "-x" without a value written on.
+std::string OptionShown(const std::string& arg) {
+    if (arg.rfind("--", 0) == 0) return arg.substr(0, arg.find('='));
+    return arg.substr(0, 2);
 }
 
-bool ParseArguments(int argc, char** argv, std::span<const OptionSpec> optionSpecs, Arguments& out, std::string& error) {
-    auto byLong = [&](const std::string& name) -> const OptionSpec* {
-        for (const OptionSpec& optionSpec : optionSpecs) {
-            if (name == optionSpec.longName) return &optionSpec;
-        }
-        return nullptr;
-    };
-    auto byShort = [&](char name) -> const OptionSpec* {
-        for (const OptionSpec& optionSpec : optionSpecs) {
-            if (optionSpec.shortName != 0 && optionSpec.shortName == name) return &optionSpec;
-        }
-        return nullptr;
-    };
+}  // namespace
 
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
+CommandLine::CommandLine(std::string command, const char* usage)
+    : m_app(std::make_unique<CLI::App>()), m_command(std::move(command)), m_usage(usage) {
+    m_app->set_help_flag();  // the usage text is the command's own
+    m_app->allow_extras();   // unknown options are reported in our words, below
+    Flag("-h,--help", m_help);
+    m_app->add_option("operands", m_operands)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+CommandLine::~CommandLine() = default;
+
+void CommandLine::Value(const std::string& names, std::string& value) {
+    m_app->add_option(names, value)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+void CommandLine::Flag(const std::string& names, bool& value) {
+    m_app->add_flag(names, value)->disable_flag_override();
+    m_flagNames.push_back(names);
+}
+
+bool CommandLine::Given(const std::string& longName) const { return m_app->count("--" + longName) > 0; }
+
+int CommandLine::UsageError(const std::string& problem) const {
+    std::fprintf(stderr, "mivo-cli %s: %s\n%s", m_command.c_str(), problem.c_str(), m_usage);
+    return kExitUsage;
+}
+
+// CLI11 throws on a flag given a value and on an option without its value; which of the
+// two, and for which option, is read back from the arguments.
+std::string CommandLine::ParseProblem(int argc, char** argv) const {
+    for (int i = 1; i < argc && argv[i] != std::string(kOptionsEnd); ++i) {
         const std::string arg = argv[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            out.operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        const OptionSpec* optionSpec = nullptr;
-        std::optional<std::string> inlineValue;
-        std::string shown;
-        if (arg[1] == '-') {
-            const std::size_t equals = arg.find('=');
-            const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-            if (equals != std::string::npos) inlineValue = arg.substr(equals + 1);
-            optionSpec = byLong(name);
-            shown = "--" + name;
-        } else {
-            optionSpec = byShort(arg[1]);
-            if (arg.size() > 2) inlineValue = arg.substr(2);
-            shown = arg.substr(0, 2);
-        }
-        if (!optionSpec) {
-            error = "unknown option '" + shown + "'";
-            return false;
-        }
-        if (!optionSpec->takesValue) {
-            if (inlineValue) {
-                error = "option '" + shown + "' takes no value";
-                return false;
+        if (arg.rfind("--", 0) != 0 || arg.find('=') == std::string::npos) continue;
+        const std::string shown = OptionShown(arg);
+        for (const std::string& names : m_flagNames) {
+            if (("," + names + ",").find("," + shown + ",") != std::string::npos) {
+                return "option '" + shown + "' takes no value";
             }
-            out.flags.insert(optionSpec->longName);
-            continue;
         }
-        if (!inlineValue) {
-            if (i + 1 >= argc) {
-                error = "option '" + shown + "' needs a value";
-                return false;
-            }
-            inlineValue = argv[++i];
-        }
-        out.values[optionSpec->longName] = *inlineValue;
     }
-    return true;
+    // Options take the next argument whatever it is, so only the last can lack one.
+    return "option '" + OptionShown(argv[argc - 1]) + "' needs a value";
+}
+
+std::optional<int> CommandLine::Parse(int argc, char** argv) {
+    try {
+        m_app->parse(argc, argv);
+    } catch (const CLI::ParseError&) {
+        return UsageError(ParseProblem(argc, argv));
+    }
+    for (const std::string& extra : m_app->remaining()) {
+        if (LooksLikeOption(extra)) return UsageError("unknown option '" + OptionShown(extra) + "'");
+    }
+    if (m_help) {
+        std::fputs(m_usage, stdout);
+        return kExitOk;
+    }
+    return std::nullopt;
 }
 
 }  // namespace mivo::cli

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "cli/commands.h"
+#include "platform/version.h"
 
 namespace mivo::cli {
 namespace {
@@ -22,7 +23,7 @@ void PrintUsage(std::FILE* out) {
                "commands:\n"
                "  list     list the bitmap members of Director casts\n"
                "  convert  write the bitmap members of Director casts as BMP files\n"
-               "'mivo-cli COMMAND --help' describes a command.\n",
+               "'mivo-cli COMMAND --help' describes a command; 'mivo-cli --version' prints the version.\n",
                out);
 }
 
@@ -35,6 +36,10 @@ int Main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintUsage(stdout);
+        return kExitOk;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("mivo-cli %s\n", kVersion);
         return kExitOk;
     }
     for (const Command& command : kCommands) {

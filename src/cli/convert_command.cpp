@@ -1,6 +1,4 @@
 // mivo-cli convert: one batch run over the files named on the command line.
-#include <algorithm>
-#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -16,10 +14,11 @@
 #include "batch/conversion_run.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/folder_operands.h"
 #include "cli/progress_display.h"
+#include "cli/rejection_line.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
-#include "platform/shell_folder.h"
 
 namespace mivo::cli {
 namespace {
@@ -32,31 +31,19 @@ constexpr int kMaxTrimLevel = 32;
 constexpr const char* kUsage =
     "usage: mivo-cli convert -o DEST [--error-skip] [--offset zero|data] [--movies]\n"
     "                        [--auto-trim] [--trim-level N] [--all-files] [--quiet] [-v] FILE...\n"
-    "  -o DEST          the folder the BMP files are written to (created when missing)\n"
-    "  --error-skip     no message for files that are not casts or have no bitmaps\n"
-    "  --offset MODE    zero (default: the profile's setting) or data: search for a misplaced map\n"
-    "  --movies         also convert movies (.dir, .dxr)\n"
-    "  --auto-trim      crop images of 8 bits and more to their visible content (level 8)\n"
-    "  --trim-level N   auto trim with level N, an integer from 0 to 32\n"
-    "  --all-files      a FOLDER stands for all its files, not only its .cst and .cxt files\n"
-    "  --quiet          no progress display\n"
-    "  -v               print the path of every BMP file written\n"
+    "  -o, --output DEST  the folder the BMP files are written to (created when missing)\n"
+    "  --error-skip       no message for files that are not casts or have no bitmaps\n"
+    "  --offset MODE      zero (default: the profile's setting) or data: search for a misplaced map\n"
+    "  --movies           also convert movies (.dir, .dxr)\n"
+    "  --auto-trim        crop images of 8 bits and more to their visible content (level 8)\n"
+    "  --trim-level N     auto trim with level N, an integer from 0 to 32\n"
+    "  --all-files        a FOLDER stands for all its files, not only its .cst and .cxt files\n"
+    "  -q, --quiet        no progress display\n"
+    "  -v, --verbose      print the path of every BMP file written\n"
+    "  -h, --help         this text\n"
     "A FILE that is a folder stands for its cast files (.cst, .cxt), sorted by name.\n"
     "Exit status: 0 every file converted, 1 some file rejected or without bitmaps,\n"
     "2 usage error, 3 the run ended on a file-system error.\n";
-
-constexpr std::array<OptionSpec, 10> kConvertOptions{{
-    {"output", 'o', true},
-    {"error-skip", 0, false},
-    {"offset", 0, true},
-    {"movies", 0, false},
-    {"auto-trim", 0, false},
-    {"trim-level", 0, true},
-    {"all-files", 0, false},
-    {"quiet", 'q', false},
-    {"verbose", 'v', false},
-    {"help", 'h', false},
-}};
 
 struct ConvertArguments {
     ConversionOptions options;
@@ -65,11 +52,6 @@ struct ConvertArguments {
     bool verbose = false;
     std::vector<std::string> files;
 };
-
-int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "mivo-cli convert: %s\n%s", problem.c_str(), kUsage);
-    return kExitUsage;
-}
 
 bool ParseTrimLevel(const std::string& text, int& level) {
     if (text.empty()) return false;
@@ -82,62 +64,39 @@ bool ParseTrimLevel(const std::string& text, int& level) {
     return true;
 }
 
-// 0 when the arguments are sound; otherwise the usage error has been printed and
-// its exit status is returned (-1: the usage text was asked for and printed).
-int ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
-    Arguments arguments;
-    std::string error;
-    if (!ParseArguments(argc, argv, kConvertOptions, arguments, error)) return UsageError(error);
-    if (arguments.Has("help")) {
-        std::fputs(kUsage, stdout);
-        return -1;
-    }
+// Empty when the arguments are sound; otherwise the exit status, the usage error or
+// the help having been printed.
+std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
     ConversionOptions& options = parsed.options;
-    if (std::optional<std::string> dest = arguments.Value("output")) options.m_strDest = *dest;
-    if (options.m_strDest.empty()) return UsageError("no destination folder (-o DEST)");
-    if (std::optional<std::string> offset = arguments.Value("offset")) {
-        if (!EqualIgnoringCase(*offset, "zero") && !EqualIgnoringCase(*offset, "data")) {
-            return UsageError("--offset must be zero or data, not '" + *offset + "'");
+    std::string offset, trimLevel;
+    CommandLine line("convert", kUsage);
+    line.Value("-o,--output", options.m_strDest);
+    line.Flag("--error-skip", options.m_bErrorSkip);
+    line.Value("--offset", offset);
+    line.Flag("--movies", options.m_bMovies);
+    line.Flag("--auto-trim", options.m_bAutoTrim);
+    line.Value("--trim-level", trimLevel);
+    line.Flag("--all-files", parsed.allFiles);
+    line.Flag("-q,--quiet", parsed.quiet);
+    line.Flag("-v,--verbose", parsed.verbose);
+    if (std::optional<int> status = line.Parse(argc, argv)) return status;
+
+    if (options.m_strDest.empty()) return line.UsageError("no destination folder (-o DEST)");
+    if (line.Given("offset")) {
+        if (!EqualIgnoringCase(offset, "zero") && !EqualIgnoringCase(offset, "data")) {
+            return line.UsageError("--offset must be zero or data, not '" + offset + "'");
         }
-        options.m_strOffsetOverride = *offset;
+        options.m_strOffsetOverride = offset;
     }
-    options.m_bErrorSkip = arguments.Has("error-skip");
-    options.m_bMovies = arguments.Has("movies");
-    options.m_bAutoTrim = arguments.Has("auto-trim");
-    if (std::optional<std::string> level = arguments.Value("trim-level")) {
-        if (!ParseTrimLevel(*level, options.m_nTrimLevel)) {
-            return UsageError("--trim-level must be an integer from 0 to 32, not '" + *level + "'");
+    if (line.Given("trim-level")) {
+        if (!ParseTrimLevel(trimLevel, options.m_nTrimLevel)) {
+            return line.UsageError("--trim-level must be an integer from 0 to 32, not '" + trimLevel + "'");
         }
         options.m_bAutoTrim = true;
     }
-    parsed.allFiles = arguments.Has("all-files");
-    parsed.quiet = arguments.Has("quiet");
-    parsed.verbose = arguments.Has("verbose");
-    parsed.files = arguments.operands;
-    if (parsed.files.empty()) return UsageError("no FILE to convert");
-    return 0;
-}
-
-
-// The files a folder argument stands for: its regular files (hidden ones too, not its
-// sub-folders), the cast files only unless `allFiles`, sorted by name.
-bool FolderFiles(const std::string& folder, bool allFiles, std::vector<std::string>& files) {
-    std::error_code ec;
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code statusError;
-        if (!fs::is_regular_file(it->path(), statusError)) continue;  // folders, and nothing that could block
-        const std::string name = it->path().filename().string();
-        if (allFiles || HasCastExtension(name)) names.push_back(name);
-    }
-    if (ec) {
-        std::fprintf(stderr, "mivo-cli convert: cannot read the folder %s: %s\n", folder.c_str(),
-                     ec.message().c_str());
-        return false;
-    }
-    std::sort(names.begin(), names.end(), ShellNameLess);
-    for (const std::string& name : names) files.push_back((fs::path(folder) / name).string());
-    return true;
+    parsed.files = line.Operands();
+    if (parsed.files.empty()) return line.UsageError("no FILE to convert");
+    return std::nullopt;
 }
 
 // Prints the run's messages and progress; the progress line is taken away before any
@@ -165,6 +124,7 @@ public:
         Message("warning: " + path + ": the member at position " + std::to_string(position) +
                 " could not be decoded (" + std::to_string(code) + "); passed over");
     }
+    void OnFileRejected(const std::string& /*path*/, const Rejection& why) override { Message(RejectionLine(why)); }
     void Message(const std::string& text) {
         m_progress.Clear();
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -199,16 +159,11 @@ private:
 
 int RunConvert(int argc, char** argv) {
     ConvertArguments args;
-    if (int status = ParseConvertArguments(argc, argv, args); status != 0) return status < 0 ? kExitOk : status;
+    if (std::optional<int> status = ParseConvertArguments(argc, argv, args)) return *status;
 
     std::vector<std::string> sources;
     for (const std::string& file : args.files) {
-        std::error_code ec;
-        if (fs::is_directory(file, ec)) {
-            if (!FolderFiles(file, args.allFiles, sources)) return kExitFileError;
-        } else {
-            sources.push_back(file);
-        }
+        if (!AddOperandFiles("convert", file, args.allFiles, sources)) return kExitFileError;
     }
 
     std::error_code ec;

@@ -39,6 +39,12 @@ public:
     std::span<const std::uint8_t> Bytes(std::int64_t offset, std::int64_t count);
     // A reader over [offset, offset + count) with the same byte order; empty on failure.
     BlockReader Sub(std::int64_t offset, std::int64_t count);
+    // The `count` bytes at `offset` when they all lie inside the block, else nullptr.
+    // Latches nothing: a caller asks ahead for a whole window and, without one, falls
+    // back to shorter reads.
+    const std::uint8_t* Window(std::int64_t offset, std::int64_t count) const {
+        return Has(offset, count) ? m_bytes.data() + offset : nullptr;
+    }
 
     bool Has(std::int64_t offset, std::int64_t count) const {
         return offset >= 0 && count >= 0 && offset <= size() && count <= size() - offset;

@@ -51,7 +51,12 @@ PaletteSource ChoosePalette(const Container& container, const std::string& offse
 }
 
 std::string BuiltInPaletteLabel(int paletteLib, int paletteId) {
-    return "S" + SignedPart(paletteLib) + SignedPart(paletteId);
+    // Appended rather than "S" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on a
+    // literal added to a temporary string.
+    std::string label(1, 'S');
+    label += SignedPart(paletteLib);
+    label += SignedPart(paletteId);
+    return label;
 }
 
 int RenderMemberImage(const Container& container, const std::string& offsetSetting, int byteOrder,

@@ -2,12 +2,15 @@
 // raise: folders chosen in the trees, files selected in the list, buttons and boxes
 // clicked, a trim level typed, OK pressed.
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/stattext.h>
 #include <wx/dcmemory.h>
 #include <wx/dcclient.h>
 #include <wx/listctrl.h>
@@ -117,12 +121,19 @@ protected:
         WriteText(m_casts / "notes.txt", "not a cast\n");
         WriteText(m_casts / "Sub" / "readme.txt", "nothing here\n");
         m_previousSink = SetMessageSink([this](const std::string& text) { m_messages.push_back(text); });
+        // A profile of the test's own: the dialog keeps its folders there.
+        if (const char* previous = std::getenv("MIVO_PROFILE")) m_previousProfile = previous;
+        ::setenv("MIVO_PROFILE", m_profile.c_str(), 1);
         Open();
     }
 
     void TearDown() override {
         m_dialog.reset();
         SetMessageSink(m_previousSink);
+        if (m_previousProfile)
+            ::setenv("MIVO_PROFILE", m_previousProfile->c_str(), 1);
+        else
+            ::unsetenv("MIVO_PROFILE");
     }
 
     void Open() {
@@ -196,12 +207,15 @@ protected:
     testing::TempFolder m_folder;
     const fs::path m_casts = m_folder.path() / "Casts";
     const fs::path m_out = m_folder.path() / "Out";
+    const std::string m_profile = (m_folder.path() / "MIVO.INI").string();
+    std::optional<std::string> m_previousProfile;
     std::vector<std::string> m_messages;
     MessageSink m_previousSink;
     std::unique_ptr<RecordingDialog> m_dialog;
 };
 
-TEST_F(AutoConvDialogTest, EveryOpeningStartsFromTheSameState) {
+// Only the folders are kept from one opening to the next.
+TEST_F(AutoConvDialogTest, EveryOpeningStartsFromTheSameStateAndTheLastFolders) {
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening);
         EXPECT_EQ(m_dialog->GetTitle(), "Auto Conversion");
@@ -209,11 +223,20 @@ TEST_F(AutoConvDialogTest, EveryOpeningStartsFromTheSameState) {
         EXPECT_EQ(Field(IDC_TRIM_LEVEL), "8");
         EXPECT_TRUE(Checked(IDC_FILTER_CAST));
         EXPECT_FALSE(Checked(IDC_FILTER_ALL) || Checked(IDC_AUTO_TRIM) || Checked(IDC_ERROR_SKIP));
-        for (int id : {IDC_DEST, IDC_INPUT_PATH, IDC_OUTPUT_PATH, IDC_SELECTED, IDC_INPUT_COUNT, IDC_OUTPUT_COUNT})
+        for (int id : {IDC_INPUT_PATH, IDC_OUTPUT_PATH, IDC_SELECTED, IDC_INPUT_COUNT, IDC_OUTPUT_COUNT})
             EXPECT_EQ(Field(id), "") << id;
-        EXPECT_EQ(List().GetItemCount(), 0);
-        EXPECT_FALSE(FolderChosen(IDC_SOURCE_TREE));
-        EXPECT_FALSE(FolderChosen(IDC_DEST_TREE));
+        EXPECT_EQ(List().GetSelectedItemCount(), 0);
+        if (opening == 0) {
+            EXPECT_EQ(Field(IDC_DEST), "");
+            EXPECT_EQ(List().GetItemCount(), 0);
+            EXPECT_FALSE(FolderChosen(IDC_SOURCE_TREE));
+            EXPECT_FALSE(FolderChosen(IDC_DEST_TREE));
+        } else {
+            EXPECT_EQ(Field(IDC_DEST), m_out.string());
+            EXPECT_THAT(Listed(), ElementsAre(".old.cst", "Intro.cst", "Logo.CXT"));
+            EXPECT_EQ(Tree(IDC_SOURCE_TREE).GetSelection(), Reveal(IDC_SOURCE_TREE, m_casts));
+            EXPECT_EQ(Tree(IDC_DEST_TREE).GetSelection(), Reveal(IDC_DEST_TREE, m_out));
+        }
 
         // Leave everything changed for the next opening.
         PrepareRun();
@@ -305,12 +328,12 @@ TEST_F(AutoConvDialogTest, DestinationIsSetBySelectingAndByFirstExpansion) {
     tree.SelectItem(casts);
     EXPECT_EQ(Field(IDC_DEST), m_casts.string());
 
-    // A second expansion neither sets Dest nor inserts anything.
+    // A second expansion does not set Dest; it only brings the sub-folders up to date.
     fs::create_directories(m_out / "Later");
     tree.Collapse(out);
     tree.Expand(out);
     EXPECT_EQ(Field(IDC_DEST), m_casts.string());
-    EXPECT_EQ(tree.GetChildrenCount(out, false), 1u);
+    EXPECT_EQ(tree.GetChildrenCount(out, false), 2u);
 
     tree.SelectItem(out);
     EXPECT_EQ(Field(IDC_DEST), m_out.string());
@@ -367,6 +390,7 @@ TEST_F(AutoConvDialogTest, OkWithoutFilesOrDestinationDoesNothing) {
     Choose(IDC_DEST_TREE, m_out);
     ClickButton(wxID_OK);  // no file selected
 
+    fs::remove(m_profile);  // no destination at the next opening
     Open();
     Choose(IDC_SOURCE_TREE, m_casts);
     SelectFile(0);
@@ -443,6 +467,8 @@ TEST_F(AutoConvDialogTest, StatusFieldsArePaintedWhileTheRunGoesOn) {
     std::string during;
     m_dialog->onStatus = [&](const ConversionStatus& status) {
         if (during.empty() && status.m_strInputCount == "1 Files Input") during = Pixels(field);
+        // A run slower than the repaint rate has every change painted.
+        wxMilliSleep(2 * std::chrono::duration_cast<std::chrono::milliseconds>(PaintThrottle::kInterval).count());
     };
     ClickButton(wxID_OK);
     ASSERT_FALSE(during.empty());
@@ -547,6 +573,278 @@ INSTANTIATE_TEST_SUITE_P(
                       RunOptions{"AllFilesAutoTrim", true, true, false, "20", {"--auto-trim", "--trim-level", "20"}},
                       RunOptions{"AllFilesErrorSkip", true, false, true, "8", {"--error-skip"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// ---- Typing, stopping, resizing, folders kept and refreshed -------------------------
+
+// Keys typed into the focused field under the pointer, as a user types them.
+void TypeKeys(wxUIActionSimulator& simulator, wxTextCtrl& field, const std::string& keys) {
+    EXPECT_TRUE(WaitUntilPainted(field));
+    PointAt(simulator, field);
+    field.SetFocus();
+    field.Clear();
+    wxYield();
+    simulator.Text(keys.c_str());
+    for (int i = 0; i < 100 && field.GetValue().utf8_str().length() < keys.size(); ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+}
+
+struct TypedTrimLevel {
+    const char* name;
+    const char* keys;
+    const char* message;
+};
+
+class TrimLevelTyped : public AutoConvDialogTest, public ::testing::WithParamInterface<TypedTrimLevel> {};
+
+TEST_P(TrimLevelTyped, KeepsEveryKeyAndIsRefusedOnOk) {
+    PrepareRun();
+    wxUIActionSimulator simulator;
+    wxTextCtrl& trimLevel = Get<wxTextCtrl>(IDC_TRIM_LEVEL);
+    TypeKeys(simulator, trimLevel, GetParam().keys);
+    EXPECT_EQ(Field(IDC_TRIM_LEVEL), GetParam().keys);
+
+    MessageBoxRecorder recorder;
+    ClickButton(wxID_OK);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, GetParam().message);
+    EXPECT_EQ(recorder.boxes[0].focus, &trimLevel);
+    EXPECT_THAT(m_messages, IsEmpty());
+    EXPECT_THAT(Entries(m_out), ElementsAre("Nested"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TrimLevelTyped,
+    ::testing::Values(TypedTrimLevel{"Forty", "40", "Please enter an integer between 0 and 32."},
+                      TypedTrimLevel{"ThirtyThree", "33", "Please enter an integer between 0 and 32."},
+                      TypedTrimLevel{"Letters", "1x", "Please enter an integer."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AutoConvDialogTest, ATypedTrimLevelInRangeIsTheOneTheRunUses) {
+    PrepareRun();
+    ClickBox(IDC_AUTO_TRIM);
+    wxUIActionSimulator simulator;
+    TypeKeys(simulator, Get<wxTextCtrl>(IDC_TRIM_LEVEL), "32");
+    ClickButton(wxID_OK);
+    EXPECT_EQ(m_dialog->m_nTrimLevel, 32);
+    EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
+}
+
+// Many casts of a few members each, all selected, Out the destination.
+constexpr int kManyCasts = 12;
+constexpr int kMembersEach = 3;
+
+class ManyCastsTest : public AutoConvDialogTest {
+protected:
+    void SetUp() override {
+        AutoConvDialogTest::SetUp();
+        fs::create_directories(m_many);
+        for (int i = 1; i <= kManyCasts; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Cast%02d.cst", i);
+            WriteCast(m_many / name, kMembersEach, i % 2 ? kBigEndian : kLittleEndian);
+        }
+        Choose(IDC_SOURCE_TREE, m_many);
+        ClickButton(IDC_ALL);
+        Choose(IDC_DEST_TREE, m_out);
+    }
+
+    // What mivo-cli writes for the casts, into a folder of its own.
+    fs::path ConvertWithCli(const std::vector<std::string>& names) {
+        const fs::path cliOut = m_folder.path() / "CliOut";
+        fs::create_directories(cliOut);
+        std::string command = std::string(MIVO_CLI_PATH) + " convert -o '" + cliOut.string() + "'";
+        for (const std::string& name : names) command += " '" + (m_many / name).string() + "'";
+        EXPECT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
+        return cliOut;
+    }
+
+    std::string Progress() { return Get<wxStaticText>(IDC_PROGRESS).GetLabel().utf8_str().data(); }
+
+    const fs::path m_many = m_folder.path() / "Many";
+};
+
+enum class StopBy { kCancelClick, kEscape };
+
+class StoppingARun : public ManyCastsTest, public ::testing::WithParamInterface<StopBy> {};
+
+TEST_P(StoppingARun, EndsItAfterTheCurrentFileWithWholeFilesAndConversionEnd) {
+    wxButton& cancel = Get<wxButton>(wxID_CANCEL);
+    ASSERT_TRUE(WaitUntilPainted(cancel));
+    wxUIActionSimulator simulator;
+    bool stopped = false;
+    m_dialog->onStatus = [&](const ConversionStatus& status) {
+        if (stopped || status.m_nOutputCount != 1) return;
+        stopped = true;
+        PointAt(simulator, cancel);
+        if (GetParam() == StopBy::kCancelClick)
+            simulator.MouseClick();
+        else
+            simulator.Char(WXK_ESCAPE);
+        // The display's events wait, unread, for the run to look at its input.
+        wxMilliSleep(300);
+    };
+    ClickButton(wxID_OK);
+
+    ASSERT_TRUE(stopped);
+    EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
+    EXPECT_TRUE(m_dialog->IsShown());
+    EXPECT_EQ(Field(IDC_INPUT_COUNT), "1 Files Input");
+    EXPECT_EQ(Field(IDC_OUTPUT_COUNT), "3 Files Output");
+    EXPECT_EQ(Progress(), "file 1 of " + std::to_string(kManyCasts));
+    std::set<std::string> written = Entries(m_out);
+    written.erase("Nested");
+    const fs::path cliOut = ConvertWithCli({"Cast01.cst"});
+    ASSERT_EQ(written, Entries(cliOut));
+    for (const std::string& name : written) EXPECT_EQ(ReadAll(m_out / name), ReadAll(cliOut / name)) << name;
+
+    // Stopped, not closed: the next run goes through to the end.
+    m_messages.clear();
+    ClickButton(wxID_OK);
+    EXPECT_EQ(Field(IDC_INPUT_COUNT), wxString::Format("%d Files Input", kManyCasts));
+    EXPECT_EQ(Entries(m_out).size(), 1u + kManyCasts * kMembersEach);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StoppingARun, ::testing::Values(StopBy::kCancelClick, StopBy::kEscape),
+                         [](const auto& info) { return info.param == StopBy::kCancelClick ? "CancelClick" : "Escape"; });
+
+TEST_F(ManyCastsTest, DuringARunOnlyCancelIsEnabledAndTheFileNumberIsShown) {
+    std::vector<std::string> progress;
+    std::set<int> enabledDuring;
+    m_dialog->onStatus = [&](const ConversionStatus& status) {
+        for (int id : std::initializer_list<int>{IDC_SOURCE_TREE, IDC_DEST_TREE, IDC_FILE_LIST, IDC_TRIM_LEVEL, IDC_AUTO_TRIM, IDC_ERROR_SKIP,
+                       IDC_FILTER_CAST, IDC_FILTER_ALL, IDC_ALL, wxID_OK, wxID_CANCEL})
+            if (m_dialog->FindWindow(id)->IsEnabled()) enabledDuring.insert(id);
+        const std::string text = Progress();
+        if (!text.empty() && (progress.empty() || progress.back() != text)) progress.push_back(text);
+        // Each file slower than the repaint rate: its number is painted with its first output.
+        if (status.m_nInputCount > 0 && status.m_nOutputCount == (status.m_nInputCount - 1) * kMembersEach)
+            wxMilliSleep(2 * std::chrono::duration_cast<std::chrono::milliseconds>(PaintThrottle::kInterval).count());
+    };
+    EXPECT_EQ(Progress(), "");  // nothing before the first run
+    ClickButton(wxID_OK);
+
+    EXPECT_THAT(enabledDuring, ElementsAre(wxID_CANCEL));
+    ASSERT_EQ(progress.size(), static_cast<std::size_t>(kManyCasts));
+    for (int file = 1; file <= kManyCasts; ++file)
+        EXPECT_EQ(progress[file - 1], "file " + std::to_string(file) + " of " + std::to_string(kManyCasts));
+    for (int id : std::initializer_list<int>{IDC_SOURCE_TREE, IDC_FILE_LIST, IDC_TRIM_LEVEL, IDC_ALL, wxID_OK})
+        EXPECT_TRUE(m_dialog->FindWindow(id)->IsEnabled()) << id;
+}
+
+TEST_F(ManyCastsTest, TheLastValuesArePaintedBeforeConversionEnd) {
+    wxTextCtrl& inputCount = Get<wxTextCtrl>(IDC_INPUT_COUNT);
+    wxTextCtrl& outputCount = Get<wxTextCtrl>(IDC_OUTPUT_COUNT);
+    ASSERT_TRUE(WaitUntilPainted(inputCount));
+    std::string inputAtEnd, outputAtEnd, textAtEnd;
+    SetMessageSink([&](const std::string& text) {
+        m_messages.push_back(text);
+        inputAtEnd = Pixels(inputCount);
+        outputAtEnd = Pixels(outputCount);
+        textAtEnd = inputCount.GetValue().utf8_str().data();
+    });
+    ClickButton(wxID_OK);
+    ASSERT_THAT(m_messages, ElementsAre("Conversion End"));
+    EXPECT_EQ(textAtEnd, std::to_string(kManyCasts) + " Files Input");
+
+    // What the display settles on once the event loop runs again.
+    for (int i = 0; i < 30; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    EXPECT_TRUE(inputAtEnd == Pixels(inputCount)) << "the last input count was not painted before Conversion End";
+    EXPECT_TRUE(outputAtEnd == Pixels(outputCount)) << "the last output count was not painted before Conversion End";
+}
+
+TEST_F(AutoConvDialogTest, GrowingGivesTheRoomToTheTreesAndTheListAndTheLayoutIsTheSmallest) {
+    EXPECT_TRUE(m_dialog->HasFlag(wxRESIZE_BORDER));
+    const wxSize smallest = m_dialog->GetSize();
+    EXPECT_EQ(m_dialog->GetMinSize(), smallest);
+    const std::vector<int> panes = {IDC_SOURCE_TREE, IDC_FILE_LIST, IDC_DEST_TREE};
+    std::vector<wxSize> before;
+    for (int id : panes) before.push_back(m_dialog->FindWindow(id)->GetSize());
+
+    const wxSize grown = smallest + wxSize(300, 200);
+    m_dialog->SetSize(grown);
+    for (int i = 0; i < 100 && m_dialog->FindWindow(IDC_FILE_LIST)->GetSize() == before[1]; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    int widthGained = 0;
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+        const wxSize now = m_dialog->FindWindow(panes[i])->GetSize();
+        EXPECT_EQ(now.y, before[i].y + 200) << panes[i];
+        EXPECT_GT(now.x, before[i].x) << panes[i];
+        widthGained += now.x - before[i].x;
+    }
+    EXPECT_GE(widthGained, 290);  // all of it, but for rounding
+    EXPECT_GT(Get<wxTextCtrl>(IDC_INPUT_PATH).GetSize().x, 0);
+
+    m_dialog->SetSize(wxSize(100, 80));
+    wxYield();
+    EXPECT_EQ(m_dialog->GetSize(), smallest);
+}
+
+TEST_F(AutoConvDialogTest, AKeptFolderThatIsGoneIsNotChosenNorOneOnItsWay) {
+    PrepareRun();
+    fs::remove_all(m_out);
+    Open();
+    EXPECT_EQ(Field(IDC_DEST), "");
+    EXPECT_FALSE(FolderChosen(IDC_DEST_TREE));
+    EXPECT_THAT(Listed(), ElementsAre(".old.cst", "Intro.cst", "Logo.CXT"));
+}
+
+std::vector<std::string> SubFolderNames(wxTreeCtrl& tree, const wxTreeItemId& item) {
+    std::vector<std::string> names;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk(); child = tree.GetNextChild(item, cookie))
+        names.push_back(tree.GetItemText(child).utf8_str().data());
+    return names;
+}
+
+class RefreshKey : public AutoConvDialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RefreshKey, F5BringsTheSelectedFoldersSubFoldersUpToDate) {
+    const int treeId = GetParam();
+    wxTreeCtrl& tree = Tree(treeId);
+    fs::create_directories(m_casts / "Sub" / "Deep");
+    Choose(treeId, m_casts);
+    const wxTreeItemId casts = tree.GetSelection();
+    tree.Expand(casts);
+    tree.Expand(Reveal(treeId, m_casts / "Sub"));
+    EXPECT_THAT(SubFolderNames(tree, casts), ElementsAre("Sub"));
+
+    fs::create_directories(m_casts / "New");
+    fs::create_directories(m_casts / "Another");
+    WriteCast(m_casts / "Fresh.cst", 1, kBigEndian);
+    ASSERT_TRUE(WaitUntilPainted(tree));
+    wxUIActionSimulator simulator;
+    PointAt(simulator, tree);
+    tree.SetFocus();
+    wxYield();
+    simulator.Char(WXK_F5);
+    for (int i = 0; i < 100 && SubFolderNames(tree, casts).size() < 3; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    EXPECT_THAT(SubFolderNames(tree, casts), ElementsAre("Another", "New", "Sub"));
+    // A sub-folder that stays keeps what was shown under it.
+    EXPECT_TRUE(tree.IsExpanded(Reveal(treeId, m_casts / "Sub")));
+    if (treeId == IDC_SOURCE_TREE) {
+        EXPECT_THAT(Listed(), ElementsAre(".old.cst", "Fresh.cst", "Intro.cst", "Logo.CXT"));
+    }
+
+    // Expanding again refreshes as well, folders gone included.
+    fs::remove_all(m_casts / "New");
+    tree.Collapse(casts);
+    tree.Expand(casts);
+    EXPECT_THAT(SubFolderNames(tree, casts), ElementsAre("Another", "Sub"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, RefreshKey, ::testing::Values(IDC_SOURCE_TREE, IDC_DEST_TREE),
+                         [](const auto& info) { return info.param == IDC_SOURCE_TREE ? "Source" : "Destination"; });
 
 }  // namespace
 }  // namespace mivo

@@ -27,7 +27,12 @@ inline std::string ShellQuote(const std::string& text) {
 inline CliResult RunCli(const std::vector<std::string>& args, const std::string& profile, const std::string& scratch,
                         const std::string& prefix = "") {
     std::string command = prefix + " MIVO_PROFILE=" + ShellQuote(profile) + " exec " + ShellQuote(MIVO_CLI_PATH);
-    for (const std::string& arg : args) command += " " + ShellQuote(arg);
+    for (const std::string& arg : args) {
+        // Two appends, not " " + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+        // added to a temporary string.
+        command += ' ';
+        command += ShellQuote(arg);
+    }
     const std::string out = scratch + "/cli.stdout", err = scratch + "/cli.stderr";
     command += " >" + ShellQuote(out) + " 2>" + ShellQuote(err) + " </dev/null";
     CliResult result;

@@ -1,11 +1,15 @@
 #include "batch/dialog/auto_conv_dlg.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
+#include <set>
+#include <system_error>
 
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/evtloop.h>
 #include <wx/gbsizer.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
@@ -18,12 +22,13 @@
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 #include <wx/valgen.h>
-#include <wx/valnum.h>
 #include <wx/valtext.h>
 
+#include "batch/dialog/tree_path.h"
 #include "gui/wx_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
+#include "platform/profile/profile.h"
 
 namespace mivo {
 namespace {
@@ -32,6 +37,11 @@ constexpr int kMinTrimLevel = 0;
 constexpr int kMaxTrimLevel = 32;
 constexpr int kInitialTrimLevel = 8;
 constexpr std::size_t kMaxStatusChars = 64;
+
+// Where the chosen folders are kept.
+constexpr const char* kProfileSection = "AutoConv";
+constexpr const char* kSourceFolderKey = "SourceFolder";
+constexpr const char* kDestFolderKey = "DestFolder";
 
 // Images of the two folder trees and of the file list.
 enum { kFolderImage = 0, kOpenFolderImage = 1 };
@@ -63,29 +73,42 @@ private:
     std::size_t m_maxChars;
 };
 
-// wx's integer validator filters keystrokes and refuses a bad transfer without a
-// word; this one also says what is wrong when OK is pressed.
-class TrimLevelValidator : public wxIntegerValidator<int> {
+// The trim level takes whatever is typed, so that what the user sees is what is
+// checked; only OK says what is wrong with it. (A validator that filters keystrokes
+// drops the ones that would go out of range, and "40" becomes "4".)
+class TrimLevelValidator : public wxValidator {
 public:
-    explicit TrimLevelValidator(int* value) : wxIntegerValidator<int>(value, kMinTrimLevel, kMaxTrimLevel) {}
+    explicit TrimLevelValidator(int* value) : m_value(value) {}
     wxObject* Clone() const override { return new TrimLevelValidator(*this); }
 
+    bool TransferToWindow() override {
+        Entry().ChangeValue(wxString::Format("%d", *m_value));
+        return true;
+    }
     bool Validate(wxWindow* parent) override {
-        wxTextEntry* entry = GetTextEntry();
-        if (!entry) return false;
-        // Parsed here rather than by the base class, which takes "-1" for no number.
         long value = 0;
-        if (!entry->GetValue().ToLong(&value)) {
+        if (!Entry().GetValue().ToLong(&value, 10)) {
             RefuseField(m_validatorWindow, parent, "Please enter an integer.");
             return false;
         }
-        if (!IsInRange(value)) {
+        if (value < kMinTrimLevel || value > kMaxTrimLevel) {
             RefuseField(m_validatorWindow, parent,
                         wxString::Format("Please enter an integer between %d and %d.", kMinTrimLevel, kMaxTrimLevel));
             return false;
         }
         return true;
     }
+    bool TransferFromWindow() override {
+        long value = 0;
+        if (!Entry().GetValue().ToLong(&value, 10) || value < kMinTrimLevel || value > kMaxTrimLevel) return false;
+        *m_value = static_cast<int>(value);
+        return true;
+    }
+
+private:
+    wxTextEntry& Entry() const { return *dynamic_cast<wxTextEntry*>(m_validatorWindow); }
+
+    int* m_value;
 };
 
 wxTextCtrl* NewReadOnlyField(wxWindow* parent, int id) {
@@ -103,6 +126,13 @@ const FolderItemData* RecordOf(const wxTreeCtrl& tree, const wxTreeItemId& item)
     return item.IsOk() ? dynamic_cast<const FolderItemData*>(tree.GetItemData(item)) : nullptr;
 }
 
+// A profile that cannot be written loses only the choice for the next opening.
+void KeepFolder(const char* key, const std::string& path) {
+    Profile profile;
+    profile.SetString(kProfileSection, key, path);
+    profile.Flush();
+}
+
 }  // namespace
 
 std::string FolderItemData::Path() const { return m_folder.ItemPath(m_id); }
@@ -110,6 +140,8 @@ std::string FolderItemData::Path() const { return m_folder.ItemPath(m_id); }
 wxBEGIN_EVENT_TABLE(CAutoConvDlg, wxDialog)
     EVT_INIT_DIALOG(CAutoConvDlg::OnInitDialog)
     EVT_BUTTON(wxID_OK, CAutoConvDlg::OnOK)
+    EVT_BUTTON(wxID_CANCEL, CAutoConvDlg::OnCancel)
+    EVT_CHAR_HOOK(CAutoConvDlg::OnCharHook)
     EVT_BUTTON(IDC_ALL, CAutoConvDlg::OnAll)
     EVT_CHECKBOX(IDC_FILTER_CAST, CAutoConvDlg::OnFilterCast)
     EVT_CHECKBOX(IDC_FILTER_ALL, CAutoConvDlg::OnFilterAll)
@@ -123,7 +155,7 @@ wxEND_EVENT_TABLE()
 
 CAutoConvDlg::CAutoConvDlg(wxWindow* parent)
     // A caption and no system menu: the dialog has no close box.
-    : wxDialog(parent, wxID_ANY, "Auto Conversion", wxDefaultPosition, wxDefaultSize, wxCAPTION) {
+    : wxDialog(parent, wxID_ANY, "Auto Conversion", wxDefaultPosition, wxDefaultSize, wxCAPTION | wxRESIZE_BORDER) {
     CreateControls();
     DoDataExchange();
     Move(ConvertDialogToPixels(wxPoint(10, 10)));
@@ -135,8 +167,8 @@ void CAutoConvDlg::CreateControls() {
     const auto dlu = [this](int width, int height) { return ConvertDialogToPixels(wxSize(width, height)); };
 
     // In the order of the dialog's template, which is also the tab order.
-    auto* ok = new wxButton(this, wxID_OK, "OK");
-    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    m_wndOK = new wxButton(this, wxID_OK, "OK");
+    m_wndCancel = new wxButton(this, wxID_CANCEL, "Cancel");
     m_btnAll = new wxButton(this, IDC_ALL, "ALL");
     auto* inputLabel = new wxStaticText(this, wxID_STATIC, "Input");
     auto* outputLabel = new wxStaticText(this, wxID_STATIC, "Output");
@@ -162,17 +194,22 @@ void CAutoConvDlg::CreateControls() {
     const long treeStyle = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN;
     m_wndDestTree = new wxTreeCtrl(this, IDC_DEST_TREE, wxDefaultPosition, dlu(106, 187), treeStyle);
     m_wndSourceTree = new wxTreeCtrl(this, IDC_SOURCE_TREE, wxDefaultPosition, dlu(106, 187), treeStyle);
+    m_wndProgress = new wxStaticText(this, IDC_PROGRESS, wxString());
     auto* filterBox = new wxStaticBoxSizer(wxHORIZONTAL, this);
     m_wndFilterCast = new wxCheckBox(filterBox->GetStaticBox(), IDC_FILTER_CAST, "*.cst;*.cxt");
     m_wndFilterAll = new wxCheckBox(filterBox->GetStaticBox(), IDC_FILTER_ALL, "*.*");
 
     // The arrangement of the template: three panes side by side over three rows of
-    // fields and options.
+    // fields and options. The panes take what the dialog grows by.
     auto* panes = new wxFlexGridSizer(2, 3, dlu(0, 1).y, dlu(1, 0).x);
     panes->AddGrowableRow(1);
     for (int column = 0; column < 3; ++column) panes->AddGrowableCol(column, column == 1 ? 143 : 106);
     panes->Add(sourceFolderLabel);
-    panes->Add(sourceFileLabel);
+    auto* fileHeader = new wxBoxSizer(wxHORIZONTAL);
+    fileHeader->Add(sourceFileLabel);
+    fileHeader->AddStretchSpacer();
+    fileHeader->Add(m_wndProgress);
+    panes->Add(fileHeader, wxSizerFlags().Expand());
     panes->Add(destFolderLabel);
     panes->Add(m_wndSourceTree, wxSizerFlags().Expand());
     panes->Add(m_wndFileList, wxSizerFlags().Expand());
@@ -205,8 +242,8 @@ void CAutoConvDlg::CreateControls() {
     fields->Add(m_wndOutputPath, wxGBPosition(2, 1), one, filled);
     fields->Add(m_wndOutputCount, wxGBPosition(2, 2), one, filled);
     fields->Add(m_wndErrorSkip, wxGBPosition(2, 3), one, centred);
-    fields->Add(ok, wxGBPosition(2, 4), one, filled);
-    fields->Add(cancel, wxGBPosition(2, 5), one, filled);
+    fields->Add(m_wndOK, wxGBPosition(2, 4), one, filled);
+    fields->Add(m_wndCancel, wxGBPosition(2, 5), one, filled);
     m_wndInputPath->SetMinSize(wxSize(dlu(140, 0).x, -1));
     m_wndInputCount->SetMinSize(wxSize(dlu(71, 0).x, -1));
     fields->AddGrowableCol(1, 140);
@@ -215,9 +252,10 @@ void CAutoConvDlg::CreateControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(panes, wxSizerFlags(1).Expand().Border(wxALL, dlu(3, 3).x));
     top->Add(fields, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, dlu(3, 3).x));
+    // The laid-out size is also the smallest.
     SetSizerAndFit(top);
 
-    ok->SetDefault();
+    m_wndOK->SetDefault();
 }
 
 // Every field and its member, in the order in which they are exchanged.
@@ -265,9 +303,31 @@ void CAutoConvDlg::OnInitDialog(wxInitDialogEvent& event) {
     }
     m_wndFileList->AssignImageList(NewImageList({wxART_NORMAL_FILE}), wxIMAGE_LIST_SMALL);
     m_wndFileList->AssignImageList(NewImageList({wxART_NORMAL_FILE}), wxIMAGE_LIST_NORMAL);
+
+    m_bRestoring = true;
+    RestoreFolder(*m_wndSourceTree, GetProfileString(kProfileSection, kSourceFolderKey, ""));
+    RestoreFolder(*m_wndDestTree, GetProfileString(kProfileSection, kDestFolderKey, ""));
+    m_bRestoring = false;
+}
+
+// Selects a folder of an earlier opening, as a click would; one that is gone is not
+// looked for, so no folder on its way ends up chosen instead.
+void CAutoConvDlg::RestoreFolder(wxTreeCtrl& tree, const std::string& path) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_directory(path, error)) return;
+    const wxTreeItemId item = RevealFolder(tree, path);
+    if (item.IsOk()) {
+        tree.SelectItem(item);
+        tree.EnsureVisible(item);
+    } else if (&tree == m_wndDestTree) {
+        // Revealing expanded the folders on the way, each of which set Dest.
+        m_destFolder.clear();
+        m_wndDest->ChangeValue(wxString());
+    }
 }
 
 void CAutoConvDlg::OnOK(wxCommandEvent&) {
+    if (m_bRunning) return;
     const int selected = m_wndFileList->GetSelectedItemCount();
     if (!Validate() || !TransferDataFromWindow()) return;
     if (selected == 0 || m_strDest.empty()) return;
@@ -279,12 +339,80 @@ void CAutoConvDlg::OnOK(wxCommandEvent&) {
     options.m_bErrorSkip = m_bErrorSkip;
     options.m_bAutoTrim = m_bAutoTrim;
     options.m_nTrimLevel = m_nTrimLevel;
+    const std::vector<std::string> paths = SelectedPaths();
+    m_nRunFiles = static_cast<int>(paths.size());
+    EnableForRun(true);
     {
         ConversionRun run(std::move(options), *this);
         wxBusyCursor busy;
-        run.RunConversion(SelectedPaths());
+        run.RunConversion(paths);
     }
-    AfxMessageBox("Conversion End");
+    PaintRun(true);
+    EnableForRun(false);
+    AfxMessageBox(kConversionEndText);
+}
+
+void CAutoConvDlg::OnCancel(wxCommandEvent& event) {
+    if (m_bRunning)
+        m_bStopRequested = true;
+    else
+        event.Skip();  // closes the dialog
+}
+
+void CAutoConvDlg::OnCharHook(wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_F5 || m_bRunning) {
+        event.Skip();
+        return;
+    }
+    wxWindow* focus = FindFocus();
+    if (focus == m_wndDestTree) {
+        RefreshSelectedFolder(*m_wndDestTree);
+    } else if (focus == m_wndSourceTree || focus == m_wndFileList) {
+        RefreshSelectedFolder(*m_wndSourceTree);
+        RefillFileList();
+    } else {
+        event.Skip();
+    }
+}
+
+// Only Cancel stays usable during a run, and it has the focus, so that Esc and Enter
+// reach it.
+void CAutoConvDlg::EnableForRun(bool running) {
+    m_bRunning = running;
+    m_bStopRequested = false;
+    for (wxWindow* control : std::initializer_list<wxWindow*>{
+             m_wndSourceTree, m_wndDestTree, m_wndFileList, m_wndTrimLevel, m_wndErrorSkip, m_wndAutoTrim,
+             m_wndFilterCast, m_wndFilterAll, m_btnAll, m_wndOK})
+        control->Enable(!running);
+    if (running) {
+        m_paint.Restart();
+        m_focusBeforeRun = FindFocus();
+        m_wndCancel->SetFocus();
+    } else if (m_focusBeforeRun && m_focusBeforeRun->GetParent() == this) {
+        m_focusBeforeRun->SetFocus();
+    }
+}
+
+void CAutoConvDlg::PaintRun(bool now) {
+    if (!now && !m_paint.Due()) return;
+    ShowStatus();
+    Update();
+    // The run keeps the event loop from running: the display and the Cancel button
+    // are served here.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+}
+
+bool CAutoConvDlg::StopRequested() {
+    PaintRun(false);
+    return m_bStopRequested;
+}
+
+void CAutoConvDlg::ShowProgress(int file) {
+    const wxString text = file > 0 ? wxString::Format("file %d of %d", file, m_nRunFiles) : wxString();
+    if (text == m_wndProgress->GetLabel()) return;
+    m_wndProgress->SetLabel(text);
+    Layout();  // the text keeps to the right of its pane
 }
 
 // The full paths of the selected files, in list order. An item whose path does not
@@ -311,7 +439,11 @@ void CAutoConvDlg::ShowStatus(const ConversionStatus& status) {
     m_strInputCount = ToWxString(status.m_strInputCount);
     m_strOutputPath = ToWxString(status.m_strOutputPath);
     m_strOutputCount = ToWxString(status.m_strOutputCount);
-    ShowStatus();
+    m_nProgressFile = status.m_nInputCount;
+    if (m_bRunning)
+        PaintRun(false);
+    else
+        ShowStatus();
 }
 
 void CAutoConvDlg::ShowStatus() {
@@ -320,8 +452,7 @@ void CAutoConvDlg::ShowStatus() {
     m_wndSelected->ChangeValue(m_strSelected);
     m_wndInputCount->ChangeValue(m_strInputCount);
     m_wndOutputCount->ChangeValue(m_strOutputCount);
-    // Paints what the changes invalidated now, without the event loop.
-    Update();
+    ShowProgress(m_nProgressFile);
 }
 
 void CAutoConvDlg::ShowSelectedCount(int count) {
@@ -376,20 +507,52 @@ int CAutoConvDlg::OnControlNotify(int id, wxEventType code, const wxTreeItemId& 
     auto* record = item.IsOk() ? dynamic_cast<FolderItemData*>(tree.GetItemData(item)) : nullptr;
     if (!record) return 0;
     const bool expanding = code == wxEVT_TREE_ITEM_EXPANDING;
-    if (expanding) {
-        if (record->m_bExpandedOnce) return 0;
-        record->m_bExpandedOnce = true;
-    } else if (code != wxEVT_TREE_SEL_CHANGED) {
-        return 0;
-    }
+    if (!expanding && code != wxEVT_TREE_SEL_CHANGED) return 0;
     std::optional<ShellFolder> folder = record->m_folder.BindToObject(record->m_id);
     if (!folder) return 0;
-    if (id == IDC_DEST_TREE) SetDestFrom(*record);
-    if (expanding)
-        InsertSubFolders(*folder, item, true, tree);
-    else if (id == IDC_SOURCE_TREE)
+    if (expanding) {
+        // Every expansion brings the sub-folders up to date; only the first one also
+        // makes the folder the destination.
+        if (id == IDC_DEST_TREE && !record->m_bExpandedOnce) SetDestFrom(*record);
+        record->m_bExpandedOnce = true;
+        RefreshSubFolders(*folder, item, tree);
+    } else if (id == IDC_DEST_TREE) {
+        SetDestFrom(*record);
+    } else {
         FillFileList(*folder);
+        if (!m_bRestoring) KeepFolder(kSourceFolderKey, record->Path());
+    }
     return 0;
+}
+
+void CAutoConvDlg::RefreshSelectedFolder(wxTreeCtrl& tree) {
+    const wxTreeItemId item = tree.GetSelection();
+    const FolderItemData* record = RecordOf(tree, item);
+    if (!record) return;
+    if (std::optional<ShellFolder> folder = record->m_folder.BindToObject(record->m_id))
+        RefreshSubFolders(*folder, item, tree);
+}
+
+void CAutoConvDlg::RefreshSubFolders(const ShellFolder& folder, const wxTreeItemId& item, wxTreeCtrl& tree) {
+    std::vector<wxTreeItemId> gone;
+    std::set<std::string> known;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk(); child = tree.GetNextChild(item, cookie)) {
+        const FolderItemData* record = RecordOf(tree, child);
+        if (!record) continue;
+        const unsigned attributes = folder.GetAttributesOf(record->m_id);
+        if (!(attributes & kShellAttrFolder)) {
+            gone.push_back(child);
+            continue;
+        }
+        known.insert(record->m_id);
+        // A folder not yet expanded shows a button exactly when it has sub-folders.
+        if (!tree.IsExpanded(child) && tree.GetChildrenCount(child, false) == 0)
+            tree.SetItemHasChildren(child, (attributes & kShellAttrHasSubFolder) != 0);
+    }
+    for (const wxTreeItemId& child : gone) tree.Delete(child);
+    InsertSubFolders(folder, item, true, tree, known);
+    tree.SetItemHasChildren(item, tree.GetChildrenCount(item, false) > 0);
 }
 
 void CAutoConvDlg::SetDestFrom(const FolderItemData& record) {
@@ -399,6 +562,7 @@ void CAutoConvDlg::SetDestFrom(const FolderItemData& record) {
     if (record.m_folder.GetDisplayNameOf(record.m_id, ShellNameForm::ForParsing, path)) {
         m_destFolder = path;
         m_wndDest->ChangeValue(ToWxString(path));
+        if (!m_bRestoring) KeepFolder(kDestFolderKey, m_destFolder);
     }
 }
 
@@ -421,10 +585,11 @@ void CAutoConvDlg::FillTreeRoot(wxTreeCtrl& tree) {
 }
 
 void CAutoConvDlg::InsertSubFolders(const ShellFolder& folder, const wxTreeItemId& parent, bool sorted,
-                                    wxTreeCtrl& tree) {
+                                    wxTreeCtrl& tree, const std::set<std::string>& known) {
     std::vector<std::string> ids;
     if (!folder.EnumObjects(kShellAllItems, ids)) return;
     for (const std::string& id : ids) {
+        if (known.count(id)) continue;
         const unsigned attributes = folder.GetAttributesOf(id);
         if (!(attributes & kShellAttrFolder)) continue;
         std::string name;

@@ -1,9 +1,12 @@
 #pragma once
 // The Auto Conversion dialog: a source folder tree, the source folder's files, a
 // destination folder tree and the options of a batch conversion run, which OK starts.
-// The dialog stays open for the next run; Cancel or Esc closes it.
+// The dialog stays open for the next run; Cancel or Esc closes it, or stops a run
+// after its current file. The chosen folders are kept in the profile for the next
+// opening.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,12 +14,15 @@
 #include <wx/treebase.h>
 
 #include "batch/conversion_run.h"
+#include "batch/dialog/paint_throttle.h"
 #include "platform/shell_folder.h"
 
 class wxButton;
 class wxCheckBox;
 class wxListCtrl;
+class wxKeyEvent;
 class wxListEvent;
+class wxStaticText;
 class wxTextCtrl;
 class wxTreeCtrl;
 class wxTreeEvent;
@@ -40,6 +46,7 @@ enum AutoConvControlId {
     IDC_FILE_LIST = 3024,
     IDC_SOURCE_TREE = 3025,
     IDC_DEST_TREE = 3026,
+    IDC_PROGRESS = 3027,
 };
 
 // What every item of the two folder trees carries: its parent folder and its id
@@ -51,7 +58,7 @@ struct FolderItemData : wxTreeItemData {
 
     ShellFolder m_folder;
     std::string m_id;
-    bool m_bExpandedOnce = false;  // sub-folders are inserted at the first expansion only
+    bool m_bExpandedOnce = false;  // only the first expansion of a destination sets Dest
 };
 
 // What every item of the file list carries.
@@ -65,10 +72,13 @@ public:
     explicit CAutoConvDlg(wxWindow* parent = nullptr);
     ~CAutoConvDlg() override;
 
-    // Copies the five status members into their fields and paints them at once, as
-    // a run keeps the event loop from running.
+    // Copies the five status members into their fields.
     void ShowStatus();
+    // During a run, the fields are painted at most PaintThrottle's rate; whatever
+    // came last is painted before the run ends.
     void ShowStatus(const ConversionStatus& status) override;
+    // Cancel (or Esc) during a run asks for the stop; the run is asked between files.
+    bool StopRequested() override;
 
     // The file list's item data, for an item index; none for an index out of range.
     const FileItemData* GetFileItemData(long item) const;
@@ -97,6 +107,8 @@ private:
 
     void OnInitDialog(wxInitDialogEvent& event);
     void OnOK(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnAll(wxCommandEvent& event);
     void OnFilterCast(wxCommandEvent& event);
     void OnFilterAll(wxCommandEvent& event);
@@ -105,7 +117,18 @@ private:
 
     int OnControlNotify(int id, wxEventType code, const wxTreeItemId& item);
     void FillTreeRoot(wxTreeCtrl& tree);
-    void InsertSubFolders(const ShellFolder& folder, const wxTreeItemId& parent, bool sorted, wxTreeCtrl& tree);
+    // `known` ids are already under `parent` and are not inserted again.
+    void InsertSubFolders(const ShellFolder& folder, const wxTreeItemId& parent, bool sorted, wxTreeCtrl& tree,
+                          const std::set<std::string>& known = {});
+    // Brings the sub-folders under `item` up to date with the disk, keeping those
+    // still there as they are (expanded or not).
+    void RefreshSubFolders(const ShellFolder& folder, const wxTreeItemId& item, wxTreeCtrl& tree);
+    void RefreshSelectedFolder(wxTreeCtrl& tree);
+    void RestoreFolder(wxTreeCtrl& tree, const std::string& path);
+    // Repaints the fields and takes the user's input when a paint is due, or now.
+    void PaintRun(bool now);
+    void EnableForRun(bool running);
+    void ShowProgress(int file);
     void FillFileList(const ShellFolder& folder);
     void RefillFileList();
     void SetDestFrom(const FolderItemData& record);
@@ -126,11 +149,22 @@ private:
     wxCheckBox* m_wndAutoTrim = nullptr;
     wxCheckBox* m_wndFilterCast = nullptr;
     wxCheckBox* m_wndFilterAll = nullptr;
+    wxButton* m_wndOK = nullptr;
+    wxButton* m_wndCancel = nullptr;
+    wxStaticText* m_wndProgress = nullptr;  // "file i of n" of a run
 
     // The bytes of the path shown in Dest: the locale may not show every name exactly.
     std::string m_destFolder;
     std::vector<std::unique_ptr<FileItemData>> m_fileItems;
     std::vector<wxWindow*> m_exchange;
+
+    bool m_bRunning = false;
+    bool m_bStopRequested = false;
+    bool m_bRestoring = false;  // folders being selected from the profile: nothing to save
+    int m_nRunFiles = 0;
+    int m_nProgressFile = 0;  // 1-based number of the run's current file, 0 for none
+    wxWindow* m_focusBeforeRun = nullptr;
+    PaintThrottle m_paint;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -25,14 +25,11 @@ std::string ProfilePath() {
     if (const char* explicitPath = std::getenv("MIVO_PROFILE"); explicitPath && *explicitPath) {
         return explicitPath;
     }
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::string(home) + "/.config";
-    } else {
-        base = ".";
-    }
+    // Built by construction and appending: GCC 12 at -O3 warns falsely (-Wrestrict) when a
+    // short literal is assigned to a string.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base = xdg && *xdg ? std::string(xdg) : home && *home ? std::string(home) + "/.config" : std::string(1, '.');
     return base + "/mivo/MIVO.INI";
 }
 
