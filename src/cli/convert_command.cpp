@@ -34,14 +34,14 @@ constexpr const char* kUsage =
     "  -o, --output DEST  the folder the BMP files are written to (created when missing)\n"
     "  --error-skip       no message for files that are not casts or have no bitmaps\n"
     "  --offset MODE      zero (default: the profile's setting) or data: search for a misplaced map\n"
-    "  --movies           also convert movies (.dir, .dxr)\n"
+    "  --movies           also convert movies (.dir, .dxr, .dcr)\n"
     "  --auto-trim        crop images of 8 bits and more to their visible content (level 8)\n"
     "  --trim-level N     auto trim with level N, an integer from 0 to 32\n"
-    "  --all-files        a FOLDER stands for all its files, not only its .cst and .cxt files\n"
+    "  --all-files        a FOLDER stands for all its files, not only its cast files\n"
     "  -q, --quiet        no progress display\n"
     "  -v, --verbose      print the path of every BMP file written\n"
     "  -h, --help         this text\n"
-    "A FILE that is a folder stands for its cast files (.cst, .cxt), sorted by name.\n"
+    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
     "Exit status: 0 every file converted, 1 some file rejected or without bitmaps,\n"
     "2 usage error, 3 the run ended on a file-system error.\n";
 
