@@ -1,6 +1,7 @@
 // Decoding throughput of 8-bit packed and 32-bit planar members, each against a plain
 // copy of as many bytes as the decoded image has, timed in the same run. The counter
-// "vs_memcpy" is decoding time / copy time.
+// "vs_memcpy" is decoding time / copy time, "target" its goal: at most 4 for pictures
+// with 16 % noise, at most 2 for long runs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -44,32 +45,39 @@ void PackRun(const std::uint8_t* values, std::size_t count, Bytes& out) {
     }
 }
 
-// A picture with flat areas, edges and some noise, like a painted or dithered member.
-std::uint8_t Sample(int x, int y, std::uint32_t& seed) {
+// Pictures of flat areas: tiles with some noise, like a painted or dithered member, or
+// wide bands without noise, whose rows pack into runs of the longest kind.
+enum Picture { kNoisy = 0, kLongRuns = 1 };
+
+std::uint8_t Sample(Picture picture, int x, int y, std::uint32_t& seed) {
+    if (picture == kLongRuns) return static_cast<std::uint8_t>(((x / 200) ^ (y / 16)) * 37);
     seed = seed * 1664525u + 1013904223u;
     if ((seed >> 24) < 40) return static_cast<std::uint8_t>(seed >> 16);  // noise, about 16 %
     return static_cast<std::uint8_t>(((x / 24) ^ (y / 16)) * 37);
 }
 
-Bytes PackedEightBit() {
+Bytes PackedEightBit(Picture picture) {
     const int rowLength = 2 * ((kWidth + 1) / 2);
     Bytes data, row(static_cast<std::size_t>(rowLength));
     std::uint32_t seed = 1;
     for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < rowLength; ++x) row[static_cast<std::size_t>(x)] = x < kWidth ? Sample(x, y, seed) : 0;
+        for (int x = 0; x < rowLength; ++x) {
+            row[static_cast<std::size_t>(x)] = x < kWidth ? Sample(picture, x, y, seed) : 0;
+        }
         PackRun(row.data(), row.size(), data);
     }
     return data;
 }
 
-Bytes PlanarThirtyTwoBit() {
+Bytes PlanarThirtyTwoBit(Picture picture) {
+    const int bandWidth = picture == kLongRuns ? 200 : 64;
     Bytes data, plane(kWidth);
     std::uint32_t seed = 7;
     for (int y = 0; y < kHeight; ++y) {
         for (int p = 0; p < 4; ++p) {
             for (int x = 0; x < kWidth; ++x) {
-                const std::uint8_t v = Sample(x, y, seed);
-                plane[static_cast<std::size_t>(x)] = p == 0 ? 0 : p == 1 ? v : p == 2 ? static_cast<std::uint8_t>(y) : static_cast<std::uint8_t>(v + x / 64);
+                const std::uint8_t v = Sample(picture, x, y, seed);
+                plane[static_cast<std::size_t>(x)] = p == 0 ? 0 : p == 1 ? v : p == 2 ? static_cast<std::uint8_t>(y) : static_cast<std::uint8_t>(v + x / bandWidth);
             }
             PackRun(plane.data(), plane.size(), data);
         }
@@ -92,7 +100,10 @@ double CountRuns(const Bytes& data) {
     return static_cast<double>(runs);
 }
 
-Member MakeMember(int depth) { return depth == 8 ? Member{8, PackedEightBit()} : Member{32, PlanarThirtyTwoBit()}; }
+Member MakeMember(const benchmark::State& state) {
+    const auto picture = static_cast<Picture>(state.range(1));
+    return state.range(0) == 8 ? Member{8, PackedEightBit(picture)} : Member{32, PlanarThirtyTwoBit(picture)};
+}
 
 // Times `decode` and a copy of `bytes` bytes alternately; reports the decode time.
 template <typename Decode>
@@ -115,11 +126,12 @@ void RunAgainstCopy(benchmark::State& state, std::size_t bytes, Decode decode) {
     state.counters["vs_memcpy"] = std::chrono::duration<double>(decoding).count() /
                                   std::chrono::duration<double>(copying).count();
     state.counters["image_bytes"] = static_cast<double>(bytes);
+    state.counters["target"] = state.range(1) == kLongRuns ? 2 : 4;
 }
 
 // DecodeBitmap on bitmap data in memory.
 void BM_DecodeBitmap(benchmark::State& state) {
-    const Member member = MakeMember(static_cast<int>(state.range(0)));
+    const Member member = MakeMember(state);
     const int headerSize = member.depth == 8 ? 1078 : 54;
     const int stride = member.depth == 8 ? 4 * ((kWidth + 3) / 4) : 4 * ((3 * kWidth + 3) / 4);
     Bytes image(static_cast<std::size_t>(headerSize + stride * kHeight));
@@ -133,7 +145,7 @@ void BM_DecodeBitmap(benchmark::State& state) {
 
 // BuildMemberImage on a member of a cast file: reading the BITD chunk included.
 void BM_BuildMemberImage(benchmark::State& state) {
-    const Member member = MakeMember(static_cast<int>(state.range(0)));
+    const Member member = MakeMember(state);
     testing::TempFolder folder;
     fixture::CastBuilder cast(kLittleEndian);
     fixture::BitmapSpec bitmapSpec;
@@ -164,8 +176,9 @@ void BM_BuildMemberImage(benchmark::State& state) {
     });
 }
 
-BENCHMARK(BM_DecodeBitmap)->ArgName("depth")->Arg(8)->Arg(32)->UseManualTime();
-BENCHMARK(BM_BuildMemberImage)->ArgName("depth")->Arg(8)->Arg(32)->UseManualTime();
+// Arguments: depth, and picture (0 with 16 % noise, 1 long runs).
+BENCHMARK(BM_DecodeBitmap)->ArgNames({"depth", "long_runs"})->ArgsProduct({{8, 32}, {kNoisy, kLongRuns}})->UseManualTime();
+BENCHMARK(BM_BuildMemberImage)->ArgNames({"depth", "long_runs"})->ArgsProduct({{8, 32}, {kNoisy, kLongRuns}})->UseManualTime();
 
 }  // namespace
 }  // namespace mivo

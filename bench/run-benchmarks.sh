@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and prints their three figures:
+# Runs the benchmarks and prints their figures:
+#   0. decoding of 8-bit and 32-bit packed members against a copy of the output bytes
+#      (targets: at most 4 with 16 % noise, at most 2 for long runs);
 #   1. auto trim of a large 24-bit image with a small visible area, against decoding it;
 #   2. a batch conversion of generated casts by mivo-cli, against a baseline that reads
 #      the same input bytes and writes the same output files (target: at most 2);
@@ -22,7 +24,7 @@ rounds=${BENCH_ROUNDS:-5}
 if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake -S "$root" -B "$build" -DMIVO_BENCH=ON -DMIVO_GUI=OFF >/dev/null
 fi
-cmake --build "$build" -j8 --target mivo-cli auto_trim_bench make_bench_casts copy_baseline >/dev/null
+cmake --build "$build" -j8 --target mivo-cli decode_bench auto_trim_bench make_bench_casts copy_baseline >/dev/null
 
 cli=$build/src/cli/mivo-cli
 generate=$build/bench/make_bench_casts
@@ -63,6 +65,13 @@ timed() {
     elapsed "$start" "$end"
 }
 
+echo "== Decoding against a copy of the output (Google Benchmark)"
+"$build/bench/decode_bench" --benchmark_filter=DecodeBitmap --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_color=false | tee "$work/decode.txt"
+# "depth long_runs vs_memcpy target" per case, from the medians.
+decode_figures=$(sed -n 's/^BM_DecodeBitmap\/depth:\([0-9]*\)\/long_runs:\([01]\)\/manual_time_median .*target=\([0-9]*\) vs_memcpy=\([0-9.]*\).*/\1 \2 \4 \3/p' "$work/decode.txt")
+
+echo
 echo "== Auto trim against decoding (Google Benchmark)"
 "$build/bench/auto_trim_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     --benchmark_color=false | tee "$work/trim.txt"
@@ -128,6 +137,12 @@ fi
 
 echo
 echo "== Figures"
+while read -r depth long value target; do
+    [[ -n $depth ]] || continue
+    kind="16 % noise"
+    ((long)) && kind="long runs"
+    echo "decoding, ${depth}-bit with $kind: decode / memcpy = $value (target: at most $target)"
+done <<<"$decode_figures"
 echo "auto trim, 24-bit 2000 x 2000 with a small visible area: trim / decode = ${trim_figure:-not measured}"
 echo "batch conversion of ${#inputs[@]} casts: conversion / baseline = ${batch_figure:-not measured} (target: at most 2)"
 [[ -n $trimmed_figure ]] && echo "  the same with --auto-trim: conversion / baseline = $trimmed_figure"

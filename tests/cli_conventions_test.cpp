@@ -87,5 +87,46 @@ INSTANTIATE_TEST_SUITE_P(
                       SpellingRow{"LastValueWins", {"-o", "DEST-not", "--output", "DEST", "-v"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class ListCommand : public ::testing::Test {
+protected:
+    CliResult List(Strings args) const {
+        args.insert(args.begin(), "list");
+        return testing::RunCli(args, m_temp.Path("MIVO.INI"), m_temp.path().string());
+    }
+    // The file names of the "PATH: N members" lines, in order.
+    static Strings Listed(const std::string& out) {
+        Strings names;
+        for (std::size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = out.substr(start, end - start);
+            const std::size_t colon = line.find(": ");
+            if (colon != std::string::npos) names.push_back(line.substr(line.rfind('/', colon) + 1, colon - line.rfind('/', colon) - 1));
+        }
+        return names;
+    }
+    testing::TempFolder m_temp;
+};
+
+TEST_F(ListCommand, TakesFoldersAsConvertDoes) {
+    const std::string folder = m_temp.Path("casts");
+    for (const char* name : {"c.Cst", "B.cst", "a.CXT", ".hidden.cst", "sub.cst/inner.cst"}) {
+        testing::WriteBitmapCast(folder + "/" + name, 1);
+    }
+    testing::WriteBitmapCast(folder + "/Main.dir", 1, kBigEndian, kTagMV93);
+    fixture::WriteFile(folder + "/notes.txt", fixture::Bytes(10, 'n'));
+    const std::string single = m_temp.Path("Single.cst");
+    testing::WriteBitmapCast(single, 1);
+
+    CliResult result = List({folder, single});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Listed(result.out), (Strings{".hidden.cst", "a.CXT", "B.cst", "c.Cst", "Single.cst"}));
+    EXPECT_EQ(result.err, "");
+
+    result = List({"--all-files", folder});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(Listed(result.out), (Strings{".hidden.cst", "a.CXT", "B.cst", "c.Cst"}));
+    EXPECT_EQ(result.err, folder + "/Main.dir: File Invalid 12\n  a movie; add --movies to read it\n" + folder +
+                              "/notes.txt: File Invalid 11\n  not a Director file\n");
+}
+
 }  // namespace
 }  // namespace mivo

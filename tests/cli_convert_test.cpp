@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StatusRow{"AllConverted", {"Intro.cst", "Logo.cxt"}, {}, 0, "Conversion End\n"},
         StatusRow{"AMovieIsRejected", {"Intro.cst", "movie:Main.dir", "Logo.cxt"}, {}, 1,
-                  "File Invalid 12\nConversion End\n"},
+                  "File Invalid 12\n  a movie; add --movies to read it\nConversion End\n"},
         StatusRow{"RejectedWithErrorSkip", {"movie:Main.dir", "Logo.cxt"}, {"--error-skip"}, 1, "Conversion End\n"},
         StatusRow{"NoBitmaps", {"void:Sounds.cst"}, {}, 1, "File void\nConversion End\n"},
         StatusRow{"MissingFileEndsTheRun", {"movie:Main.dir", "missing:Gone.cst", "Logo.cxt"}, {"--error-skip"}, 3,
@@ -140,7 +140,9 @@ TEST_F(CliConvert, TheOffsetSwitchOverridesTheProfile) {
     shifted.container().SetShift(0x300);
     fs::create_directories(Path("src"));
     shifted.WriteTo(Path("src/Shifted.cst"));
-    EXPECT_EQ(Convert({"-o", Dest(), Path("src/Shifted.cst")}).err, "File Invalid 18\nConversion End\n");
+    EXPECT_EQ(Convert({"-o", Dest(), Path("src/Shifted.cst")}).err,
+              "File Invalid 18\n  the memory map is not where the file says; --offset data searches the file for it\n"
+              "Conversion End\n");
     EXPECT_EQ(Convert({"-o", Dest(), "--offset", "data", Path("src/Shifted.cst")}).status, 0);
     Profile("[Option]\noffset=data\n");
     EXPECT_EQ(Convert({"-o", Dest(), Path("src/Shifted.cst")}).status, 0);
@@ -250,7 +252,9 @@ TEST_F(CliConvert, AFolderStandsForItsCastFilesSortedByName) {
     result = Convert({"-v", "--all-files", "-o", Dest(), folder});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, out + ".hidden.bmp\n" + out + "a.bmp\n" + out + "B.bmp\n" + out + "c.bmp\n");
-    EXPECT_EQ(result.err, "File Invalid 12\nFile Invalid 11\nConversion End\n");  // Main.dir, notes.txt
+    EXPECT_EQ(result.err, "File Invalid 12\n  a movie; add --movies to read it\n"  // Main.dir
+                          "File Invalid 11\n  not a Director file\n"               // notes.txt
+                          "Conversion End\n");
 }
 
 TEST_F(CliConvert, MoviesOnlyWhenAskedFor) {
@@ -262,7 +266,7 @@ TEST_F(CliConvert, MoviesOnlyWhenAskedFor) {
 
     CliResult result = Convert(args);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "File Invalid 12\nConversion End\n");
+    EXPECT_EQ(result.err, "File Invalid 12\n  a movie; add --movies to read it\nConversion End\n");
     EXPECT_EQ(Written(), Strings{"Later.bmp"});
 
     args.push_back("--movies");
@@ -335,7 +339,7 @@ TEST_F(CliConvert, ShowsProgressOnATerminalAndClearsIt) {
 
     const std::string quiet =
         RunOnTerminal({"--quiet", "-o", Dest(), Path("src/Intro.cst"), Path("src/Main.dir")}, Path("MIVO.INI"), status);
-    EXPECT_EQ(quiet, "File Invalid 12\r\nConversion End\r\n");
+    EXPECT_EQ(quiet, "File Invalid 12\r\n  a movie; add --movies to read it\r\nConversion End\r\n");
 }
 
 }  // namespace

@@ -216,8 +216,8 @@ TEST_F(CliList, TextModeReportsLikeTheProgramsMessages) {
         EXPECT_EQ(line.substr(line.size() - records[i].second.size()), records[i].second) << line;
     }
     EXPECT_EQ(lines[4], empty + ": 0 members");
-    EXPECT_EQ(result.err, empty + ": File void\n" + garbage + ": File Invalid 12\n" + locked +
-                              ": FileExeption = accessDenied\n");
+    // The folder holds no cast file, so it stands for nothing.
+    EXPECT_EQ(result.err, empty + ": File void\n" + garbage + ": File Invalid 12\n  not a Director file\n");
 }
 
 TEST_F(CliList, EveryFileListedExitsZeroEvenWhenVoid) {

@@ -21,9 +21,7 @@ constexpr int kAutoTrimMinDepth = 8;
 
 // The source's base name, with its extension kept unless it marks a cast (or is none).
 std::string OutputBaseName(const std::string& baseName, const std::string& extension) {
-    for (const char* dropped : {".cst", ".cxt", ".", ""}) {
-        if (EqualIgnoringCase(extension, dropped)) return baseName;
-    }
+    if (extension.size() <= 1 || HasCastExtension(extension)) return baseName;  // none, ".", or a cast's
     return baseName + extension;
 }
 
@@ -98,10 +96,14 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         Container source;
         int byteOrder = 0;
         int code = OpenContainer(file, source);
-        if (code == 0) code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies));
+        const bool opened = code == 0;
+        if (opened) code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies));
         if (code != 0) {
             ++m_summary.m_nFilesRejected;
-            if (!m_options.m_bErrorSkip) AfxMessageBox(Format("File Invalid %d", code));
+            if (!m_options.m_bErrorSkip) {
+                AfxMessageBox(Format("File Invalid %d", code));
+                m_observer.OnFileRejected(path, DescribeRejection(opened ? source : Container(file), code));
+            }
             return code;
         }
         if (members.empty()) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "director/rejection.h"
 #include "output/image_writer.h"
 
 namespace mivo {
@@ -48,6 +49,8 @@ public:
     // The image of the member at 1-based `position` of `path` could not be built
     // (BuildMemberImage's `code`); it is passed over, neither counted nor written.
     virtual void OnMemberNotBuilt(const std::string& /*path*/, int /*position*/, int /*code*/) {}
+    // The cast reader rejected `path`; its message has been shown (only without Error Skip).
+    virtual void OnFileRejected(const std::string& /*path*/, const Rejection& /*why*/) {}
     // Asked before every file after the first: true ends the run there, so that no
     // file is left half converted.
     virtual bool StopRequested() { return false; }

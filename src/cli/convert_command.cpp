@@ -1,5 +1,4 @@
 // mivo-cli convert: one batch run over the files named on the command line.
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -15,10 +14,11 @@
 #include "batch/conversion_run.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/folder_operands.h"
 #include "cli/progress_display.h"
+#include "cli/rejection_line.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
-#include "platform/shell_folder.h"
 
 namespace mivo::cli {
 namespace {
@@ -34,14 +34,14 @@ constexpr const char* kUsage =
     "  -o, --output DEST  the folder the BMP files are written to (created when missing)\n"
     "  --error-skip       no message for files that are not casts or have no bitmaps\n"
     "  --offset MODE      zero (default: the profile's setting) or data: search for a misplaced map\n"
-    "  --movies           also convert movies (.dir, .dxr)\n"
+    "  --movies           also convert movies (.dir, .dxr, .dcr)\n"
     "  --auto-trim        crop images of 8 bits and more to their visible content (level 8)\n"
     "  --trim-level N     auto trim with level N, an integer from 0 to 32\n"
-    "  --all-files        a FOLDER stands for all its files, not only its .cst and .cxt files\n"
+    "  --all-files        a FOLDER stands for all its files, not only its cast files\n"
     "  -q, --quiet        no progress display\n"
     "  -v, --verbose      print the path of every BMP file written\n"
     "  -h, --help         this text\n"
-    "A FILE that is a folder stands for its cast files (.cst, .cxt), sorted by name.\n"
+    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
     "Exit status: 0 every file converted, 1 some file rejected or without bitmaps,\n"
     "2 usage error, 3 the run ended on a file-system error.\n";
 
@@ -99,27 +99,6 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     return std::nullopt;
 }
 
-// The files a folder argument stands for: its regular files (hidden ones too, not its
-// sub-folders), the cast files only unless `allFiles`, sorted by name.
-bool FolderFiles(const std::string& folder, bool allFiles, std::vector<std::string>& files) {
-    std::error_code ec;
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code statusError;
-        if (!fs::is_regular_file(it->path(), statusError)) continue;  // folders, and nothing that could block
-        const std::string name = it->path().filename().string();
-        if (allFiles || HasCastExtension(name)) names.push_back(name);
-    }
-    if (ec) {
-        std::fprintf(stderr, "mivo-cli convert: cannot read the folder %s: %s\n", folder.c_str(),
-                     ec.message().c_str());
-        return false;
-    }
-    std::sort(names.begin(), names.end(), ShellNameLess);
-    for (const std::string& name : names) files.push_back((fs::path(folder) / name).string());
-    return true;
-}
-
 // Prints the run's messages and progress; the progress line is taken away before any
 // other line is written and drawn again afterwards.
 class CommandLineObserver : public ConversionObserver {
@@ -145,6 +124,7 @@ public:
         Message("warning: " + path + ": the member at position " + std::to_string(position) +
                 " could not be decoded (" + std::to_string(code) + "); passed over");
     }
+    void OnFileRejected(const std::string& /*path*/, const Rejection& why) override { Message(RejectionLine(why)); }
     void Message(const std::string& text) {
         m_progress.Clear();
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -183,12 +163,7 @@ int RunConvert(int argc, char** argv) {
 
     std::vector<std::string> sources;
     for (const std::string& file : args.files) {
-        std::error_code ec;
-        if (fs::is_directory(file, ec)) {
-            if (!FolderFiles(file, args.allFiles, sources)) return kExitFileError;
-        } else {
-            sources.push_back(file);
-        }
+        if (!AddOperandFiles("convert", file, args.allFiles, sources)) return kExitFileError;
     }
 
     std::error_code ec;

@@ -5,7 +5,9 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/folder_operands.h"
 #include "cli/list_skipped.h"
+#include "cli/rejection_line.h"
 #include "platform/file_error_text.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
@@ -14,15 +16,18 @@ namespace mivo::cli {
 namespace {
 
 constexpr const char* kListUsage =
-    "usage: mivo-cli list [--offset zero|data] [--movies] [--all] [--json] FILE...\n"
+    "usage: mivo-cli list [--offset zero|data] [--movies] [--all] [--all-files] [--json] FILE...\n"
     "Lists the bitmap members of each Director cast FILE: per file the path and the\n"
     "member count, then per member its position, cast index and member number,\n"
     "size, depth, palette reference (cast library and id) and name.\n"
     "  --offset zero|data  how to find a misplaced memory map (profile: Option/offset)\n"
     "  --movies            also accept movies (profile: Option/movies=1)\n"
     "  --all               also the bitmap members that cannot be shown, with the reason\n"
+    "  --all-files         a FOLDER stands for all its files, not only its .cst and .cxt files\n"
     "  --json              one JSON document on standard output\n"
     "  -h, --help          this text\n"
+    "A FILE that is a folder stands for its cast files (.cst, .cxt), sorted by name.\n"
+    "A rejected file's message is followed by an indented line that says why.\n"
     "Exit status: 0 every file listed, 1 some file rejected or unreadable, 2 usage error.\n";
 
 bool IsOffsetValue(const std::string& value) {
@@ -80,6 +85,7 @@ void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& me
     if (listed.container == nullptr) return;  // the exception was reported already
     if (listed.result != 0) {
         Report(listed.path, "File Invalid " + std::to_string(listed.result));
+        std::fprintf(stderr, "%s\n", listed.rejection.c_str());
         return;
     }
     std::printf("%s: %zu %s", listed.path.c_str(), members.size(), members.size() == 1 ? "member" : "members");
@@ -142,7 +148,11 @@ int ListFiles(const ListOptions& options) {
     if (options.json) json.BeginArray();
     std::vector<BitmapMember> members;  // one table, reused from file to file
     std::vector<SkippedMember> skipped;  // --all
-    for (const std::string& path : options.files) {
+    std::vector<std::string> paths;
+    for (const std::string& operand : options.files) {
+        if (!AddOperandFiles("list", operand, options.allFiles, paths)) allListed = false;
+    }
+    for (const std::string& path : paths) {
         ListedFile listed{path, options};
         MemberRenderState palettes;  // nothing found for one file is used for the next
         listed.palettes = &palettes;
@@ -152,11 +162,15 @@ int ListFiles(const ListOptions& options) {
         try {
             file.Open(path, CFile::modeRead);
             listed.result = OpenContainer(file, container);
+            const bool opened = listed.result == 0;
             listed.container = &container;
             if (options.all) listed.skipped = &skipped;
-            if (listed.result == 0) {
+            if (opened) {
                 listed.result = ReadCast(container, 0, options.offsetSetting, members, listed.byteOrder,
                                          CastFormPolicy::ForPath(path, options.acceptMovies), listed.skipped);
+            }
+            if (listed.result != 0) {
+                listed.rejection = RejectionLine(DescribeRejection(opened ? container : Container(file), listed.result));
             }
         } catch (const CFileException& e) {
             listed.container = nullptr;
@@ -189,6 +203,7 @@ int RunList(int argc, char** argv) {
     line.Flag("--movies", options.acceptMovies);
     line.Flag("--all", options.all);
     line.Flag("--json", options.json);
+    line.Flag("--all-files", options.allFiles);
     if (std::optional<int> status = line.Parse(argc, argv)) return *status;
 
     if (line.Given("offset")) {

@@ -8,6 +8,7 @@
 #include "cli/json_writer.h"
 #include "director/cast.h"
 #include "director/member_image.h"
+#include "director/rejection.h"
 #include "platform/file.h"
 
 namespace mivo::cli {
@@ -17,7 +18,8 @@ struct ListOptions {
     bool acceptMovies = false;           // the profile's "Option"/"movies" = "1", or --movies
     bool json = false;
     bool all = false;                    // --all: also the bitmap members that cannot be shown
-    std::vector<std::string> files;
+    bool allFiles = false;               // --all-files: a folder stands for all its files
+    std::vector<std::string> files;      // files and folders, as given
 };
 
 // One file as listed: what the record writers may look at. `container` is the open
@@ -28,6 +30,7 @@ struct ListedFile {
     std::vector<SkippedMember>* skipped = nullptr;  // with --all, what the cast could not show
     const Container* container = nullptr;
     int result = 0;     // ReadCast's code, or the file exception's code (1 to 6)
+    std::string rejection{};  // for a code of the reader: what went wrong, in words
     int byteOrder = 0;
     // The palettes found for this file's members so far (the external palette cache).
     MemberRenderState* palettes = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -9,6 +10,8 @@
 #include "director/bmp_header.h"
 #include "director/byte_reader.h"
 #include "director/chunk_io.h"
+#include "director/pixel_interleave.h"
+#include "director/run_length.h"
 
 namespace mivo {
 namespace {
@@ -43,11 +46,12 @@ std::optional<ImageLayout> LayoutFor(int depth, std::int64_t width) {
 
 // ---- Headers -------------------------------------------------------------------
 
-// The headers; the colour table and pixel area cleared.
+// The headers; the colour table cleared (the pixel rows write all of the pixel area
+// themselves).
 void WriteHeaders(std::span<std::uint8_t> image, const ImageLayout& layout, std::int64_t width,
                   std::int64_t height) {
     const std::int64_t size = layout.headerSize + height * layout.stride;
-    std::memset(image.data(), 0, static_cast<std::size_t>(size));
+    std::memset(image.data(), 0, static_cast<std::size_t>(layout.headerSize));
     BmpHeader header;
     header.m_nFileSize = static_cast<std::uint32_t>(size);
     header.m_nPixelOffset = static_cast<std::uint32_t>(layout.headerSize);
@@ -60,6 +64,10 @@ void WriteHeaders(std::span<std::uint8_t> image, const ImageLayout& layout, std:
 
 // ---- Pixel rows ----------------------------------------------------------------
 
+// Every stage writes each byte of the rows it reaches once, padding and the parts no
+// data fills as zeros; the rows after them are cleared at the end. So no byte of a
+// large picture is written twice.
+
 // The pixel area, addressed by source row: row 0 (the top) is the last BMP row.
 struct Rows {
     std::uint8_t* pixels;
@@ -68,6 +76,16 @@ struct Rows {
 
     std::uint8_t* Row(std::int64_t k) const { return pixels + (height - 1 - k) * stride; }
 };
+
+// Zeros from byte `from` of a row to its end.
+void ClearRowFrom(const Rows& rows, std::uint8_t* row, std::int64_t from) {
+    std::memset(row + from, 0, static_cast<std::size_t>(rows.stride - from));
+}
+
+// Source rows `first` to the last (the first BMP rows) cleared.
+void ClearRowsFrom(const Rows& rows, std::int64_t first) {
+    std::memset(rows.pixels, 0, static_cast<std::size_t>((rows.height - first) * rows.stride));
+}
 
 void PutRgb(std::uint8_t* pixel, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     pixel[0] = blue;
@@ -81,110 +99,102 @@ void Put555(std::uint8_t* pixel, std::uint32_t v) {
            std::uint8_t((v & 0x1F) << 3));
 }
 
+// ---- Unpacked data: each source row at k x its length --------------------------
+
 void CopyUnpackedRows(BlockReader data, const Rows& rows, std::int64_t sourceRow, std::int64_t count) {
     for (std::int64_t k = 0; k < rows.height; ++k) {
         std::span<const std::uint8_t> source = data.Bytes(k * sourceRow, count);
-        std::memcpy(rows.Row(k), source.data(), source.size());
+        std::uint8_t* row = rows.Row(k);
+        std::memcpy(row, source.data(), source.size());
+        ClearRowFrom(rows, row, std::ssize(source));
     }
 }
 
 void ConvertUnpacked16(BlockReader data, const Rows& rows, std::int64_t width) {
     for (std::int64_t k = 0; k < rows.height; ++k) {
         std::span<const std::uint8_t> source = data.Bytes(k * 2 * width, 2 * width);
-        std::uint8_t* out = rows.Row(k);
+        std::uint8_t* row = rows.Row(k);
+        std::uint8_t* out = row;
         for (std::size_t i = 0; i + 1 < source.size(); i += 2, out += 3) {
             Put555(out, (std::uint32_t{source[i]} << 8) | source[i + 1]);
         }
+        ClearRowFrom(rows, row, out - row);
     }
 }
 
 void ConvertUnpacked32(BlockReader data, const Rows& rows, std::int64_t width) {
     for (std::int64_t k = 0; k < rows.height; ++k) {
         std::span<const std::uint8_t> source = data.Bytes(k * 4 * width, 4 * width);
-        std::uint8_t* out = rows.Row(k);
-        for (std::size_t i = 0; i + 3 < source.size(); i += 4, out += 3) {
-            PutRgb(out, source[i + 1], source[i + 2], source[i + 3]);
-        }
+        std::uint8_t* row = rows.Row(k);
+        CompactXrgb(row, source.data(), std::ssize(source) / 4);
+        ClearRowFrom(rows, row, std::ssize(source) / 4 * 3);
     }
 }
 
-// Where the runs of packed data go. Byte rows (depths 1-8) are one plane whose column i
-// is byte i; plane data (depths 16-32) puts column i of a plane into byte `offsets[plane]`
-// of 3-byte pixel i, or drops it for an offset of -1.
-struct RunTarget {
-    Rows rows;
-    std::int64_t rowLength;   // columns per row or plane
-    std::int64_t storeLimit;  // columns below this are stored
-    int planes;
-    int step;                 // bytes per column
-    std::array<int, 4> offsets;
+// ---- Packed data ------------------------------------------------------------------
+
+// Depths 1-8: each row is one line, unpacked straight into its BMP row. A value is
+// stored only below the width in pixels and inside the BMP row. Returns the rows reached.
+std::int64_t UnpackByteRows(BlockReader data, const Rows& rows, std::int64_t rowLength, std::int64_t width) {
+    const std::int64_t limit = std::min(width, rows.stride);
+    std::int64_t position = 0;
+    std::int64_t k = 0;
+    for (; k < rows.height && position < data.size(); ++k) {
+        std::uint8_t* row = rows.Row(k);
+        const LineEnd end = UnpackLine(data, position, row, rowLength, limit);
+        position = end.position;
+        ClearRowFrom(rows, row, std::min(end.column, limit));
+        if (end.column < rowLength) return k + 1;
+    }
+    return k;
+}
+
+// The planes of one row, one after another, each `width` bytes.
+struct PlaneRow {
+    std::vector<std::uint8_t> bytes;
+    std::int64_t width;
+
+    std::uint8_t* Plane(int plane) { return bytes.data() + plane * width; }
+    const std::uint8_t* Plane(int plane) const { return bytes.data() + plane * width; }
 };
 
-void StoreLiteral(const RunTarget& t, std::uint8_t* row, int offset, std::int64_t column,
-                  std::span<const std::uint8_t> values) {
-    const std::int64_t count = std::clamp<std::int64_t>(t.storeLimit - column, 0, std::ssize(values));
-    if (count == 0) return;
-    if (t.step == 1) {
-        std::memcpy(row + column, values.data(), static_cast<std::size_t>(count));
-        return;
-    }
-    std::uint8_t* out = row + column * t.step + offset;
-    for (std::int64_t j = 0; j < count; ++j, out += t.step) *out = values[static_cast<std::size_t>(j)];
+// Depth 16: the high and low byte planes of each pixel.
+void Put555Row(std::uint8_t* out, const PlaneRow& planes) {
+    const std::uint8_t* high = planes.Plane(0);
+    const std::uint8_t* low = planes.Plane(1);
+    for (std::int64_t i = 0; i < planes.width; ++i, out += 3) Put555(out, (std::uint32_t{high[i]} << 8) | low[i]);
 }
 
-void StoreRepeat(const RunTarget& t, std::uint8_t* row, int offset, std::int64_t column, std::uint8_t value,
-                 std::int64_t repeat) {
-    const std::int64_t count = std::clamp<std::int64_t>(t.storeLimit - column, 0, repeat);
-    if (count == 0) return;
-    if (t.step == 1) {
-        std::memset(row + column, value, static_cast<std::size_t>(count));
-        return;
-    }
-    std::uint8_t* out = row + column * t.step + offset;
-    for (std::int64_t j = 0; j < count; ++j, out += t.step) *out = value;
+// Depths 24 and 32: red, green and blue planes from plane `first` on.
+template <int first>
+void PutRgbRow(std::uint8_t* out, const PlaneRow& planes) {
+    InterleaveRgb(out, planes.Plane(first), planes.Plane(first + 1), planes.Plane(first + 2), planes.width);
 }
 
-// Director's run-length packing: a control byte c of 0..127 is followed by c + 1
-// literal values, one of -1..-128 by one value repeated 1 - c times. A run never
-// carries over into the next row or plane, and stops where the data ends.
-void UnpackRuns(BlockReader data, const RunTarget& t) {
-    const std::int64_t size = data.size();
+// Depths 16-32: the planes of each row are unpacked into a row of their own, then
+// interleaved into the BMP row by `put`; the parts of a row the data does not reach
+// are zeros. Returns the rows reached.
+std::int64_t UnpackPlanes(BlockReader data, const Rows& rows, std::int64_t width, int planeCount,
+                          void (*put)(std::uint8_t*, const PlaneRow&)) {
+    PlaneRow planes{std::vector<std::uint8_t>(static_cast<std::size_t>(planeCount * width)), width};
     std::int64_t position = 0;
-    std::int64_t k = 0, column = 0;
-    int plane = 0;
-    while (position < size && k < t.rows.height) {
-        const auto control = static_cast<std::int8_t>(data.U8(position++));
-        std::uint8_t* row = t.rows.Row(k);
-        const int offset = t.offsets[static_cast<std::size_t>(plane)];
-        std::int64_t count = 0;
-        if (control >= 0) {
-            count = std::min<std::int64_t>(control + 1, size - position);
-            std::span<const std::uint8_t> values = data.Bytes(position, count);
-            position += count;
-            if (offset >= 0) StoreLiteral(t, row, offset, column, values);
-        } else {
-            if (position >= size) break;
-            const std::uint8_t value = data.U8(position++);
-            count = 1 - control;
-            if (offset >= 0) StoreRepeat(t, row, offset, column, value, count);
-        }
-        column += count;
-        if (column >= t.rowLength) {
-            column = 0;
-            if (++plane == t.planes) {
-                plane = 0;
-                ++k;
+    std::int64_t k = 0;
+    for (; k < rows.height && position < data.size(); ++k) {
+        bool cut = false;
+        for (int plane = 0; plane < planeCount && !cut; ++plane) {
+            const LineEnd end = UnpackLine(data, position, planes.Plane(plane), width, width);
+            position = end.position;
+            if (end.column < width) {
+                std::fill(planes.Plane(plane) + end.column, planes.Plane(planeCount), std::uint8_t{0});
+                cut = true;
             }
         }
+        std::uint8_t* row = rows.Row(k);
+        put(row, planes);
+        ClearRowFrom(rows, row, 3 * width);
+        if (cut) return k + 1;
     }
-}
-
-RunTarget ByteRows(const Rows& rows, std::int64_t sourceRow, std::int64_t width) {
-    return RunTarget{rows, sourceRow, std::min(width, rows.stride), 1, 1, {0, 0, 0, 0}};
-}
-
-RunTarget Planes(const Rows& rows, std::int64_t width, std::array<int, 4> offsets, int planes) {
-    return RunTarget{rows, width, width, planes, 3, offsets};
+    return k;
 }
 
 // 2-bit pixels into 4-bit ones, in place, from the end of the row backwards.
@@ -199,48 +209,44 @@ void Widen2Bit(const Rows& rows, std::int64_t sourceRow) {
     }
 }
 
-// Packed 16-bit rows hold the high and low byte of each pixel in its first two bytes.
-void Convert16InPlace(const Rows& rows, std::int64_t width) {
-    for (std::int64_t k = 0; k < rows.height; ++k) {
-        std::uint8_t* pixel = rows.Row(k);
-        for (std::int64_t i = 0; i < width; ++i, pixel += 3) {
-            Put555(pixel, (std::uint32_t{pixel[0]} << 8) | pixel[1]);
-        }
-    }
-}
-
+// Writes every byte of the pixel area. Returns nothing: data that ends early leaves
+// zeros, and an unknown depth a cleared area.
 void DecodePixels(BlockReader data, const Rows& rows, int depth, std::int64_t width, std::int64_t sourceRow) {
     const bool unpacked = sourceRow > 0 && data.size() >= rows.height * sourceRow;
+    std::int64_t reached = 0;
     switch (depth) {
     case 1: case 2: case 4: case 8:
         if (unpacked) {
             CopyUnpackedRows(data, rows, sourceRow, depth == 8 ? width : sourceRow);
+            reached = rows.height;
         } else {
-            UnpackRuns(data, ByteRows(rows, sourceRow, width));
+            reached = UnpackByteRows(data, rows, sourceRow, width);
         }
-        if (depth == 2) Widen2Bit(rows, sourceRow);
-        return;
+        break;
     case 16:
         if (unpacked) {
             ConvertUnpacked16(data, rows, width);
+            reached = rows.height;
         } else {
-            UnpackRuns(data, Planes(rows, width, {0, 1, 0, 0}, 2));
-            Convert16InPlace(rows, width);
+            reached = UnpackPlanes(data, rows, width, 2, Put555Row);
         }
-        return;
+        break;
     case 24:
-        UnpackRuns(data, Planes(rows, width, {2, 1, 0, 0}, 3));
-        return;
+        reached = UnpackPlanes(data, rows, width, 3, PutRgbRow<0>);
+        break;
     case 32:
         if (unpacked) {
             ConvertUnpacked32(data, rows, width);
+            reached = rows.height;
         } else {
-            UnpackRuns(data, Planes(rows, width, {-1, 2, 1, 0}, 4));
+            reached = UnpackPlanes(data, rows, width, 4, PutRgbRow<1>);  // the first plane is dropped
         }
-        return;
+        break;
     default:
-        return;
+        break;
     }
+    ClearRowsFrom(rows, reached);
+    if (depth == 2) Widen2Bit(rows, sourceRow);
 }
 
 // ---- Reading the member --------------------------------------------------------

@@ -637,8 +637,8 @@ void CAutoConvDlg::FillFileList(const ShellFolder& folder) {
         if (folder.GetAttributesOf(id) & kShellAttrFolder) continue;  // sub-folders are never listed
         std::string name;
         if (!folder.GetDisplayNameOf(id, ShellNameForm::Normal, name)) break;
-        // The filter looks at the name as shown.
-        if (!m_bFilterAll && !(m_bFilterCast && HasCastExtension(name))) continue;
+        // The filter looks at the name as shown, for the extensions its text names.
+        if (!m_bFilterAll && !(m_bFilterCast && HasExtension(name, {".cst", ".cxt"}))) continue;
 
         // The list keeps its items sorted by name.
         long low = 0, high = m_wndFileList->GetItemCount();

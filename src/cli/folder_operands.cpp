@@ -1,0 +1,39 @@
+#include "cli/folder_operands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/paths.h"
+#include "platform/shell_folder.h"
+
+namespace mivo::cli {
+
+namespace fs = std::filesystem;
+
+bool AddOperandFiles(const std::string& command, const std::string& operand, bool allFiles,
+                     std::vector<std::string>& files) {
+    std::error_code ec;
+    if (!fs::is_directory(operand, ec)) {
+        files.push_back(operand);
+        return true;
+    }
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(operand, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code statusError;
+        if (!fs::is_regular_file(it->path(), statusError)) continue;  // folders, and nothing that could block
+        const std::string name = it->path().filename().string();
+        if (allFiles || HasCastExtension(name)) names.push_back(name);
+    }
+    if (ec) {
+        std::fprintf(stderr, "mivo-cli %s: cannot read the folder %s: %s\n", command.c_str(), operand.c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    std::sort(names.begin(), names.end(), ShellNameLess);
+    for (const std::string& name : names) files.push_back((fs::path(operand) / name).string());
+    return true;
+}
+
+}  // namespace mivo::cli

@@ -1,0 +1,16 @@
+#pragma once
+// FILE operands that are folders: each stands for its cast files, sorted by name.
+
+#include <string>
+#include <vector>
+
+namespace mivo::cli {
+
+// Appends the files `operand` stands for to `files`: for a folder its regular files
+// (hidden ones too, not its sub-folders), the cast files only unless `allFiles`,
+// sorted by name; anything else as given. False, after a message on standard error
+// naming `command`, when the folder cannot be read.
+bool AddOperandFiles(const std::string& command, const std::string& operand, bool allFiles,
+                     std::vector<std::string>& files);
+
+}  // namespace mivo::cli

@@ -1,0 +1,15 @@
+#include "cli/rejection_line.h"
+
+namespace mivo::cli {
+
+std::string RejectionLine(const Rejection& rejection) {
+    std::string line = "  " + rejection.text;
+    switch (rejection.hint) {
+    case RejectionHint::kAcceptMovies: line += "; add --movies to read it"; break;
+    case RejectionHint::kSearchMap: line += "; --offset data searches the file for it"; break;
+    case RejectionHint::kNone: break;
+    }
+    return line;
+}
+
+}  // namespace mivo::cli

@@ -1,0 +1,14 @@
+#pragma once
+// The indented line under a rejected file's message that says in words what went
+// wrong, with the option that would help.
+
+#include <string>
+
+#include "director/rejection.h"
+
+namespace mivo::cli {
+
+// "  a movie; add --movies to read it", without the line end.
+std::string RejectionLine(const Rejection& rejection);
+
+}  // namespace mivo::cli

@@ -1,0 +1,17 @@
+#pragma once
+// Pixel rows of 24-bit BMP images (blue, green, red per pixel) from the byte layouts of
+// Director's bitmap data. Both run on every row of large pictures, so each has a form
+// with byte shuffles, taken when the processor has them.
+
+#include <cstdint>
+
+namespace mivo {
+
+// Separate red, green and blue planes of `width` bytes each into `width` pixels.
+void InterleaveRgb(std::uint8_t* out, const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue,
+                   std::int64_t width);
+
+// `width` 4-byte pixels (a dropped byte, red, green, blue) into `width` pixels.
+void CompactXrgb(std::uint8_t* out, const std::uint8_t* source, std::int64_t width);
+
+}  // namespace mivo

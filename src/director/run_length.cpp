@@ -1,0 +1,74 @@
+#include "director/run_length.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mivo {
+namespace {
+
+// Runs are stored in whole chunks while both the data and the line have room for them:
+// fixed-size copies and fills, with one bounds check per run. The bytes a chunk writes
+// beyond its run are overwritten by the next run.
+constexpr std::int64_t kChunk = 16;
+constexpr std::int64_t kRunWindow = 1 + kChunk;  // the control byte and a chunk of values
+
+constexpr std::int64_t WholeChunks(std::int64_t count) { return (count + kChunk - 1) / kChunk * kChunk; }
+
+// One run near the end of the data or of the line, stored value by value. Returns the
+// columns it covers; 0 when the data ends before its value.
+std::int64_t UnpackRunExactly(BlockReader& data, std::int64_t& position, std::uint8_t* out, std::int64_t column,
+                              std::int64_t limit) {
+    const auto control = static_cast<std::int8_t>(data.U8(position++));
+    const std::int64_t room = std::max<std::int64_t>(limit - column, 0);
+    if (control >= 0) {
+        const std::int64_t count = std::min<std::int64_t>(control + 1, data.size() - position);
+        const std::uint8_t* values = data.Window(position, count);
+        position += count;
+        if (values) std::memcpy(out + column, values, static_cast<std::size_t>(std::min(count, room)));
+        return count;
+    }
+    if (position >= data.size()) return 0;
+    const std::uint8_t value = data.U8(position++);
+    const std::int64_t count = 1 - control;
+    std::memset(out + column, value, static_cast<std::size_t>(std::min(count, room)));
+    return count;
+}
+
+}  // namespace
+
+// The reader and the position are local copies, so stores into the line cannot alias
+// them and they stay in registers.
+LineEnd UnpackLine(BlockReader data, std::int64_t position, std::uint8_t* out, std::int64_t length,
+                   std::int64_t limit) {
+    std::int64_t column = 0;
+    while (column < length && position < data.size()) {
+        // A branch rather than a select between literal and repeat: the position after
+        // a repeat is then known before its control byte is loaded, and the next run
+        // starts early.
+        while (const std::uint8_t* run = data.Window(position, kRunWindow)) {
+            const int control = static_cast<std::int8_t>(run[0]);
+            if (control >= 0) {
+                const std::int64_t count = control + 1;
+                if (column + WholeChunks(count) > limit) break;
+                if (count > kChunk && !(run = data.Window(position, 1 + WholeChunks(count)))) break;
+                for (std::int64_t j = 0; j < count; j += kChunk) std::memcpy(out + column + j, run + 1 + j, kChunk);
+                column += count;
+                position += 1 + count;
+            } else {
+                const std::int64_t count = 1 - control;
+                if (column + WholeChunks(count) > limit) break;
+                const std::uint8_t value = run[1];  // read once: the stores may alias the data
+                for (std::int64_t j = 0; j < count; j += kChunk) std::memset(out + column + j, value, kChunk);
+                column += count;
+                position += 2;
+            }
+        }
+        if (column >= length || position >= data.size()) break;
+        const std::int64_t count = UnpackRunExactly(data, position, out, column, limit);
+        if (count == 0) break;
+        column += count;
+    }
+    return {column, position};
+}
+
+}  // namespace mivo

@@ -1,0 +1,56 @@
+// 24-bit pixel rows from planes and from 4-byte pixels, at every width around the
+// group sizes the rows are built in, and never a byte past the row.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "director/pixel_interleave.h"
+
+namespace mivo {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint8_t kBeyond = 0xEE;  // stands after the row, must stay
+
+class PixelRowWidths : public ::testing::TestWithParam<int> {};
+
+TEST_P(PixelRowWidths, InterleavedPlanesGiveBlueGreenRed) {
+    const int width = GetParam();
+    Bytes planes(3 * static_cast<std::size_t>(width));
+    for (std::size_t i = 0; i < planes.size(); ++i) planes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    const std::uint8_t* red = planes.data();
+    const std::uint8_t* green = red + width;
+    const std::uint8_t* blue = green + width;
+    Bytes row(3 * static_cast<std::size_t>(width) + 16, kBeyond);
+    InterleaveRgb(row.data(), red, green, blue, width);
+    Bytes expected(row.size(), kBeyond);
+    for (int i = 0; i < width; ++i) {
+        expected[3 * i] = blue[i];
+        expected[3 * i + 1] = green[i];
+        expected[3 * i + 2] = red[i];
+    }
+    EXPECT_EQ(row, expected);
+}
+
+TEST_P(PixelRowWidths, FourBytePixelsLoseTheirFirstByte) {
+    const int width = GetParam();
+    Bytes source(4 * static_cast<std::size_t>(width));
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 5 + 3);
+    Bytes row(3 * static_cast<std::size_t>(width) + 16, kBeyond);
+    CompactXrgb(row.data(), source.data(), width);
+    Bytes expected(row.size(), kBeyond);
+    for (int i = 0; i < width; ++i) {
+        expected[3 * i] = source[4 * i + 3];
+        expected[3 * i + 1] = source[4 * i + 2];
+        expected[3 * i + 2] = source[4 * i + 1];
+    }
+    EXPECT_EQ(row, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundGroupSizes, PixelRowWidths,
+                         ::testing::Values(0, 1, 3, 4, 5, 8, 15, 16, 17, 31, 32, 33, 47, 48, 49, 100));
+
+}  // namespace
+}  // namespace mivo
