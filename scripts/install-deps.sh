@@ -8,6 +8,7 @@ packages=(
   libdeflate-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
+  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev
   clang-14 libclang-rt-14-dev
 )
 missing=()
