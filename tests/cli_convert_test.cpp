@@ -115,7 +115,7 @@ TEST_F(CliConvert, AMemberThatCannotBeDecodedIsNamedInAWarning) {
     fs::create_directories(Path("src"));
     cast.WriteTo(Path("src/Art.cst"));
     const CliResult result = Convert({"-o", Dest(), Path("src/Art.cst")});
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);  // some member was not written
     EXPECT_EQ(result.err, "warning: " + Path("src/Art.cst") +
                               ": the member at position 2 could not be decoded (29); passed over\nConversion End\n");
     EXPECT_EQ(Written(), Strings{"Art_001.bmp"});

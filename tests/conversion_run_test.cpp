@@ -472,6 +472,23 @@ TEST_F(RunTest, AMemberWhoseImageWasNotBuiltLeavesAGap) {
     EXPECT_TRUE(m_messages.messages().empty());
 }
 
+TEST_F(RunTest, OutputBeyondTheLimitEndsThatFileAndTheRunGoesOn) {
+    WriteBitmapCast(Source("Big.cst"), 3);
+    WriteBitmapCast(Source("Next.cst"), 1);
+    const std::uint64_t imageSize = ImageOf(Source("Big.cst"), 1).size();
+    ConversionOptions options = Options();
+    options.m_nMaxOutputBytes = 2 * imageSize;  // room for two images of each file
+    const ConversionSummary summary = Run({Source("Big.cst"), Source("Next.cst")}, options);
+
+    EXPECT_EQ(FilesIn(Dest()), (Strings{"Big_001.bmp", "Big_002.bmp", "Next.bmp"}));
+    EXPECT_EQ(m_observer.notBuilt, Strings{Source("Big.cst") + "#3:29"});
+    EXPECT_EQ(summary.m_nMembersNotWritten, 1);
+    EXPECT_EQ(summary.m_nFilesWritten, 3);
+    EXPECT_FALSE(summary.m_bEndedOnFileError);
+    EXPECT_EQ(m_observer.last().m_strOutputCount, "3 Files Output");
+    EXPECT_TRUE(m_messages.messages().empty());
+}
+
 TEST_F(RunTest, AutoTrimLeavesOutBlankMembersAndNeverTouchesFewerThanEightBits) {
     CastBuilder cast;
     // Index 0 white (background), index 1 grey (visible), from palette member 5.

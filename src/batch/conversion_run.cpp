@@ -1,5 +1,6 @@
 #include "batch/conversion_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -37,6 +38,11 @@ void RequireFits(const std::string& path) {
 }
 
 }  // namespace
+
+void ConversionRun::SetOutputCount(int counter) {
+    m_status.m_nOutputCount = counter;
+    m_status.m_strOutputCount = counter > 0 ? Format("%i Files Output", counter) : std::string();
+}
 
 ConversionRun::ConversionRun(ConversionOptions options, ConversionObserver& observer)
     : m_options(std::move(options)), m_observer(observer) {}
@@ -113,12 +119,14 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         }
 
         const bool numbered = members.size() >= 2;
+        std::uint64_t written = 0;  // bytes of this source file's images
         for (std::size_t i = 1; i <= members.size(); ++i) {
             const BitmapMember& member = members[i - 1];
             char label[kNameSize] = {};
             if (int code = RenderMemberImage(source, offsetSetting, byteOrder, member, path, state, label, image);
                 code != 0) {
                 // Never written: nothing of this member goes out, and it is not counted.
+                ++m_summary.m_nMembersNotWritten;
                 m_observer.OnMemberNotBuilt(path, static_cast<int>(i), code);
                 continue;
             }
@@ -128,16 +136,29 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
             }
             if (keep != 1) continue;  // all background: its position is used up all the same
 
+            const int countBefore = counter;
             ++counter;
-            m_status.m_nOutputCount = counter;
-            m_status.m_strOutputCount = Format("%i Files Output", counter);
+            SetOutputCount(counter);
             std::string outputPath = folder + outputBase;
             if (numbered) outputPath += Format("_%03i", static_cast<int>(i));
             outputPath += ImageFormatExtension(m_options.m_Format);
             m_status.m_strOutputPath = outputPath;
             m_observer.ShowStatus(m_status);
             RequireFits(outputPath);
-            WriteImageFile(outputPath, image, m_options.m_Format, m_options.m_WriteOptions);
+            const std::uint64_t allowed = m_options.m_nMaxOutputBytes - std::min(written, m_options.m_nMaxOutputBytes);
+            const std::optional<std::uint64_t> size =
+                WriteImageFile(outputPath, image, m_options.m_Format, m_options.m_WriteOptions, allowed);
+            if (!size) {
+                // Beyond what one file may write: this member and the rest of the file are left out.
+                counter = countBefore;
+                SetOutputCount(counter);
+                m_status.m_strOutputPath.clear();
+                m_observer.ShowStatus(m_status);
+                m_summary.m_nMembersNotWritten += static_cast<int>(members.size() - i + 1);
+                m_observer.OnMemberNotBuilt(path, static_cast<int>(i), kImageNotBuilt);
+                return 0;
+            }
+            written += *size;
             ++m_summary.m_nFilesWritten;
             m_observer.OnFileWritten(outputPath);
         }

@@ -17,6 +17,7 @@
 #include "cli/folder_operands.h"
 #include "cli/progress_display.h"
 #include "cli/rejection_line.h"
+#include "cli/terminal_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 
@@ -42,7 +43,8 @@ constexpr const char* kUsage =
     "  -v, --verbose      print the path of every BMP file written\n"
     "  -h, --help         this text\n"
     "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
-    "Exit status: 0 every file converted, 1 some file rejected or without bitmaps,\n"
+    "Exit status: 0 every file converted, 1 some file rejected or without bitmaps, or\n"
+    "some member not written (it could not be decoded),\n"
     "2 usage error, 3 the run ended on a file-system error.\n";
 
 struct ConvertArguments {
@@ -115,7 +117,7 @@ public:
         ++m_written;
         if (m_verbose) {
             m_progress.Clear();
-            std::fprintf(stdout, "%s\n", path.c_str());
+            std::fprintf(stdout, "%s\n", EscapeControls(path).c_str());
             std::fflush(stdout);
         }
         Draw();
@@ -127,7 +129,7 @@ public:
     void OnFileRejected(const std::string& /*path*/, const Rejection& why) override { Message(RejectionLine(why)); }
     void Message(const std::string& text) {
         m_progress.Clear();
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fprintf(stderr, "%s\n", EscapeControls(text).c_str());
         std::fflush(stderr);
         m_progress.Redraw();
     }
@@ -169,7 +171,8 @@ int RunConvert(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(args.options.m_strDest, ec);
     if (ec || !fs::is_directory(args.options.m_strDest, ec)) {
-        std::fprintf(stderr, "mivo-cli convert: cannot create the folder %s: %s\n", args.options.m_strDest.c_str(),
+        std::fprintf(stderr, "mivo-cli convert: cannot create the folder %s: %s\n",
+                     EscapeControls(args.options.m_strDest).c_str(),
                      ec ? ec.message().c_str() : "not a folder");
         return kExitFileError;
     }
@@ -185,7 +188,7 @@ int RunConvert(int argc, char** argv) {
     AfxMessageBox(kConversionEndText);
 
     if (summary.m_bEndedOnFileError) return kExitFileError;
-    if (summary.m_nFilesRejected > 0) return kExitSomeFileFailed;
+    if (summary.m_nFilesRejected > 0 || summary.m_nMembersNotWritten > 0) return kExitSomeFileFailed;
     return kExitOk;
 }
 

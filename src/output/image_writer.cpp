@@ -64,15 +64,17 @@ std::optional<std::span<const std::uint8_t>> EncodeImage(const BmpImage& image, 
     return EntryFor(format).encode(image, options, scratch);
 }
 
-void WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
-                    const ImageWriteOptions& options) {
+std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
+                                            const ImageWriteOptions& options, std::uint64_t maxBytes) {
     std::vector<std::uint8_t> scratch;
     const std::optional<std::span<const std::uint8_t>> bytes = EncodeImage(image, format, options, scratch);
     if (!bytes) throw CFileException(CFileException::generic, 0, path);
+    if (bytes->size() > maxBytes) return std::nullopt;
     CFile output(path, CFile::modeCreate | CFile::modeWrite);
     try {
         output.Write(bytes->data(), bytes->size());
         output.Close();
+        return bytes->size();
     } catch (const CFileException&) {
         output.Close();
         std::error_code ignored;

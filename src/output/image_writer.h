@@ -3,6 +3,7 @@
 // written as a file of a chosen format.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,8 +46,11 @@ std::optional<std::span<const std::uint8_t>> EncodeImage(const BmpImage& image, 
                                                          std::vector<std::uint8_t>& scratch);
 
 // Writes the file in one write; a file left part-written (disk full) is removed.
-// Throws CFileException (CFileException::generic for an image that cannot be encoded).
-void WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
-                    const ImageWriteOptions& options = {});
+// Returns the number of bytes written; nothing, and no file touched, when the file
+// would be longer than `maxBytes`. Throws CFileException (CFileException::generic for
+// an image that cannot be encoded).
+std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
+                                            const ImageWriteOptions& options = {},
+                                            std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
 }  // namespace mivo
