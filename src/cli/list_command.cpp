@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/folder_operands.h"
 #include "cli/list_skipped.h"
+#include "director/cast_list.h"
 #include "cli/rejection_line.h"
 #include "cli/terminal_text.h"
 #include "platform/file_error_text.h"
@@ -102,12 +103,35 @@ void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& me
     if (members.empty()) Report(listed.path, "File void");
 }
 
+// A movie's cast libraries, so that a user sees which external casts it needs.
+void WriteJsonCastLibraries(JsonWriter& json, const ListedFile& listed) {
+    if (listed.result != 0 || listed.container == nullptr) return;
+    std::vector<CastListEntry> libraries;
+    try {
+        libraries = ReadCastLibraries(*listed.container, listed.options.offsetSetting);
+    } catch (const CFileException&) {
+        return;  // the cast became unreadable under us: its members are listed all the same
+    }
+    if (libraries.empty()) return;
+    json.Key("cast_libraries").BeginArray();
+    for (const CastListEntry& library : libraries) {
+        json.BeginObject()
+            .Key("name").Bytes(library.name)
+            .Key("first_member").Int(library.firstMember)
+            .Key("last_member").Int(library.lastMember);
+        if (!library.path.empty()) json.Key("external_path").Bytes(library.path);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
 void WriteJsonFile(JsonWriter& json, const ListedFile& listed, const std::vector<BitmapMember>& members) {
     json.BeginObject().Key("file").Path(listed.path).Key("result").Int(listed.result).Key("members").BeginArray();
     if (listed.result == 0) {
         for (std::size_t i = 0; i < members.size(); ++i) WriteJsonRecord(json, listed, i + 1, members[i]);
     }
     json.EndArray();
+    WriteJsonCastLibraries(json, listed);
     if (listed.options.all) WriteJsonSkipped(json, listed.result == 0 ? listed.skipped : nullptr);
     json.EndObject();
 }
