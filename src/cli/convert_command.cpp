@@ -1,9 +1,11 @@
 // mivo-cli convert: one batch run over the files named on the command line.
 #include <cctype>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,7 +33,8 @@ constexpr int kMaxTrimLevel = 32;
 
 constexpr const char* kUsage =
     "usage: mivo-cli convert -o DEST [--error-skip] [--offset zero|data] [--movies]\n"
-    "                        [--auto-trim] [--trim-level N] [--all-files] [--quiet] [-v] FILE...\n"
+    "                        [--auto-trim] [--trim-level N] [--all-files] [--max-output SIZE]\n"
+    "                        [--quiet] [-v] FILE...\n"
     "  -o, --output DEST  the folder the BMP files are written to (created when missing)\n"
     "  --error-skip       no message for files that are not casts or have no bitmaps\n"
     "  --offset MODE      zero (default: the profile's setting) or data: search for a misplaced map\n"
@@ -39,6 +42,9 @@ constexpr const char* kUsage =
     "  --auto-trim        crop images of 8 bits and more to their visible content (level 8)\n"
     "  --trim-level N     auto trim with level N, an integer from 0 to 32\n"
     "  --all-files        a FOLDER stands for all its files, not only its cast files\n"
+    "  --max-output SIZE  write at most SIZE bytes for one FILE (default 4G; suffixes\n"
+    "                     K, M, G, T count 1024s); a member beyond it is not written,\n"
+    "                     with a warning, and the rest of that FILE is passed over\n"
     "  -q, --quiet        no progress display\n"
     "  -v, --verbose      print the path of every BMP file written\n"
     "  -h, --help         this text\n"
@@ -55,6 +61,27 @@ struct ConvertArguments {
     std::vector<std::string> files;
 };
 
+// A count of bytes: digits, then optionally K, M, G or T (in either case) for that
+// many 1024s. At least 1.
+bool ParseByteCount(const std::string& text, std::uint64_t& count) {
+    static constexpr const char* kUnits = "KMGT";
+    constexpr int kUnitShift = 10;
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || value == 0) return false;
+    int shift = 0;
+    if (*end != '\0') {
+        const char* unit = std::strchr(kUnits, std::toupper(static_cast<unsigned char>(*end)));
+        if (unit == nullptr || end[1] != '\0') return false;
+        shift = kUnitShift * static_cast<int>(unit - kUnits + 1);
+    }
+    if (value > (std::numeric_limits<std::uint64_t>::max() >> shift)) return false;
+    count = static_cast<std::uint64_t>(value) << shift;
+    return true;
+}
+
 bool ParseTrimLevel(const std::string& text, int& level) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -70,7 +97,7 @@ bool ParseTrimLevel(const std::string& text, int& level) {
 // the help having been printed.
 std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
     ConversionOptions& options = parsed.options;
-    std::string offset, trimLevel;
+    std::string offset, trimLevel, maxOutput;
     CommandLine line("convert", kUsage);
     line.Value("-o,--output", options.m_strDest);
     line.Flag("--error-skip", options.m_bErrorSkip);
@@ -79,6 +106,7 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     line.Flag("--auto-trim", options.m_bAutoTrim);
     line.Value("--trim-level", trimLevel);
     line.Flag("--all-files", parsed.allFiles);
+    line.Value("--max-output", maxOutput);
     line.Flag("-q,--quiet", parsed.quiet);
     line.Flag("-v,--verbose", parsed.verbose);
     if (std::optional<int> status = line.Parse(argc, argv)) return status;
@@ -95,6 +123,9 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
             return line.UsageError("--trim-level must be an integer from 0 to 32, not '" + trimLevel + "'");
         }
         options.m_bAutoTrim = true;
+    }
+    if (line.Given("max-output") && !ParseByteCount(maxOutput, options.m_nMaxOutputBytes)) {
+        return line.UsageError("--max-output must be a count of bytes such as 500M or 4G, not '" + maxOutput + "'");
     }
     parsed.files = line.Operands();
     if (parsed.files.empty()) return line.UsageError("no FILE to convert");
