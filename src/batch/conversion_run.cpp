@@ -20,12 +20,6 @@ namespace {
 
 constexpr int kAutoTrimMinDepth = 8;
 
-// The source's base name, with its extension kept unless it marks a cast (or is none).
-std::string OutputBaseName(const std::string& baseName, const std::string& extension) {
-    if (extension.size() <= 1 || HasCastExtension(extension)) return baseName;  // none, ".", or a cast's
-    return baseName + extension;
-}
-
 std::string Format(const char* format, int value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
@@ -70,12 +64,7 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
         m_status.m_strInputCount = Format("%i Files Input", m_status.m_nInputCount);
         m_observer.ShowStatus(m_status);
 
-        const std::string fileName = FileNameOf(path);
-        const std::size_t dot = fileName.rfind('.');
-        const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
-        const std::string baseName = fileName.substr(0, fileName.size() - extension.size());
-
-        const int result = ConvertFile(counter, path, folder, baseName, extension);
+        const int result = ConvertFile(counter, path, folder);
         // A file-system error ends the run; a rejected file only passes that file over.
         if (result < 0 || (result >= 1 && result <= 9)) break;
     }
@@ -86,12 +75,10 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
     return m_summary;
 }
 
-int ConversionRun::ConvertFile(int& counter, const std::string& path, const std::string& folder,
-                               const std::string& baseName, const std::string& extension) {
+int ConversionRun::ConvertFile(int& counter, const std::string& path, const std::string& folder) {
     const std::string offsetSetting =
         m_options.m_strOffsetOverride ? *m_options.m_strOffsetOverride : GetProfileString("Option", "offset", "zero");
     const bool movies = m_options.m_bMovies || GetProfileString("Option", "movies", "0") == "1";
-    const std::string outputBase = OutputBaseName(baseName, extension);
 
     std::vector<BitmapMember> members;
     BmpImage image;
@@ -118,7 +105,6 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
             return 0;
         }
 
-        const bool numbered = members.size() >= 2;
         std::uint64_t written = 0;  // bytes of this source file's images
         for (std::size_t i = 1; i <= members.size(); ++i) {
             const BitmapMember& member = members[i - 1];
@@ -139,8 +125,7 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
             const int countBefore = counter;
             ++counter;
             SetOutputCount(counter);
-            std::string outputPath = folder + outputBase;
-            if (numbered) outputPath += Format("_%03i", static_cast<int>(i));
+            std::string outputPath = folder + MemberImageName(path, i, members.size());
             outputPath += ImageFormatExtension(m_options.m_Format);
             m_status.m_strOutputPath = outputPath;
             m_observer.ShowStatus(m_status);

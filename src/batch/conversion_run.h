@@ -88,8 +88,7 @@ public:
     ConversionSummary RunConversion(const std::vector<std::string>& paths);
     // One source file; 0 when handled, a reader's code (11 and above) or a file
     // exception's code (1 to 6).
-    int ConvertFile(int& counter, const std::string& path, const std::string& folder,
-                    const std::string& baseName, const std::string& extension);
+    int ConvertFile(int& counter, const std::string& path, const std::string& folder);
 
 private:
     // The output counter and its text ("%i Files Output"; empty before the first file).
