@@ -20,6 +20,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/dcmemory.h>
 #include <wx/dcclient.h>
@@ -37,6 +38,7 @@
 #include "fixture/rifx_builder.h"
 #include "gui/message_box.h"
 #include "platform/message_sink.h"
+#include "platform/profile/profile.h"
 #include "support/temp_folder.h"
 
 namespace mivo {
@@ -794,6 +796,30 @@ TEST_F(AutoConvDialogTest, AKeptFolderThatIsGoneIsNotChosenNorOneOnItsWay) {
     EXPECT_EQ(Field(IDC_DEST), "");
     EXPECT_FALSE(FolderChosen(IDC_DEST_TREE));
     EXPECT_THAT(Listed(), ElementsAre(".old.cst", "Intro.cst", "Logo.CXT"));
+}
+
+TEST_F(AutoConvDialogTest, FormatAndMetadataAreKeptForTheNextOpeningAndForTheCommandLine) {
+    wxChoice& format = Get<wxChoice>(IDC_FORMAT);
+    EXPECT_EQ(format.GetStringSelection(), "BMP");
+    EXPECT_FALSE(Checked(IDC_METADATA));
+    format.SetSelection(format.FindString("PNG"));
+    wxCommandEvent choose(wxEVT_CHOICE, IDC_FORMAT);
+    choose.SetInt(format.GetSelection());
+    choose.SetEventObject(&format);
+    format.HandleWindowEvent(choose);
+    ClickBox(IDC_METADATA);
+
+    Open();
+    EXPECT_EQ(Get<wxChoice>(IDC_FORMAT).GetStringSelection(), "PNG");
+    EXPECT_TRUE(Checked(IDC_METADATA));
+    EXPECT_EQ(GetProfileString("Option", "format", ""), "png");
+
+    PrepareRun();
+    ClickButton(wxID_OK);
+    std::set<std::string> pictures;
+    for (const std::string& name : Entries(m_out))
+        if (name.ends_with(".png")) pictures.insert(name);
+    EXPECT_EQ(pictures, (std::set<std::string>{"Intro_001.png", "Intro_002.png", "Intro_003.png", "Logo.png"}));
 }
 
 std::vector<std::string> SubFolderNames(wxTreeCtrl& tree, const wxTreeItemId& item) {
