@@ -440,7 +440,7 @@ void CAutoConvDlg::EnableForRun(bool running) {
         m_paint.Restart();
         m_focusBeforeRun = FindFocus();
         m_wndCancel->SetFocus();
-    } else if (m_focusBeforeRun && m_focusBeforeRun->GetParent() == this) {
+    } else if (m_focusBeforeRun && IsDescendant(m_focusBeforeRun)) {
         m_focusBeforeRun->SetFocus();
     }
 }
