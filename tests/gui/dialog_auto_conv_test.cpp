@@ -185,6 +185,15 @@ protected:
         click.SetEventObject(&box);
         box.HandleWindowEvent(click);
     }
+    // A choice tells its parent of a new selection.
+    void ChooseFormat(const char* name) {
+        wxChoice& format = Get<wxChoice>(IDC_FORMAT);
+        format.SetSelection(format.FindString(name));
+        wxCommandEvent choose(wxEVT_CHOICE, IDC_FORMAT);
+        choose.SetInt(format.GetSelection());
+        choose.SetEventObject(&format);
+        format.HandleWindowEvent(choose);
+    }
     void SelectFile(long item, bool selected = true) {
         List().SetItemState(item, selected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
     }
@@ -530,6 +539,8 @@ struct RunOptions {
     bool allFiles, autoTrim, errorSkip;
     const char* trimLevel;
     std::vector<std::string> cliOptions;
+    const char* format = "BMP";
+    bool metadata = false;
 };
 
 class SameFilesAsCommandLine : public AutoConvDialogTest, public ::testing::WithParamInterface<RunOptions> {};
@@ -542,6 +553,8 @@ TEST_P(SameFilesAsCommandLine, ForTheSameSelectionAndOptions) {
     Choose(IDC_DEST_TREE, m_out);
     if (options.autoTrim) ClickBox(IDC_AUTO_TRIM);
     if (options.errorSkip) ClickBox(IDC_ERROR_SKIP);
+    if (options.metadata) ClickBox(IDC_METADATA);
+    ChooseFormat(options.format);
     TypeTrimLevel(options.trimLevel);
     ClickButton(wxID_OK);
 
@@ -573,7 +586,10 @@ INSTANTIATE_TEST_SUITE_P(
     Options, SameFilesAsCommandLine,
     ::testing::Values(RunOptions{"Casts", false, false, false, "8", {}},
                       RunOptions{"AllFilesAutoTrim", true, true, false, "20", {"--auto-trim", "--trim-level", "20"}},
-                      RunOptions{"AllFilesErrorSkip", true, false, true, "8", {"--error-skip"}}),
+                      RunOptions{"AllFilesErrorSkip", true, false, true, "8", {"--error-skip"}},
+                      RunOptions{"PngAutoTrim", false, true, false, "8", {"--auto-trim", "--format", "png"}, "PNG"},
+                      RunOptions{"PngMetadata", false, false, false, "8", {"--format", "png", "--metadata"}, "PNG", true},
+                      RunOptions{"BmpMetadata", true, false, true, "8", {"--error-skip", "--metadata"}, "BMP", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 
@@ -802,11 +818,7 @@ TEST_F(AutoConvDialogTest, FormatAndMetadataAreKeptForTheNextOpeningAndForTheCom
     wxChoice& format = Get<wxChoice>(IDC_FORMAT);
     EXPECT_EQ(format.GetStringSelection(), "BMP");
     EXPECT_FALSE(Checked(IDC_METADATA));
-    format.SetSelection(format.FindString("PNG"));
-    wxCommandEvent choose(wxEVT_CHOICE, IDC_FORMAT);
-    choose.SetInt(format.GetSelection());
-    choose.SetEventObject(&format);
-    format.HandleWindowEvent(choose);
+    ChooseFormat("PNG");
     ClickBox(IDC_METADATA);
 
     Open();

@@ -48,11 +48,6 @@ constexpr const char* kMetadataKey = "Metadata";
 constexpr const char* kProfileOptionSection = "Option";
 constexpr const char* kProfileFormatKey = "format";
 
-ImageFormat ProfileImageFormat() {
-    return ImageFormatFromName(GetProfileString(kProfileOptionSection, kProfileFormatKey, "bmp"))
-        .value_or(ImageFormat::kBmp);
-}
-
 // The entries of the format choice, in its order.
 constexpr ImageFormat kFormatChoices[] = {ImageFormat::kBmp, ImageFormat::kPng};
 
