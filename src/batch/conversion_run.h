@@ -35,6 +35,10 @@ struct ConversionOptions {
     std::optional<std::string> m_strOffsetOverride;
 };
 
+// The profile's "Option"/"format" ("bmp" or "png", in any case); BMP when it is
+// missing or names no format.
+ImageFormat ProfileImageFormat();
+
 // The status texts of a run, as the dialog's four read-only fields show them.
 struct ConversionStatus {
     std::string m_strInputPath;
@@ -88,8 +92,7 @@ public:
     ConversionSummary RunConversion(const std::vector<std::string>& paths);
     // One source file; 0 when handled, a reader's code (11 and above) or a file
     // exception's code (1 to 6).
-    int ConvertFile(int& counter, const std::string& path, const std::string& folder,
-                    const std::string& baseName, const std::string& extension);
+    int ConvertFile(int& counter, const std::string& path, const std::string& folder);
 
 private:
     // The output counter and its text ("%i Files Output"; empty before the first file).
