@@ -120,8 +120,6 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
     std::vector<SkippedMember> skipped;
     BmpImage image;
     MemberRenderState state;
-    // The metadata file is named like the image of a cast's only member.
-    const std::string outputBase = MemberImageName(path, 1, 1);
     CastMetadata metadata;
     metadata.m_strSource = path;
     // Named after the cast as its images are, without a member's number.
