@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "batch/auto_trim.h"
+#include "batch/cast_metadata.h"
+#include "director/bmp_header.h"
 #include "director/cast.h"
 #include "director/decoder.h"
 #include "director/member_image.h"
@@ -14,11 +18,13 @@
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
+#include "platform/whole_file.h"
 
 namespace mivo {
 namespace {
 
 constexpr int kAutoTrimMinDepth = 8;
+constexpr const char* kMetadataExtension = ".json";
 
 std::string Format(const char* format, int value) {
     char text[64];
@@ -31,7 +37,37 @@ void RequireFits(const std::string& path) {
     if (path.size() >= kMaxPath) throw CFileException(CFileException::badPath, ENAMETOOLONG, path);
 }
 
+// The cast's metadata beside its images, as BASE.json.
+void WriteMetadata(const std::string& base, const CastMetadata& metadata) {
+    const std::string path = base + kMetadataExtension;
+    RequireFits(path);
+    const std::string text = CastMetadataJson(metadata);
+    WriteWholeFile(path, text.data(), text.size());
+}
+
+WrittenImageRecord ImageRecord(const std::string& outputPath, int position, const BitmapMember& member,
+                               const char (&label)[kNameSize], PaletteSource source, const BmpImage& image,
+                               const std::optional<TrimOffset>& trim) {
+    WrittenImageRecord record;
+    record.m_strFile = outputPath.substr(outputPath.find_last_of('/') + 1);
+    record.m_nPosition = position;
+    record.m_Member = member;
+    record.m_strPaletteLabel.assign(label, ::strnlen(label, kNameSize));
+    record.m_PaletteSource = source;
+    record.m_AlphaKind = image.m_AlphaKind;
+    record.m_Trim = trim;
+    if (const std::optional<BmpHeader> header = ReadBmpHeader(std::span<const std::uint8_t>(image.data(), image.m_nSize))) {
+        record.m_nWidth = header->m_nWidth;
+        record.m_nHeight = header->m_nHeight;
+    }
+    return record;
+}
+
 }  // namespace
+
+ImageFormat ProfileImageFormat() {
+    return ImageFormatFromName(GetProfileString("Option", "format", "bmp")).value_or(ImageFormat::kBmp);
+}
 
 void ConversionRun::SetOutputCount(int counter) {
     m_status.m_nOutputCount = counter;
@@ -81,8 +117,11 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
     const bool movies = m_options.m_bMovies || GetProfileString("Option", "movies", "0") == "1";
 
     std::vector<BitmapMember> members;
+    std::vector<SkippedMember> skipped;
     BmpImage image;
     MemberRenderState state;
+    CastMetadata metadata;
+    metadata.m_strSource = path;
     try {
         RequireFits(path);
         CFile file(path, CFile::modeRead);
@@ -90,7 +129,10 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         int byteOrder = 0;
         int code = OpenContainer(file, source);
         const bool opened = code == 0;
-        if (opened) code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies));
+        if (opened) {
+            code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies),
+                            m_options.m_bMetadata ? &skipped : nullptr);
+        }
         if (code != 0) {
             ++m_summary.m_nFilesRejected;
             if (!m_options.m_bErrorSkip) {
@@ -99,8 +141,13 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
             }
             return code;
         }
+        for (const SkippedMember& member : skipped) {
+            metadata.m_PassedOver.push_back(PassedOverRecord{0, member.m_nMemberNumber, member.m_nCastIndex,
+                                                             member.m_strName, SkipReasonKey(member.m_Reason)});
+        }
         if (members.empty()) {
             ++m_summary.m_nFilesRejected;
+            if (m_options.m_bMetadata) WriteMetadata(folder + outputBase, metadata);
             if (!m_options.m_bErrorSkip) AfxMessageBox("File void");
             return 0;
         }
@@ -108,19 +155,33 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         std::uint64_t written = 0;  // bytes of this source file's images
         for (std::size_t i = 1; i <= members.size(); ++i) {
             const BitmapMember& member = members[i - 1];
+            const int position = static_cast<int>(i);
             char label[kNameSize] = {};
-            if (int code = RenderMemberImage(source, offsetSetting, byteOrder, member, path, state, label, image);
+            PaletteSource paletteSource = PaletteSource::kBuiltIn;
+            if (int code = RenderMemberImage(source, offsetSetting, byteOrder, member, path, state, label, image,
+                                             &paletteSource);
                 code != 0) {
                 // Never written: nothing of this member goes out, and it is not counted.
                 ++m_summary.m_nMembersNotWritten;
-                m_observer.OnMemberNotBuilt(path, static_cast<int>(i), code);
+                m_observer.OnMemberNotBuilt(path, position, code);
+                metadata.m_PassedOver.push_back(PassedOverRecord{position, member.m_nMemberNumber, member.m_nCastIndex,
+                                                                 member.m_szName, kNotBuiltReason});
                 continue;
             }
             int keep = 1;
+            std::optional<TrimOffset> trim;
             if (m_options.m_bAutoTrim && member.m_nBitsPerPixel >= kAutoTrimMinDepth) {
-                keep = AutoTrim(image.m_block.data(), image.m_nSize, m_options.m_nTrimLevel);
+                const std::uint32_t untrimmedSize = image.m_nSize;
+                TrimOffset offset;
+                keep = AutoTrimImage(image, m_options.m_nTrimLevel, WritesAlpha(image, m_options.m_Format), &offset);
+                if (image.m_nSize != untrimmedSize) trim = offset;
             }
-            if (keep != 1) continue;  // all background: its position is used up all the same
+            if (keep != 1) {
+                // All background: its position is used up all the same.
+                metadata.m_PassedOver.push_back(PassedOverRecord{position, member.m_nMemberNumber, member.m_nCastIndex,
+                                                                 member.m_szName, kNothingVisibleReason});
+                continue;
+            }
 
             const int countBefore = counter;
             ++counter;
@@ -141,12 +202,24 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
                 m_observer.ShowStatus(m_status);
                 m_summary.m_nMembersNotWritten += static_cast<int>(members.size() - i + 1);
                 m_observer.OnMemberNotBuilt(path, static_cast<int>(i), kImageNotBuilt);
+                if (m_options.m_bMetadata) {
+                    for (std::size_t rest = i; rest <= members.size(); ++rest) {
+                        const BitmapMember& left = members[rest - 1];
+                        metadata.m_PassedOver.push_back(PassedOverRecord{static_cast<int>(rest), left.m_nMemberNumber,
+                                                                         left.m_nCastIndex, left.m_szName,
+                                                                         kOutputLimitReason});
+                    }
+                    WriteMetadata(folder + outputBase, metadata);
+                }
                 return 0;
             }
             written += *size;
             ++m_summary.m_nFilesWritten;
             m_observer.OnFileWritten(outputPath);
+            if (m_options.m_bMetadata) metadata.m_Images.push_back(ImageRecord(outputPath, position, member, label,
+                                                                               paletteSource, image, trim));
         }
+        if (m_options.m_bMetadata) WriteMetadata(folder + outputBase, metadata);
         return 0;
     } catch (const CFileException& error) {
         AfxMessageBox(FileExceptionText(error.m_cause));

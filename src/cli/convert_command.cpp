@@ -33,20 +33,24 @@ constexpr int kMaxTrimLevel = 32;
 
 constexpr const char* kUsage =
     "usage: mivo-cli convert -o DEST [--error-skip] [--offset zero|data] [--movies]\n"
-    "                        [--auto-trim] [--trim-level N] [--all-files] [--max-output SIZE]\n"
-    "                        [--quiet] [-v] FILE...\n"
-    "  -o, --output DEST  the folder the BMP files are written to (created when missing)\n"
+    "                        [--auto-trim] [--trim-level N] [--format bmp|png] [--png-level N]\n"
+    "                        [--metadata] [--all-files] [--max-output SIZE] [--quiet] [-v] FILE...\n"
+    "  -o, --output DEST  the folder the images are written to (created when missing)\n"
     "  --error-skip       no message for files that are not casts or have no bitmaps\n"
     "  --offset MODE      zero (default: the profile's setting) or data: search for a misplaced map\n"
     "  --movies           also convert movies (.dir, .dxr, .dcr)\n"
     "  --auto-trim        crop images of 8 bits and more to their visible content (level 8)\n"
     "  --trim-level N     auto trim with level N, an integer from 0 to 32\n"
+    "  --format FORMAT    bmp or png (default: the profile's Option/format, else bmp)\n"
+    "  --png-level N      PNG compression from 0 to 9 (default 1, fast; 9 smallest)\n"
+    "  --metadata         write NAME.json per cast beside its images: member, rectangle,\n"
+    "                     registration point, depth, palette, alpha, trim offset, skipped members\n"
     "  --all-files        a FOLDER stands for all its files, not only its cast files\n"
     "  --max-output SIZE  write at most SIZE bytes for one FILE (default 4G; suffixes\n"
     "                     K, M, G, T count 1024s); a member beyond it is not written,\n"
     "                     with a warning, and the rest of that FILE is passed over\n"
     "  -q, --quiet        no progress display\n"
-    "  -v, --verbose      print the path of every BMP file written\n"
+    "  -v, --verbose      print the path of every image written\n"
     "  -h, --help         this text\n"
     "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
     "Exit status: 0 every file converted, 1 some file rejected or without bitmaps, or\n"
@@ -82,13 +86,13 @@ bool ParseByteCount(const std::string& text, std::uint64_t& count) {
     return true;
 }
 
-bool ParseTrimLevel(const std::string& text, int& level) {
+bool ParseLevel(const std::string& text, int lowest, int highest, int& level) {
     if (text.empty()) return false;
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-    if (value < 0 || value > kMaxTrimLevel) return false;
+    if (value < lowest || value > highest) return false;
     level = static_cast<int>(value);
     return true;
 }
@@ -97,7 +101,7 @@ bool ParseTrimLevel(const std::string& text, int& level) {
 // the help having been printed.
 std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
     ConversionOptions& options = parsed.options;
-    std::string offset, trimLevel, maxOutput;
+    std::string offset, trimLevel, format, pngLevel, maxOutput;
     CommandLine line("convert", kUsage);
     line.Value("-o,--output", options.m_strDest);
     line.Flag("--error-skip", options.m_bErrorSkip);
@@ -105,6 +109,9 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     line.Flag("--movies", options.m_bMovies);
     line.Flag("--auto-trim", options.m_bAutoTrim);
     line.Value("--trim-level", trimLevel);
+    line.Value("--format", format);
+    line.Value("--png-level", pngLevel);
+    line.Flag("--metadata", options.m_bMetadata);
     line.Flag("--all-files", parsed.allFiles);
     line.Value("--max-output", maxOutput);
     line.Flag("-q,--quiet", parsed.quiet);
@@ -119,10 +126,20 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
         options.m_strOffsetOverride = offset;
     }
     if (line.Given("trim-level")) {
-        if (!ParseTrimLevel(trimLevel, options.m_nTrimLevel)) {
+        if (!ParseLevel(trimLevel, 0, kMaxTrimLevel, options.m_nTrimLevel)) {
             return line.UsageError("--trim-level must be an integer from 0 to 32, not '" + trimLevel + "'");
         }
         options.m_bAutoTrim = true;
+    }
+    options.m_Format = ProfileImageFormat();
+    if (line.Given("format")) {
+        const std::optional<ImageFormat> chosen = ImageFormatFromName(format);
+        if (!chosen) return line.UsageError("--format must be bmp or png, not '" + format + "'");
+        options.m_Format = *chosen;
+    }
+    if (line.Given("png-level") &&
+        !ParseLevel(pngLevel, kMinPngLevel, kMaxPngLevel, options.m_WriteOptions.m_nPngLevel)) {
+        return line.UsageError("--png-level must be an integer from 0 to 9, not '" + pngLevel + "'");
     }
     if (line.Given("max-output") && !ParseByteCount(maxOutput, options.m_nMaxOutputBytes)) {
         return line.UsageError("--max-output must be a count of bytes such as 500M or 4G, not '" + maxOutput + "'");

@@ -74,15 +74,6 @@ MemberPalette PaletteOf(const ListedFile& listed, const BitmapMember& member) {
     return palette;
 }
 
-const char* SourceName(PaletteSource source) {
-    switch (source) {
-    case PaletteSource::kSameFile: return "same-file";
-    case PaletteSource::kExternal: return "external";
-    case PaletteSource::kBuiltIn: break;
-    }
-    return "built-in";
-}
-
 void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& members) {
     if (listed.container == nullptr) return;  // the exception was reported already
     if (listed.result != 0) {
@@ -163,7 +154,7 @@ void WriteJsonRecord(JsonWriter& json, const ListedFile& listed, std::size_t ind
         .Key("palette_cast_pos").Int(member.m_nPaletteCastPos)
         .Key("name_table_pos").Int(member.m_nNameTablePos)
         .Key("palette_label").Bytes(palette.label)
-        .Key("palette_source").Bytes(SourceName(palette.source));
+        .Key("palette_source").Bytes(PaletteSourceKey(palette.source));
     if (palette.source == PaletteSource::kExternal) json.Key("palette_file").Path(palette.file);
     json.EndObject();
 }

@@ -1,11 +1,11 @@
 #include "output/image_writer.h"
 
 #include <array>
-#include <filesystem>
 
 #include "output/encoders.h"
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "platform/whole_file.h"
 
 namespace mivo {
 namespace {
@@ -70,17 +70,8 @@ std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpIm
     const std::optional<std::span<const std::uint8_t>> bytes = EncodeImage(image, format, options, scratch);
     if (!bytes) throw CFileException(CFileException::generic, 0, path);
     if (bytes->size() > maxBytes) return std::nullopt;
-    CFile output(path, CFile::modeCreate | CFile::modeWrite);
-    try {
-        output.Write(bytes->data(), bytes->size());
-        output.Close();
-        return bytes->size();
-    } catch (const CFileException&) {
-        output.Close();
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        throw;
-    }
+    WriteWholeFile(path, bytes->data(), bytes->size());
+    return bytes->size();
 }
 
 }  // namespace mivo
