@@ -25,10 +25,10 @@ constexpr const char* kListUsage =
     "  --offset zero|data  how to find a misplaced memory map (profile: Option/offset)\n"
     "  --movies            also accept movies (profile: Option/movies=1)\n"
     "  --all               also the bitmap members that cannot be shown, with the reason\n"
-    "  --all-files         a FOLDER stands for all its files, not only its .cst and .cxt files\n"
+    "  --all-files         a FOLDER stands for all its files, not only its cast files\n"
     "  --json              one JSON document on standard output\n"
     "  -h, --help          this text\n"
-    "A FILE that is a folder stands for its cast files (.cst, .cxt), sorted by name.\n"
+    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
     "A rejected file's message is followed by an indented line that says why.\n"
     "Exit status: 0 every file listed, 1 some file rejected or unreadable, 2 usage error.\n";
 
