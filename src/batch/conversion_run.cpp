@@ -2,9 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <optional>
 #include <utility>
 
 #include "batch/auto_trim.h"
+#include "batch/file_steps.h"
+#include "batch/staged_conversion.h"
 #include "director/cast.h"
 #include "director/decoder.h"
 #include "director/member_image.h"
@@ -53,6 +57,11 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
 
     const std::string folder = WithTrailingSeparator(m_options.m_strDest);
 
+    // With more than one job the files are converted ahead by workers, and each is
+    // committed here in turn.
+    std::optional<StagedConversion> staged;
+    if (m_options.m_nJobs > 1 && paths.size() > 1) staged.emplace(m_options, paths, folder);
+
     int counter = 0;
     for (std::size_t k = 1; k <= paths.size(); ++k) {
         if (k > 1 && m_observer.StopRequested()) {
@@ -66,12 +75,7 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
         m_status.m_strInputCount = Format("%i Files Input", m_status.m_nInputCount);
         m_observer.ShowStatus(m_status);
 
-        const std::string fileName = FileNameOf(path);
-        const std::size_t dot = fileName.rfind('.');
-        const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
-        const std::string baseName = fileName.substr(0, fileName.size() - extension.size());
-
-        const int result = ConvertFile(counter, path, folder, baseName, extension);
+        const int result = staged ? CommitFile(counter, path, *staged, k - 1) : ConvertFile(counter, path, folder);
         // A file-system error ends the run; a rejected file only passes that file over.
         if (result < 0 || (result >= 1 && result <= 9)) break;
     }
@@ -82,72 +86,141 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
     return m_summary;
 }
 
-int ConversionRun::ConvertFile(int& counter, const std::string& path, const std::string& folder,
-                               const std::string& baseName, const std::string& extension) {
-    const std::string offsetSetting =
-        m_options.m_strOffsetOverride ? *m_options.m_strOffsetOverride : GetProfileString("Option", "offset", "zero");
-    const bool movies = m_options.m_bMovies || GetProfileString("Option", "movies", "0") == "1";
-    const std::string outputBase = OutputBaseName(baseName, extension);
+FileSettings ReadFileSettings(const ConversionOptions& options) {
+    FileSettings settings;
+    settings.m_strOffset =
+        options.m_strOffsetOverride ? *options.m_strOffsetOverride : GetProfileString("Option", "offset", "zero");
+    settings.m_bMovies = options.m_bMovies || GetProfileString("Option", "movies", "0") == "1";
+    return settings;
+}
+
+FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
+                             const std::string& folder, FileSteps& steps) {
+    const std::string fileName = FileNameOf(path);
+    const std::size_t dot = fileName.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
+    const std::string outputBase = OutputBaseName(fileName.substr(0, fileName.size() - extension.size()), extension);
 
     std::vector<BitmapMember> members;
     BmpImage image;
     MemberRenderState state;
+    RequireFits(path);
+    CFile file(path, CFile::modeRead);
+    Container source;
+    int byteOrder = 0;
+    int code = OpenContainer(file, source);
+    const bool opened = code == 0;
+    if (opened) code = ReadCast(source, 0, settings.m_strOffset, members, byteOrder, CastFormPolicy::ForPath(path, settings.m_bMovies));
+    if (code != 0) {
+        if (!options.m_bErrorSkip) {
+            steps.Message(Format("File Invalid %d", code));
+            steps.FileRejected(DescribeRejection(opened ? source : Container(file), code));
+        }
+        return {code, true};
+    }
+    if (members.empty()) {
+        if (!options.m_bErrorSkip) steps.Message("File void");
+        return {0, true};
+    }
+
+    const bool numbered = members.size() >= 2;
+    for (std::size_t i = 1; i <= members.size(); ++i) {
+        const BitmapMember& member = members[i - 1];
+        char label[kNameSize] = {};
+        if (int built = RenderMemberImage(source, settings.m_strOffset, byteOrder, member, path, state, label, image);
+            built != 0) {
+            // Never written: nothing of this member goes out, and it is not counted.
+            steps.MemberNotBuilt(static_cast<int>(i), built);
+            continue;
+        }
+        int keep = 1;
+        if (options.m_bAutoTrim && member.m_nBitsPerPixel >= kAutoTrimMinDepth) {
+            keep = AutoTrim(image.m_block.data(), image.m_nSize, options.m_nTrimLevel);
+        }
+        if (keep != 1) continue;  // all background: its position is used up all the same
+
+        std::string outputPath = folder + outputBase;
+        if (numbered) outputPath += Format("_%03i", static_cast<int>(i));
+        outputPath += ImageFormatExtension(options.m_Format);
+        steps.Output(outputPath, image);
+    }
+    return {0, false};
+}
+
+// Counting, status and writing of one output, as the run takes them in file order.
+void ConversionRun::EmitOutput(int& counter, const std::string& outputPath, const std::function<void()>& write) {
+    ++counter;
+    m_status.m_nOutputCount = counter;
+    m_status.m_strOutputCount = Format("%i Files Output", counter);
+    m_status.m_strOutputPath = outputPath;
+    m_observer.ShowStatus(m_status);
+    RequireFits(outputPath);
+    write();
+    ++m_summary.m_nFilesWritten;
+    m_observer.OnFileWritten(outputPath);
+}
+
+int ConversionRun::EndOnFileError(const CFileException& error) {
+    AfxMessageBox(FileExceptionText(error.m_cause));
+    m_summary.m_bEndedOnFileError = true;
+    return FileExceptionCode(error.m_cause);
+}
+
+int ConversionRun::ConvertFile(int& counter, const std::string& path, const std::string& folder) {
+    // Every step at once.
+    class AtOnce : public FileSteps {
+    public:
+        AtOnce(ConversionRun& run, int& counter, const std::string& path) : m_run(run), m_counter(counter), m_path(path) {}
+        void Message(const std::string& text) override { AfxMessageBox(text); }
+        void FileRejected(const Rejection& why) override { m_run.m_observer.OnFileRejected(m_path, why); }
+        void MemberNotBuilt(int position, int code) override {
+            m_run.m_observer.OnMemberNotBuilt(m_path, position, code);
+        }
+        void Output(const std::string& outputPath, const BmpImage& image) override {
+            m_run.EmitOutput(m_counter, outputPath, [&] {
+                WriteImageFile(outputPath, image, m_run.m_options.m_Format, m_run.m_options.m_WriteOptions);
+            });
+        }
+
+    private:
+        ConversionRun& m_run;
+        int& m_counter;
+        const std::string& m_path;
+    };
     try {
-        RequireFits(path);
-        CFile file(path, CFile::modeRead);
-        Container source;
-        int byteOrder = 0;
-        int code = OpenContainer(file, source);
-        const bool opened = code == 0;
-        if (opened) code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies));
-        if (code != 0) {
-            ++m_summary.m_nFilesRejected;
-            if (!m_options.m_bErrorSkip) {
-                AfxMessageBox(Format("File Invalid %d", code));
-                m_observer.OnFileRejected(path, DescribeRejection(opened ? source : Container(file), code));
-            }
-            return code;
-        }
-        if (members.empty()) {
-            ++m_summary.m_nFilesRejected;
-            if (!m_options.m_bErrorSkip) AfxMessageBox("File void");
-            return 0;
-        }
-
-        const bool numbered = members.size() >= 2;
-        for (std::size_t i = 1; i <= members.size(); ++i) {
-            const BitmapMember& member = members[i - 1];
-            char label[kNameSize] = {};
-            if (int code = RenderMemberImage(source, offsetSetting, byteOrder, member, path, state, label, image);
-                code != 0) {
-                // Never written: nothing of this member goes out, and it is not counted.
-                m_observer.OnMemberNotBuilt(path, static_cast<int>(i), code);
-                continue;
-            }
-            int keep = 1;
-            if (m_options.m_bAutoTrim && member.m_nBitsPerPixel >= kAutoTrimMinDepth) {
-                keep = AutoTrim(image.m_block.data(), image.m_nSize, m_options.m_nTrimLevel);
-            }
-            if (keep != 1) continue;  // all background: its position is used up all the same
-
-            ++counter;
-            m_status.m_nOutputCount = counter;
-            m_status.m_strOutputCount = Format("%i Files Output", counter);
-            std::string outputPath = folder + outputBase;
-            if (numbered) outputPath += Format("_%03i", static_cast<int>(i));
-            outputPath += ImageFormatExtension(m_options.m_Format);
-            m_status.m_strOutputPath = outputPath;
-            m_observer.ShowStatus(m_status);
-            RequireFits(outputPath);
-            WriteImageFile(outputPath, image, m_options.m_Format, m_options.m_WriteOptions);
-            ++m_summary.m_nFilesWritten;
-            m_observer.OnFileWritten(outputPath);
-        }
-        return 0;
+        AtOnce steps(*this, counter, path);
+        const FileOutcome outcome = ConvertFileSteps(m_options, ReadFileSettings(m_options), path, folder, steps);
+        if (outcome.m_bRejected) ++m_summary.m_nFilesRejected;
+        return outcome.m_nCode;
     } catch (const CFileException& error) {
-        AfxMessageBox(FileExceptionText(error.m_cause));
-        m_summary.m_bEndedOnFileError = true;
-        return FileExceptionCode(error.m_cause);
+        return EndOnFileError(error);
+    }
+}
+
+int ConversionRun::CommitFile(int& counter, const std::string& path, StagedConversion& staged, std::size_t index) {
+    try {
+        for (;;) {
+            StagedStep step = staged.Next(index);
+            switch (step.m_Kind) {
+            case StagedStep::kMessage: AfxMessageBox(step.m_strText); break;
+            case StagedStep::kRejected: m_observer.OnFileRejected(path, step.m_Rejection); break;
+            case StagedStep::kNotBuilt: m_observer.OnMemberNotBuilt(path, step.m_nPosition, step.m_nCode); break;
+            case StagedStep::kOutput:
+                try {
+                    EmitOutput(counter, step.m_strText, [&] { CommitStagedImageFile(step.m_Staged, step.m_strText); });
+                } catch (...) {
+                    DiscardStagedImageFile(step.m_Staged);
+                    throw;
+                }
+                break;
+            case StagedStep::kEnd:
+                if (step.m_Outcome.m_bRejected) ++m_summary.m_nFilesRejected;
+                return step.m_Outcome.m_nCode;
+            case StagedStep::kFailed: std::rethrow_exception(step.m_Failure);
+            }
+        }
+    } catch (const CFileException& error) {
+        return EndOnFileError(error);
     }
 }
 

@@ -14,6 +14,9 @@
 
 namespace mivo {
 
+class CFileException;
+class StagedConversion;
+
 struct ConversionOptions {
     std::string m_strDest;      // destination folder
     bool m_bErrorSkip = false;  // no message for rejected files and files without bitmaps
@@ -23,6 +26,9 @@ struct ConversionOptions {
     ImageFormat m_Format = ImageFormat::kBmp;
     ImageWriteOptions m_WriteOptions;
     bool m_bMetadata = false;   // a NAME.json per cast beside its images
+    // Files converted at once. 1 converts them one after another on the calling
+    // thread (the dialog does); more gives the same files, messages and counts.
+    int m_nJobs = 1;
     // The profile's "offset" setting is read anew for every file unless this is set.
     std::optional<std::string> m_strOffsetOverride;
 };
@@ -77,10 +83,14 @@ public:
     ConversionSummary RunConversion(const std::vector<std::string>& paths);
     // One source file; 0 when handled, a reader's code (11 and above) or a file
     // exception's code (1 to 6).
-    int ConvertFile(int& counter, const std::string& path, const std::string& folder,
-                    const std::string& baseName, const std::string& extension);
+    int ConvertFile(int& counter, const std::string& path, const std::string& folder);
 
 private:
+    // The same for a file that workers converted ahead (file `index` of the run).
+    int CommitFile(int& counter, const std::string& path, StagedConversion& staged, std::size_t index);
+    void EmitOutput(int& counter, const std::string& outputPath, const std::function<void()>& write);
+    int EndOnFileError(const CFileException& error);
+
     ConversionOptions m_options;
     ConversionObserver& m_observer;
     ConversionStatus m_status;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -27,10 +28,11 @@ namespace fs = std::filesystem;
 
 constexpr int kExitFileError = 3;
 constexpr int kMaxTrimLevel = 32;
+constexpr int kMaxJobs = 1024;
 
 constexpr const char* kUsage =
     "usage: mivo-cli convert -o DEST [--error-skip] [--offset zero|data] [--movies]\n"
-    "                        [--auto-trim] [--trim-level N] [--all-files] [--quiet] [-v] FILE...\n"
+    "                        [--auto-trim] [--trim-level N] [--all-files] [-j N] [--quiet] [-v] FILE...\n"
     "  -o, --output DEST  the folder the BMP files are written to (created when missing)\n"
     "  --error-skip       no message for files that are not casts or have no bitmaps\n"
     "  --offset MODE      zero (default: the profile's setting) or data: search for a misplaced map\n"
@@ -38,6 +40,8 @@ constexpr const char* kUsage =
     "  --auto-trim        crop images of 8 bits and more to their visible content (level 8)\n"
     "  --trim-level N     auto trim with level N, an integer from 0 to 32\n"
     "  --all-files        a FOLDER stands for all its files, not only its .cst and .cxt files\n"
+    "  -j, --jobs N       convert N files at once (default: one per processor); the files,\n"
+    "                     messages and exit status are those of -j 1\n"
     "  -q, --quiet        no progress display\n"
     "  -v, --verbose      print the path of every BMP file written\n"
     "  -h, --help         this text\n"
@@ -53,14 +57,15 @@ struct ConvertArguments {
     std::vector<std::string> files;
 };
 
-bool ParseTrimLevel(const std::string& text, int& level) {
+// An integer from `low` to `high`, in decimal, and nothing else.
+bool ParseInteger(const std::string& text, int low, int high, int& number) {
     if (text.empty()) return false;
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-    if (value < 0 || value > kMaxTrimLevel) return false;
-    level = static_cast<int>(value);
+    if (value < low || value > high) return false;
+    number = static_cast<int>(value);
     return true;
 }
 
@@ -68,7 +73,7 @@ bool ParseTrimLevel(const std::string& text, int& level) {
 // the help having been printed.
 std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
     ConversionOptions& options = parsed.options;
-    std::string offset, trimLevel;
+    std::string offset, trimLevel, jobs;
     CommandLine line("convert", kUsage);
     line.Value("-o,--output", options.m_strDest);
     line.Flag("--error-skip", options.m_bErrorSkip);
@@ -77,6 +82,7 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     line.Flag("--auto-trim", options.m_bAutoTrim);
     line.Value("--trim-level", trimLevel);
     line.Flag("--all-files", parsed.allFiles);
+    line.Value("-j,--jobs", jobs);
     line.Flag("-q,--quiet", parsed.quiet);
     line.Flag("-v,--verbose", parsed.verbose);
     if (std::optional<int> status = line.Parse(argc, argv)) return status;
@@ -89,10 +95,15 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
         options.m_strOffsetOverride = offset;
     }
     if (line.Given("trim-level")) {
-        if (!ParseTrimLevel(trimLevel, options.m_nTrimLevel)) {
+        if (!ParseInteger(trimLevel, 0, kMaxTrimLevel, options.m_nTrimLevel)) {
             return line.UsageError("--trim-level must be an integer from 0 to 32, not '" + trimLevel + "'");
         }
         options.m_bAutoTrim = true;
+    }
+    options.m_nJobs = static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kMaxJobs));
+    if (line.Given("jobs") && !ParseInteger(jobs, 1, kMaxJobs, options.m_nJobs)) {
+        return line.UsageError("--jobs must be an integer from 1 to " + std::to_string(kMaxJobs) + ", not '" + jobs +
+                               "'");
     }
     parsed.files = line.Operands();
     if (parsed.files.empty()) return line.UsageError("no FILE to convert");

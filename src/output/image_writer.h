@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "director/decoder.h"
+#include "platform/file.h"
 
 namespace mivo {
 
@@ -48,5 +49,20 @@ std::optional<std::span<const std::uint8_t>> EncodeImage(const BmpImage& image, 
 // Throws CFileException (CFileException::generic for an image that cannot be encoded).
 void WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
                     const ImageWriteOptions& options = {});
+
+// An image file written ahead under a name of its own in the destination folder, to be
+// put under its real name later, in the order a run on one thread would write it.
+struct StagedImageFile {
+    std::string m_strPath;                     // empty when it could not be written
+    std::optional<CFileException> m_Failure;   // why not
+};
+
+StagedImageFile StageImageFile(const std::string& folder, const BmpImage& image, ImageFormat format,
+                               const ImageWriteOptions& options);
+// Puts the staged file under `path`, or throws what WriteImageFile(path) would have
+// thrown there; the staged file is gone either way.
+void CommitStagedImageFile(const StagedImageFile& staged, const std::string& path);
+// Removes a staged file that is not to be committed.
+void DiscardStagedImageFile(const StagedImageFile& staged);
 
 }  // namespace mivo
