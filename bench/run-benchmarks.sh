@@ -6,6 +6,9 @@
 #   2. a batch conversion of generated casts by mivo-cli, against a baseline that reads
 #      the same input bytes and writes the same output files (target: at most 2);
 #   3. the growth from a cast of 2,000 members to one of 20,000 (target: at most 15).
+#   4. a run of the Auto Conversion dialog under a virtual display over the casts of
+#      figure 2, from OK to "Conversion End", against mivo-cli convert on the same
+#      files (target: at most 1.3; needs a build with the GUI and xvfb-run).
 # None of them is a pass/fail test: the figures are printed, the targets beside them.
 #
 # usage: bench/run-benchmarks.sh [BUILD_DIR]        (default: build)
@@ -22,7 +25,7 @@ casts=${BENCH_CASTS:-240}
 rounds=${BENCH_ROUNDS:-5}
 
 if [[ ! -f $build/CMakeCache.txt ]]; then
-    cmake -S "$root" -B "$build" -DMIVO_BENCH=ON -DMIVO_GUI=OFF >/dev/null
+    cmake -S "$root" -B "$build" -DMIVO_BENCH=ON >/dev/null
 fi
 cmake --build "$build" -j8 --target mivo-cli decode_bench auto_trim_bench make_bench_casts copy_baseline >/dev/null
 
@@ -136,6 +139,48 @@ if compare "20,000 members" convert_large "2,000 members " convert_small; then
 fi
 
 echo
+echo "== The Auto Conversion dialog against mivo-cli convert, on the batch's casts"
+# The dialog under a virtual display, driven by mivo-autoconv: the folders chosen in
+# its trees, ALL and OK pressed; it prints the seconds from OK to "Conversion End".
+dialog_figure=
+autoconv=$build/src/mivo-autoconv
+trim_options=()
+dialog_side() {
+    local line
+    line=$(MIVO_PROFILE=$work/MIVO.INI xvfb-run -a -s "-screen 0 1280x1024x24" \
+        "$autoconv" --source "$work/casts" --dest "$1" --all --run 2>"$work/dialog.log") || return 1
+    [[ $line =~ ^run:\ ([0-9.]+)\ s$ ]] || return 1
+    echo "${BASH_REMATCH[1]}"
+}
+if ! grep -q '^MIVO_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
+    echo "not measured: $build is built without the GUI (MIVO_GUI=OFF)"
+elif ! command -v xvfb-run >/dev/null; then
+    echo "not measured: no xvfb-run"
+elif cmake --build "$build" -j8 --target mivo-autoconv >/dev/null; then
+    dialog_runs=()
+    cli_runs=()
+    for ((r = 1; r <= rounds; r++)); do
+        fresh "$work/out-a"
+        if ! dialog_runs+=("$(dialog_side "$work/out-a")"); then
+            echo "failed: mivo-autoconv; its last output:" >&2
+            tail -n 5 "$work/dialog.log" | sed 's/^/    /' >&2
+            dialog_runs=()
+            break
+        fi
+        fresh "$work/out-b"
+        cli_runs+=("$(MIVO_PROFILE=$work/MIVO.INI timed "$work/b.log" convert_set "$work/out-b")") || break
+    done
+    if ((${#dialog_runs[@]} == rounds && ${#cli_runs[@]} == rounds)); then
+        median_dialog=$(median "${dialog_runs[@]}")
+        median_cli=$(median "${cli_runs[@]}")
+        dialog_figure=$(ratio "$median_dialog" "$median_cli")
+        echo "dialog, OK to Conversion End: $(tally "$work/out-a") in ${median_dialog} s (rounds: ${dialog_runs[*]})"
+        echo "mivo-cli convert:             $(tally "$work/out-b") in ${median_cli} s (rounds: ${cli_runs[*]})"
+        echo "dialog / mivo-cli = $dialog_figure"
+    fi
+fi
+
+echo
 echo "== Figures"
 while read -r depth long value target; do
     [[ -n $depth ]] || continue
@@ -147,4 +192,5 @@ echo "auto trim, 24-bit 2000 x 2000 with a small visible area: trim / decode = $
 echo "batch conversion of ${#inputs[@]} casts: conversion / baseline = ${batch_figure:-not measured} (target: at most 2)"
 [[ -n $trimmed_figure ]] && echo "  the same with --auto-trim: conversion / baseline = $trimmed_figure"
 echo "growth, 20,000 members against 2,000: ${growth_figure:-not measured} (target: at most 15)"
+echo "Auto Conversion dialog over the ${#inputs[@]} casts: dialog run / mivo-cli convert = ${dialog_figure:-not measured} (target: at most 1.3)"
 [[ -n $batch_figure && -n $growth_figure ]]

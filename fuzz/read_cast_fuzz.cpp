@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/auto_trim.h"
+#include "director/afterburner.h"
 #include "director/cast.h"
 #include "director/decoder.h"
 #include "director/member_image.h"
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int code = mivo::OpenContainer(opened, file);
         if (code == 0) code = mivo::ReadCast(file, 0, offset, members, byteOrder, mivo::CastFormPolicy{true});
         if (code != 0) {
-            Check(code >= 11 && code <= 28);
+            Check((code >= 11 && code <= 28) || (code >= mivo::kAfterburnerHeaderBad && code <= mivo::kAfterburnerNoCompressor));
             continue;
         }
         Check(byteOrder == 0 || byteOrder == 1);

@@ -5,8 +5,10 @@ packages=(
   build-essential cmake git pkg-config python3
   libwxgtk3.2-dev libcli11-dev
   libspng-dev libjpeg62-turbo-dev nlohmann-json3-dev
+  libdeflate-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
+  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev
   clang-14 libclang-rt-14-dev
 )
 missing=()

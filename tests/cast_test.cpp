@@ -389,6 +389,8 @@ TEST(ReadCastCodes, MoviesOnlyWhenAsked) {
 
     EXPECT_TRUE(CastFormPolicy::ForPath("/a/Intro.CST", false).acceptMovies);
     EXPECT_TRUE(CastFormPolicy::ForPath("logo.cxt", false).acceptMovies);
+    EXPECT_TRUE(CastFormPolicy::ForPath("web.CCT", false).acceptMovies);
+    EXPECT_FALSE(CastFormPolicy::ForPath("Main.dcr", false).acceptMovies);
     EXPECT_FALSE(CastFormPolicy::ForPath("Main.dir", false).acceptMovies);
     EXPECT_FALSE(CastFormPolicy::ForPath("cst", false).acceptMovies);
     EXPECT_TRUE(CastFormPolicy::ForPath("Main.dxr", true).acceptMovies);

@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         JobsRow{"ErrorSkipAndAutoTrim", With(kManyCasts, {"movie:Main.dir", "void:Nothing.cst"}),
                 {"--error-skip", "--auto-trim"},
                 {}},
+        JobsRow{"OutputLimitPerFile", kManyCasts, {"--max-output", "2K"}, {}},
         JobsRow{"CastsReadingOnePaletteFileAtOnce",
                 {"shared:P01.cst", "shared:P02.cst", "shared:P03.cst", "shared:P04.cst", "shared:P05.cst",
                  "shared:P06.cst", "shared:P07.cst", "shared:P08.cst", "shared:P09.cst", "shared:P10.cst"},

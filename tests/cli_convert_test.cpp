@@ -115,7 +115,7 @@ TEST_F(CliConvert, AMemberThatCannotBeDecodedIsNamedInAWarning) {
     fs::create_directories(Path("src"));
     cast.WriteTo(Path("src/Art.cst"));
     const CliResult result = Convert({"-o", Dest(), Path("src/Art.cst")});
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);  // some member was not written
     EXPECT_EQ(result.err, "warning: " + Path("src/Art.cst") +
                               ": the member at position 2 could not be decoded (29); passed over\nConversion End\n");
     EXPECT_EQ(Written(), Strings{"Art_001.bmp"});
@@ -178,6 +178,25 @@ TEST_F(CliConvert, TrimSwitchesLeaveOutBlankMembers) {
     EXPECT_EQ(Written().size(), 3u);
 }
 
+// ---- Output limit ---------------------------------------------------------------------------
+
+TEST_F(CliConvert, MaxOutputEndsAFileThatWouldWriteMoreAndTheRunGoesOn) {
+    WriteBitmapCast(Path("src/Big.cst"), 3);
+    WriteBitmapCast(Path("src/Next.cst"), 1);
+    // A 4 x 2 8-bit image is 1086 bytes: 2K holds one image, 1K none.
+    for (const auto& [limit, written] : {std::pair<std::string, Strings>{"2k", {"Big_001.bmp", "Next.bmp"}},
+                                          std::pair<std::string, Strings>{"1K", {}}}) {
+        fs::remove_all(Dest());
+        const CliResult result = Convert({"--max-output", limit, "-o", Dest(), Path("src/Big.cst"), Path("src/Next.cst")});
+        EXPECT_EQ(result.status, 1) << limit;
+        EXPECT_EQ(Written(), written) << limit;
+        EXPECT_NE(result.err.find(Path("src/Big.cst") + ": the member at position " + (written.empty() ? "1" : "2") +
+                                  " could not be decoded (29)"),
+                  std::string::npos)
+            << result.err;
+    }
+}
+
 // ---- Usage errors ------------------------------------------------------------------------
 
 struct UsageRow {
@@ -221,7 +240,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"TrimLevelWithTrailingText", {"-o", "DEST", "--trim-level", "8px", "FILE"},
                  "--trim-level must be an integer from 0 to 32, not '8px'"},
         UsageRow{"TrimLevelMissing", {"-o", "DEST", "FILE", "--trim-level"}, "option '--trim-level' needs a value"},
-        UsageRow{"OffsetUnknown", {"-o", "DEST", "--offset", "far", "FILE"}, "--offset must be zero or data, not 'far'"}),
+        UsageRow{"OffsetUnknown", {"-o", "DEST", "--offset", "far", "FILE"}, "--offset must be zero or data, not 'far'"},
+        UsageRow{"MaxOutputZero", {"-o", "DEST", "--max-output", "0", "FILE"},
+                 "--max-output must be a count of bytes such as 500M or 4G, not '0'"},
+        UsageRow{"MaxOutputUnknownUnit", {"-o", "DEST", "--max-output=4X", "FILE"},
+                 "--max-output must be a count of bytes such as 500M or 4G, not '4X'"},
+        UsageRow{"MaxOutputBeyond64Bits", {"-o", "DEST", "--max-output", "99999999999T", "FILE"},
+                 "--max-output must be a count of bytes such as 500M or 4G, not '99999999999T'"},
+        UsageRow{"MaxOutputNegative", {"-o", "DEST", "--max-output=-1", "FILE"},
+                 "--max-output must be a count of bytes such as 500M or 4G, not '-1'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliConvert, HelpIsNoError) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "director/cast.h"
+#include "fixture/afterburner_builder.h"
 #include "fixture/rifx_builder.h"
 #include "support/json_value.h"
 #include "support/run_program.h"
@@ -70,11 +71,13 @@ protected:
         return json.value_or(JsonValue{});
     }
     // The records ReadCast gives for the file.
-    std::vector<BitmapMember> Records(const std::string& path, const std::string& offset = "zero") {
-        CFile file(path, CFile::modeRead);
+    std::vector<BitmapMember> Records(const std::string& path, const std::string& offset = "zero", bool movies = false) {
+        CFile opened(path, CFile::modeRead);
+        Container file;
+        EXPECT_EQ(OpenContainer(opened, file), 0);
         std::vector<BitmapMember> members;
         int order = 0;
-        EXPECT_EQ(ReadCast(file, 0, offset, members, order, CastFormPolicy::ForPath(path, false)), 0);
+        EXPECT_EQ(ReadCast(file, 0, offset, members, order, CastFormPolicy::ForPath(path, movies)), 0);
         return members;
     }
 
@@ -142,6 +145,37 @@ TEST_F(CliList, JsonHoldsTheRecordsOfBothByteOrders) {
     EXPECT_NE(members[2]["name_table_pos"].number, members[0]["name_table_pos"].number);
     // The 8-bit name bytes are written as the characters of the same code.
     EXPECT_NE(result.out.find(R"("Gr\u00FC\u00DFe \u0080\u009F\"\\")"), std::string::npos) << result.out;
+}
+
+TEST_F(CliList, CompressedFilesListAndAMovieNamesItsCastLibraries) {
+    CastBuilder movie(kLittleEndian, kTagMV93);
+    movie.AddOwnedChunk(1024, MakeTag("MCsL"),
+                        fixture::CastListData({{"Internal", 1, 2, 1024}, {"fuse_client", 1, 89, 1024}, {"empty 1", 1, 0, 1024}},
+                                              {"", "C:\\Casts\\fuse_client.cst", "C:\\Casts\\empty.cst"}));
+    movie.AddBitmap(0, 0, Bitmap(5, 4, 8, "sprite"));
+    movie.AddBitmap(0, 1, Bitmap(3, 2, 32));
+    const std::string game = Write("game.dcr", fixture::CompressedLikeRealFiles(movie.Build(), true));
+    CastBuilder cast(kBigEndian);
+    cast.AddBitmap(0, 0, Bitmap(5, 4, 8, "tile"));
+    const std::string tiles = Write("tiles.cct", fixture::CompressedLikeRealFiles(cast.Build()));
+
+    const JsonValue json = Json(Run({"--json", "--movies", game, tiles}));
+    ASSERT_EQ(json.items.size(), 2u);
+    EXPECT_EQ(json[0]["result"].number, 0);
+    ExpectRecordsEqual(json[0], Records(game, "zero", true));
+    const JsonValue& libraries = json[0]["cast_libraries"];
+    ASSERT_EQ(libraries.items.size(), 3u);
+    EXPECT_EQ(libraries[0].Keys(), (std::vector<std::string>{"name", "first_member", "last_member"}));
+    EXPECT_EQ(libraries[0]["name"].text, "Internal");
+    EXPECT_EQ(libraries[1]["name"].text, "fuse_client");
+    EXPECT_EQ(libraries[1]["last_member"].number, 89);
+    EXPECT_EQ(libraries[1]["external_path"].text, "C:\\Casts\\fuse_client.cst");
+    EXPECT_EQ(libraries[2]["last_member"].number, 0);
+    EXPECT_EQ(libraries[2]["external_path"].text, "C:\\Casts\\empty.cst");
+
+    EXPECT_EQ(json[1]["result"].number, 0);
+    EXPECT_EQ(json[1].Keys(), (std::vector<std::string>{"file", "result", "members"}));
+    ExpectRecordsEqual(json[1], Records(tiles));
 }
 
 TEST_F(CliList, RejectedFilesKeepTheirPlaceWithTheirCode) {

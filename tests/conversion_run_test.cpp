@@ -16,6 +16,7 @@
 #include "batch/conversion_run.h"
 #include "director/cast.h"
 #include "director/member_image.h"
+#include "fixture/afterburner_builder.h"
 #include "fixture/rifx_builder.h"
 #include "support/cast_files.h"
 #include "support/message_recorder.h"
@@ -81,7 +82,9 @@ Bytes ReadBytes(const std::string& path) {
 
 // The image of member `position` (1-based) of a cast as the document would render it.
 Bytes ImageOf(const std::string& path, int position) {
-    CFile file(path, CFile::modeRead);
+    CFile opened(path, CFile::modeRead);
+    Container file;
+    EXPECT_EQ(OpenContainer(opened, file), 0);
     std::vector<BitmapMember> members;
     int order = 0;
     EXPECT_EQ(ReadCast(file, 0, "zero", members, order, CastFormPolicy::ForPath(path, true)), 0);
@@ -226,6 +229,28 @@ TEST_F(RunTest, TheCounterIsSharedAndALaterFileOfTheSameNameOverwrites) {
     EXPECT_EQ(ReadBytes(Dest() + "/A.bmp"), ImageOf(Source("A.cxt"), 1));
     EXPECT_EQ(m_observer.last().m_strInputCount, "2 Files Input");
     EXPECT_EQ(m_observer.last().m_strOutputCount, "2 Files Output");
+}
+
+TEST_F(RunTest, CompressedCastsComeOutAsTheirPlainFormAndCompressedMoviesOnlyWhenAskedFor) {
+    CastBuilder cast(kLittleEndian);
+    cast.AddBitmap(0, 0, Bitmap(8, Bytes(18, 7), 6, 3));
+    cast.AddBitmap(0, 1, Bitmap(32, Bytes(32, 9), 2, 4));
+    const Bytes plain = cast.Build();
+    fixture::WriteFile(Source("Plain.cst"), plain);
+    fixture::WriteFile(Source("Web.cct"), fixture::CompressedLikeRealFiles(plain));
+    CastBuilder movie(kBigEndian, kTagMV93);
+    movie.AddBitmap(0, 0, Bitmap(8, Bytes(8, 3)));
+    fixture::WriteFile(Source("Main.dcr"), fixture::CompressedLikeRealFiles(movie.Build(), true));
+
+    Run({Source("Plain.cst"), Source("Web.cct"), Source("Main.dcr")}, Options());
+    EXPECT_EQ(m_messages.messages(), Strings{"File Invalid 12"});
+    EXPECT_EQ(FilesIn(Dest()), (Strings{"Plain_001.bmp", "Plain_002.bmp", "Web_001.bmp", "Web_002.bmp"}));
+    for (const char* number : {"_001.bmp", "_002.bmp"}) {
+        EXPECT_EQ(ReadBytes(Dest() + "/Web" + number), ReadBytes(Dest() + "/Plain" + number)) << number;
+    }
+    ConversionOptions movies = Options();
+    movies.m_bMovies = true;
+    EXPECT_EQ(Run({Source("Main.dcr")}, movies).m_nFilesWritten, 1);
 }
 
 // ---- Stopping ------------------------------------------------------------------------
@@ -447,6 +472,23 @@ TEST_F(RunTest, AMemberWhoseImageWasNotBuiltLeavesAGap) {
     EXPECT_TRUE(m_messages.messages().empty());
 }
 
+TEST_F(RunTest, OutputBeyondTheLimitEndsThatFileAndTheRunGoesOn) {
+    WriteBitmapCast(Source("Big.cst"), 3);
+    WriteBitmapCast(Source("Next.cst"), 1);
+    const std::uint64_t imageSize = ImageOf(Source("Big.cst"), 1).size();
+    ConversionOptions options = Options();
+    options.m_nMaxOutputBytes = 2 * imageSize;  // room for two images of each file
+    const ConversionSummary summary = Run({Source("Big.cst"), Source("Next.cst")}, options);
+
+    EXPECT_EQ(FilesIn(Dest()), (Strings{"Big_001.bmp", "Big_002.bmp", "Next.bmp"}));
+    EXPECT_EQ(m_observer.notBuilt, Strings{Source("Big.cst") + "#3:29"});
+    EXPECT_EQ(summary.m_nMembersNotWritten, 1);
+    EXPECT_EQ(summary.m_nFilesWritten, 3);
+    EXPECT_FALSE(summary.m_bEndedOnFileError);
+    EXPECT_EQ(m_observer.last().m_strOutputCount, "3 Files Output");
+    EXPECT_TRUE(m_messages.messages().empty());
+}
+
 TEST_F(RunTest, AutoTrimLeavesOutBlankMembersAndNeverTouchesFewerThanEightBits) {
     CastBuilder cast;
     // Index 0 white (background), index 1 grey (visible), from palette member 5.
@@ -539,6 +581,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Forms,
                          ::testing::Values(FormRow{"CastForm", "Art.dir", kTagMC95, false, false, true},
                                            FormRow{"MovieFormNamedCst", "Art.cst", kTagMV93, false, false, true},
                                            FormRow{"MovieFormNamedCxtInCapitals", "Art.CXT", kTagMV93, false, false, true},
+                                           FormRow{"MovieFormNamedCct", "Art.cct", kTagMV93, false, false, true},
                                            FormRow{"MovieByName", "Main.dir", kTagMV93, false, false, false},
                                            FormRow{"MovieWithOtherExtension", "Main.dxr", kTagMV93, false, false, false},
                                            FormRow{"MovieWithMovies", "Main.dir", kTagMV93, true, false, true},

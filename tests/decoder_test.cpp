@@ -432,13 +432,90 @@ TEST(BuildMemberImage, RefusesTooLargeImagesAndUnknownDepthsWithoutAllocating) {
     EXPECT_EQ(cast.Build(huge), kImageNotBuilt);
 }
 
+// ---- Data too short to fill its picture ------------------------------------------------
+
+struct ShortDataCase {
+    const char* fault;  // what such a member did before it was refused
+    int depth, width, height;
+    Bytes data;
+    int expected;
+};
+
+void PrintTo(const ShortDataCase& row, std::ostream* out) { *out << row.fault; }
+
+// Repeat runs of 129 bytes of `value`, `runs` to a row.
+Bytes LongestRepeats(int runs, int rows, std::uint8_t value) {
+    Bytes data;
+    for (int k = 0; k < runs * rows; ++k) data.insert(data.end(), {0x80, value});
+    return data;
+}
+
+Bytes WithoutLastByte(Bytes data) {
+    data.pop_back();
+    return data;
+}
+
+class ShortData : public ::testing::TestWithParam<std::tuple<ShortDataCase, int>> {};
+
+TEST_P(ShortData, IsRefusedBeforeTheImageIsAllocated) {
+    const auto& [row, order] = GetParam();
+    testing::TempFolder folder;
+    fixture::CastBuilder builder(order);
+    fixture::BitmapSpec bitmapSpec;
+    bitmapSpec.width = row.width;
+    bitmapSpec.height = row.height;
+    bitmapSpec.depth = row.depth;
+    bitmapSpec.bitmapData = row.data;
+    builder.AddBitmap(0, 0, bitmapSpec);
+    builder.WriteTo(folder.Path("bomb.cst"));
+    int byteOrder = -1;
+    const BitmapMember member = ReadMembers(folder.Path("bomb.cst"), byteOrder).at(0);
+    CFile file(folder.Path("bomb.cst"), CFile::modeRead);
+    BmpImage image;
+    char label[kNameSize] = {};
+    ASSERT_EQ(BuildMemberImage(file, byteOrder, member, nullptr, label, image), row.expected);
+    if (row.expected != 0) {
+        EXPECT_EQ(image.m_block.capacity(), 0u);
+        return;
+    }
+    const auto picture = testing::ReadBmp(std::span<const std::uint8_t>(image.data(), image.m_nSize));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->indices, std::vector<std::uint32_t>(std::size_t(row.width) * row.height, 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ShortData,
+    ::testing::Combine(
+        ::testing::Values(
+            // 4 bytes describing a 30000 x 30000 picture: 900 MB of background.
+            ShortDataCase{"TinyDataFilledAHugePicture", 8, 30000, 30000, {0x80, 0x00, 0x80, 0x00}, kImageNotBuilt},
+            ShortDataCase{"TinyDataFilledAHugeRgbPicture", 24, 10000, 10000, {0x80, 0x00}, kImageNotBuilt},
+            ShortDataCase{"LeastDataThatCanFillIsDecoded", 8, 258, 3, LongestRepeats(2, 3, 7), 0},
+            ShortDataCase{"OneByteShortOfTheLeast", 8, 258, 3, WithoutLastByte(LongestRepeats(2, 3, 7)),
+                          kImageNotBuilt},
+            // Three planes of 300 bytes: at least 2 x ceil(900 / 129) bytes a row.
+            ShortDataCase{"PlanesShortOfTheLeast", 24, 300, 100, Bytes(2 * 7 * 100 - 1, 0), kImageNotBuilt}),
+        ::testing::Values(kBigEndian, kLittleEndian)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).fault) + (std::get<1>(info.param) == kBigEndian ? "_Big" : "_Little");
+    });
+
 TEST(BuildMemberImage, ReusesTheBlockForASmallerImage) {
     SmallCast cast(kBigEndian);
-    BitmapMember large = cast.member;
-    large.m_nWidth = 300;
-    large.m_nHeight = 200;
-    large.m_nBitsPerPixel = 32;
-    ASSERT_EQ(cast.Build(large), 0);
+    // A large member of a cast of its own, with data enough to fill it.
+    testing::TempFolder folder;
+    fixture::CastBuilder builder(kBigEndian);
+    fixture::BitmapSpec largeSpec;
+    largeSpec.width = 300;
+    largeSpec.height = 200;
+    largeSpec.depth = 32;
+    largeSpec.bitmapData = fixture::Bytes(4 * 300 * 200, 0);
+    builder.AddBitmap(0, 0, largeSpec);
+    builder.WriteTo(folder.Path("large.cst"));
+    int largeOrder = -1;
+    const BitmapMember large = ReadMembers(folder.Path("large.cst"), largeOrder).at(0);
+    CFile largeFile(folder.Path("large.cst"), CFile::modeRead);
+    ASSERT_EQ(BuildMemberImage(largeFile, largeOrder, large, nullptr, cast.label, cast.image), 0);
     EXPECT_EQ(cast.image.m_nSize, 54u + 900u * 200u);
     const std::size_t capacity = cast.image.m_block.capacity();
     const std::uint8_t* block = cast.image.data();

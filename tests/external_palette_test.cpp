@@ -14,6 +14,7 @@
 #include "director/external_palette.h"
 #include "director/member_image.h"
 #include "director/palette.h"
+#include "fixture/afterburner_builder.h"
 #include "fixture/rifx_builder.h"
 #include "platform/paths.h"
 #include "support/bmp_reader.h"
@@ -31,14 +32,19 @@ const std::vector<std::uint32_t> kOcean = {0x102030, 0x405060, 0x708090, 0xA0B0C
 constexpr int kPaletteMember = 3;  // slot 2 with the first member number 1
 
 // A palette file: palette member `member` named "Ocean"; `firstMember` via a Sord.
-void WritePaletteFile(const std::string& path, int order, std::uint32_t form = kTagMC95,
-                      int member = kPaletteMember, int firstMember = 1,
-                      const std::vector<std::uint32_t>& colours = kOcean, const std::string& name = "Ocean") {
+Bytes PaletteCast(int order, std::uint32_t form = kTagMC95, int member = kPaletteMember, int firstMember = 1,
+                  const std::vector<std::uint32_t>& colours = kOcean, const std::string& name = "Ocean") {
     CastBuilder cast(order, form);
     cast.AddPalette(0, member - firstMember, colours, name);
     if (firstMember != 1) cast.SetSord({static_cast<std::uint32_t>(firstMember)}, 2);
+    return cast.Build();
+}
+
+void WritePaletteFile(const std::string& path, int order, std::uint32_t form = kTagMC95,
+                      int member = kPaletteMember, int firstMember = 1,
+                      const std::vector<std::uint32_t>& colours = kOcean, const std::string& name = "Ocean") {
     fs::create_directories(fs::path(path).parent_path());
-    cast.WriteTo(path);
+    fixture::WriteFile(path, PaletteCast(order, form, member, firstMember, colours, name));
 }
 
 BitmapSpec EightBit(int paletteLib, int paletteId) {
@@ -87,7 +93,7 @@ bool CacheIsEmpty(const ExternalPaletteCache& cache) {
 // ---- Which file, and the result codes --------------------------------------------
 
 enum class Kind {
-    kPalette, kMoviePalette, kFolder, kNotRifx, kOtherMemberOnly, kFirstMemberFive,
+    kPalette, kMoviePalette, kCompressedPalette, kFolder, kNotRifx, kOtherMemberOnly, kFirstMemberFive,
     kLinkOut,     // a link to a palette file outside the cast's folder
     kLinkInside,  // a link to a palette file in a sub-folder of the cast's folder
     kFifo,
@@ -115,6 +121,7 @@ void Place(const fs::path& folder, const Placed& placed, int order) {
     switch (placed.kind) {
     case Kind::kPalette: WritePaletteFile(path, order); break;
     case Kind::kMoviePalette: WritePaletteFile(path, order, kTagMV93); break;
+    case Kind::kCompressedPalette: fixture::WriteFile(path, fixture::CompressedLikeRealFiles(PaletteCast(order))); break;
     case Kind::kFolder: fs::create_directories(path); break;
     case Kind::kNotRifx: fixture::WriteFile(path, Bytes(64, 'x')); break;
     case Kind::kOtherMemberOnly: WritePaletteFile(path, order, kTagMC95, kPaletteMember - 1); break;
@@ -168,6 +175,10 @@ const std::vector<LookupRow> kLookupRows = {
     {"SharedTriesDxrBeforeCst", std::nullopt, 0,
      {{"shared.cst", Kind::kPalette}, {"shared.dxr", Kind::kPalette}}, 0, "shared.dxr"},
     {"SharedCxtLast", std::nullopt, 0, {{"Shared.CXT", Kind::kPalette}}, 0, "Shared.CXT"},
+    {"SharedTriesDcrBeforeCst", std::nullopt, 0,
+     {{"shared.cst", Kind::kPalette}, {"shared.dcr", Kind::kPalette}}, 0, "shared.dcr"},
+    {"CompressedCastByItsExtension", Names{"HD:Casts:Pal.cst"}, 0, {{"Pal.cct", Kind::kCompressedPalette}}, 0,
+     "Pal.cct"},
     {"NoSharedFile", std::nullopt, 0, {}, kPaletteFileMissing, ""},
     {"ColonPathTakesItsLastPart", Names{"Mac HD:Casts:Pal.cst"}, 0, {{"Pal.cst", Kind::kPalette}}, 0, "Pal.cst"},
     {"MissingNameTriesDirFirst", Names{"HD:Casts:Pal.cst"}, 0,

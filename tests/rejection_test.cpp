@@ -16,7 +16,6 @@ namespace {
 
 using fixture::Bytes;
 using fixture::CastBuilder;
-using fixture::RifxBuilder;
 
 CastBuilder OneBitmap(int order, std::uint32_t form = kTagMC95) {
     CastBuilder cast(order, form);
@@ -101,9 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                              cast.container().SetMapEntryTag(3, MakeTag("junk"));
                              return cast.Build();
                          },
-                         21, "damaged: the key table is not where the memory map says"},
-            RejectionRow{"NoCastTable", "bare.cst", [](int order) { return RifxBuilder(order).Build(); }, 22,
-                         "no cast library: the file holds no cast table"}),
+                         21, "damaged: the key table is not where the memory map says"}),
         ::testing::Values(kBigEndian, kLittleEndian)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == kBigEndian ? "Big" : "Little");

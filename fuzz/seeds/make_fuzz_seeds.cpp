@@ -1,12 +1,14 @@
 // Writes the seed corpus of the cast-reading fuzz targets into the folder given:
 // casts of both byte orders with every member form, palettes, names, several
-// libraries, a Sord, and a shifted container whose map must be scanned for.
+// libraries, a Sord, a shifted container whose map must be scanned for, and
+// compressed casts and movies.
 //   make_fuzz_seeds FOLDER
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "fixture/afterburner_builder.h"
 #include "fixture/rifx_builder.h"
 
 namespace {
@@ -83,6 +85,26 @@ const Seed kSeeds[] = {
      }},
     {"movie_form",
      [] { CastBuilder c(mivo::kLittleEndian, mivo::kTagMV93); MixedMembers(c); return c.Build(); }},
+    {"compressed_big",
+     [] { CastBuilder c(mivo::kBigEndian); MixedMembers(c); return mivo::fixture::CompressedLikeRealFiles(c.Build()); }},
+    {"compressed_little",
+     [] { CastBuilder c(mivo::kLittleEndian); MixedMembers(c); return mivo::fixture::CompressedLikeRealFiles(c.Build()); }},
+    {"compressed_movie",
+     [] {
+         CastBuilder c(mivo::kLittleEndian, mivo::kTagMV93);
+         MixedMembers(c);
+         return mivo::fixture::CompressedLikeRealFiles(c.Build(), true);
+     }},
+    // Bitmap data stored as it is, so that changed bytes reach the decoder.
+    {"compressed_null_stored",
+     [] {
+         CastBuilder c(mivo::kBigEndian);
+         MixedMembers(c);
+         mivo::fixture::AfterburnerBuilder compressed(c.Build());
+         compressed.StoreWith(mivo::kTagBITD, mivo::fixture::kNullCompressor);
+         compressed.StoreWith(mivo::kTagCLUT, mivo::fixture::kNullCompressor);
+         return compressed.Build();
+     }},
 };
 
 }  // namespace

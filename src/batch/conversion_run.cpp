@@ -1,6 +1,8 @@
 #include "batch/conversion_run.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -25,9 +27,7 @@ constexpr int kAutoTrimMinDepth = 8;
 
 // The source's base name, with its extension kept unless it marks a cast (or is none).
 std::string OutputBaseName(const std::string& baseName, const std::string& extension) {
-    for (const char* dropped : {".cst", ".cxt", ".", ""}) {
-        if (EqualIgnoringCase(extension, dropped)) return baseName;
-    }
+    if (extension.size() <= 1 || HasCastExtension(extension)) return baseName;  // none, ".", or a cast's
     return baseName + extension;
 }
 
@@ -43,6 +43,11 @@ void RequireFits(const std::string& path) {
 }
 
 }  // namespace
+
+void ConversionRun::SetOutputCount(int counter) {
+    m_status.m_nOutputCount = counter;
+    m_status.m_strOutputCount = counter > 0 ? Format("%i Files Output", counter) : std::string();
+}
 
 ConversionRun::ConversionRun(ConversionOptions options, ConversionObserver& observer)
     : m_options(std::move(options)), m_observer(observer) {}
@@ -124,6 +129,7 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
     }
 
     const bool numbered = members.size() >= 2;
+    std::uint64_t written = 0;  // bytes of this source file's images
     for (std::size_t i = 1; i <= members.size(); ++i) {
         const BitmapMember& member = members[i - 1];
         char label[kNameSize] = {};
@@ -142,22 +148,41 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
         std::string outputPath = folder + outputBase;
         if (numbered) outputPath += Format("_%03i", static_cast<int>(i));
         outputPath += ImageFormatExtension(options.m_Format);
-        steps.Output(outputPath, image);
+        const std::uint64_t allowed = options.m_nMaxOutputBytes - std::min(written, options.m_nMaxOutputBytes);
+        const std::optional<std::uint64_t> size = steps.Output(outputPath, image, allowed);
+        if (!size) {
+            // Beyond what one file may write: this member and the rest of the file are left out.
+            steps.LeftOut(static_cast<int>(i), static_cast<int>(members.size() - i + 1));
+            return {0, false};
+        }
+        written += *size;
     }
     return {0, false};
 }
 
 // Counting, status and writing of one output, as the run takes them in file order.
-void ConversionRun::EmitOutput(int& counter, const std::string& outputPath, const std::function<void()>& write) {
+bool ConversionRun::EmitOutput(int& counter, const std::string& outputPath, const std::function<bool()>& write) {
+    const int countBefore = counter;
     ++counter;
-    m_status.m_nOutputCount = counter;
-    m_status.m_strOutputCount = Format("%i Files Output", counter);
+    SetOutputCount(counter);
     m_status.m_strOutputPath = outputPath;
     m_observer.ShowStatus(m_status);
     RequireFits(outputPath);
-    write();
+    if (!write()) {
+        counter = countBefore;
+        SetOutputCount(counter);
+        m_status.m_strOutputPath.clear();
+        m_observer.ShowStatus(m_status);
+        return false;
+    }
     ++m_summary.m_nFilesWritten;
     m_observer.OnFileWritten(outputPath);
+    return true;
+}
+
+void ConversionRun::NotWritten(const std::string& path, int position, int code, int count) {
+    m_summary.m_nMembersNotWritten += count;
+    m_observer.OnMemberNotBuilt(path, position, code);
 }
 
 int ConversionRun::EndOnFileError(const CFileException& error) {
@@ -173,14 +198,18 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         AtOnce(ConversionRun& run, int& counter, const std::string& path) : m_run(run), m_counter(counter), m_path(path) {}
         void Message(const std::string& text) override { AfxMessageBox(text); }
         void FileRejected(const Rejection& why) override { m_run.m_observer.OnFileRejected(m_path, why); }
-        void MemberNotBuilt(int position, int code) override {
-            m_run.m_observer.OnMemberNotBuilt(m_path, position, code);
-        }
-        void Output(const std::string& outputPath, const BmpImage& image) override {
+        void MemberNotBuilt(int position, int code) override { m_run.NotWritten(m_path, position, code, 1); }
+        std::optional<std::uint64_t> Output(const std::string& outputPath, const BmpImage& image,
+                                            std::uint64_t maxBytes) override {
+            std::optional<std::uint64_t> size;
             m_run.EmitOutput(m_counter, outputPath, [&] {
-                WriteImageFile(outputPath, image, m_run.m_options.m_Format, m_run.m_options.m_WriteOptions);
+                size = WriteImageFile(outputPath, image, m_run.m_options.m_Format, m_run.m_options.m_WriteOptions,
+                                      maxBytes);
+                return size.has_value();
             });
+            return size;
         }
+        void LeftOut(int position, int count) override { m_run.NotWritten(m_path, position, kImageNotBuilt, count); }
 
     private:
         ConversionRun& m_run;
@@ -204,10 +233,15 @@ int ConversionRun::CommitFile(int& counter, const std::string& path, StagedConve
             switch (step.m_Kind) {
             case StagedStep::kMessage: AfxMessageBox(step.m_strText); break;
             case StagedStep::kRejected: m_observer.OnFileRejected(path, step.m_Rejection); break;
-            case StagedStep::kNotBuilt: m_observer.OnMemberNotBuilt(path, step.m_nPosition, step.m_nCode); break;
+            case StagedStep::kNotBuilt: NotWritten(path, step.m_nPosition, step.m_nCode, 1); break;
+            case StagedStep::kLeftOut: NotWritten(path, step.m_nPosition, kImageNotBuilt, step.m_nCode); break;
             case StagedStep::kOutput:
                 try {
-                    EmitOutput(counter, step.m_strText, [&] { CommitStagedImageFile(step.m_Staged, step.m_strText); });
+                    EmitOutput(counter, step.m_strText, [&] {
+                        if (step.m_Staged.BeyondLimit()) return false;
+                        CommitStagedImageFile(step.m_Staged, step.m_strText);
+                        return true;
+                    });
                 } catch (...) {
                     DiscardStagedImageFile(step.m_Staged);
                     throw;

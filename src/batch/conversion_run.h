@@ -4,6 +4,7 @@
 // dialog, mivo-cli convert) give it options and a status display; its messages go
 // to the platform's message sink.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,10 @@
 #include "output/image_writer.h"
 
 namespace mivo {
+
+// A source file of a few hundred bytes can describe gigabytes of pictures; this much
+// output for one file is far beyond any real cast's.
+inline constexpr std::uint64_t kDefaultMaxOutputBytes = std::uint64_t{4} << 30;
 
 class CFileException;
 class StagedConversion;
@@ -29,6 +34,9 @@ struct ConversionOptions {
     // Files converted at once. 1 converts them one after another on the calling
     // thread (the dialog does); more gives the same files, messages and counts.
     int m_nJobs = 1;
+    // The most that is written for one source file; a member whose image would go
+    // beyond it ends that file as a member not built.
+    std::uint64_t m_nMaxOutputBytes = kDefaultMaxOutputBytes;
     // The profile's "offset" setting is read anew for every file unless this is set.
     std::optional<std::string> m_strOffsetOverride;
 };
@@ -53,7 +61,9 @@ public:
     // An image file was written completely.
     virtual void OnFileWritten(const std::string& /*path*/) {}
     // The image of the member at 1-based `position` of `path` could not be built
-    // (BuildMemberImage's `code`); it is passed over, neither counted nor written.
+    // (BuildMemberImage's `code`), or would go beyond the output allowed for one
+    // source file (kImageNotBuilt; the rest of that file is passed over too); it is
+    // neither counted nor written.
     virtual void OnMemberNotBuilt(const std::string& /*path*/, int /*position*/, int /*code*/) {}
     // The cast reader rejected `path`; its message has been shown (only without Error Skip).
     virtual void OnFileRejected(const std::string& /*path*/, const Rejection& /*why*/) {}
@@ -70,6 +80,7 @@ struct ConversionSummary {
     int m_nFilesRejected = 0;  // rejected by the cast reader, or without bitmap members
     bool m_bEndedOnFileError = false;
     int m_nFilesWritten = 0;
+    int m_nMembersNotWritten = 0;  // could not be built, or beyond the output allowed
     bool m_bStopped = false;  // the front end asked for the run to stop
 };
 
@@ -88,8 +99,13 @@ public:
 private:
     // The same for a file that workers converted ahead (file `index` of the run).
     int CommitFile(int& counter, const std::string& path, StagedConversion& staged, std::size_t index);
-    void EmitOutput(int& counter, const std::string& outputPath, const std::function<void()>& write);
+    // False when `write` found the image beyond the output allowed for its file.
+    bool EmitOutput(int& counter, const std::string& outputPath, const std::function<bool()>& write);
+    // `count` members from `position` on passed over, for the reason `code`.
+    void NotWritten(const std::string& path, int position, int code, int count);
     int EndOnFileError(const CFileException& error);
+    // The output counter and its text ("%i Files Output"; empty before the first file).
+    void SetOutputCount(int counter);
 
     ConversionOptions m_options;
     ConversionObserver& m_observer;

@@ -3,6 +3,8 @@
 // the run on one thread takes each step at once; the run on many threads records the
 // steps in a worker and takes them later, in the same order.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "batch/conversion_run.h"
@@ -18,8 +20,12 @@ public:
     virtual void Message(const std::string& text) = 0;
     virtual void FileRejected(const Rejection& why) = 0;
     virtual void MemberNotBuilt(int position, int code) = 0;
-    // The image of a member, to be counted and written under `outputPath`.
-    virtual void Output(const std::string& outputPath, const BmpImage& image) = 0;
+    // The image of a member, to be counted and written under `outputPath`: its size,
+    // or nothing when it is longer than `maxBytes` (then nothing is written).
+    virtual std::optional<std::uint64_t> Output(const std::string& outputPath, const BmpImage& image,
+                                                std::uint64_t maxBytes) = 0;
+    // `count` members from `position` on are left out, beyond the output allowed.
+    virtual void LeftOut(int position, int count) = 0;
 };
 
 // The profile settings a file is read with, read anew for every file.

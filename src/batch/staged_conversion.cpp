@@ -39,14 +39,25 @@ public:
         step.m_nCode = code;
         Keep(std::move(step));
     }
-    void Output(const std::string& outputPath, const BmpImage& image) override {
+    std::optional<std::uint64_t> Output(const std::string& outputPath, const BmpImage& image,
+                                        std::uint64_t maxBytes) override {
         StagedStep step(StagedStep::kOutput, outputPath);
-        step.m_Staged = StageImageFile(m_staging, image, m_owner.m_options.m_Format,
-                                       m_owner.m_options.m_WriteOptions);
+        step.m_Staged = StageImageFile(m_staging, image, m_owner.m_options.m_Format, m_owner.m_options.m_WriteOptions,
+                                       maxBytes);
         const bool failed = step.m_Staged.m_Failure.has_value();
+        const bool beyond = step.m_Staged.BeyondLimit();
+        const std::uint64_t size = step.m_Staged.m_nSize;
         Keep(std::move(step));
         // Nothing after a failed write: the run ends there when it comes to it.
         if (failed) throw Cancelled{};
+        if (beyond) return std::nullopt;
+        return size;
+    }
+    void LeftOut(int position, int count) override {
+        StagedStep step(StagedStep::kLeftOut);
+        step.m_nPosition = position;
+        step.m_nCode = count;
+        Keep(std::move(step));
     }
 
 private:

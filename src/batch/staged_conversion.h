@@ -24,14 +24,14 @@ namespace mivo {
 
 // One step a worker took for a file.
 struct StagedStep {
-    enum Kind { kMessage, kRejected, kNotBuilt, kOutput, kEnd, kFailed };
+    enum Kind { kMessage, kRejected, kNotBuilt, kOutput, kLeftOut, kEnd, kFailed };
     explicit StagedStep(Kind kind, std::string text = {}) : m_Kind(kind), m_strText(std::move(text)) {}
 
     Kind m_Kind;
     std::string m_strText;       // message; the output path
     Rejection m_Rejection;       // rejected
-    int m_nPosition = 0;         // not built
-    int m_nCode = 0;
+    int m_nPosition = 0;         // not built, left out
+    int m_nCode = 0;             // not built: why; left out: how many
     StagedImageFile m_Staged;    // output
     FileOutcome m_Outcome;       // end: the file was handled
     std::exception_ptr m_Failure;  // failed: what ended the file (a file exception or worse)

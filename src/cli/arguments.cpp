@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 
 namespace mivo::cli {
 namespace {
@@ -43,7 +44,7 @@ void CommandLine::Flag(const std::string& names, bool& value) {
 bool CommandLine::Given(const std::string& longName) const { return m_app->count("--" + longName) > 0; }
 
 int CommandLine::UsageError(const std::string& problem) const {
-    std::fprintf(stderr, "mivo-cli %s: %s\n%s", m_command.c_str(), problem.c_str(), m_usage);
+    std::fprintf(stderr, "mivo-cli %s: %s\n%s", m_command.c_str(), EscapeControls(problem).c_str(), m_usage);
     return kExitUsage;
 }
 

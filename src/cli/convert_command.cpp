@@ -1,9 +1,11 @@
 // mivo-cli convert: one batch run over the files named on the command line.
 #include <cctype>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "cli/folder_operands.h"
 #include "cli/progress_display.h"
 #include "cli/rejection_line.h"
+#include "cli/terminal_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 
@@ -32,21 +35,26 @@ constexpr int kMaxJobs = 1024;
 
 constexpr const char* kUsage =
     "usage: mivo-cli convert -o DEST [--error-skip] [--offset zero|data] [--movies]\n"
-    "                        [--auto-trim] [--trim-level N] [--all-files] [-j N] [--quiet] [-v] FILE...\n"
+    "                        [--auto-trim] [--trim-level N] [--all-files] [--max-output SIZE]\n"
+    "                        [-j N] [--quiet] [-v] FILE...\n"
     "  -o, --output DEST  the folder the BMP files are written to (created when missing)\n"
     "  --error-skip       no message for files that are not casts or have no bitmaps\n"
     "  --offset MODE      zero (default: the profile's setting) or data: search for a misplaced map\n"
-    "  --movies           also convert movies (.dir, .dxr)\n"
+    "  --movies           also convert movies (.dir, .dxr, .dcr)\n"
     "  --auto-trim        crop images of 8 bits and more to their visible content (level 8)\n"
     "  --trim-level N     auto trim with level N, an integer from 0 to 32\n"
-    "  --all-files        a FOLDER stands for all its files, not only its .cst and .cxt files\n"
+    "  --all-files        a FOLDER stands for all its files, not only its cast files\n"
+    "  --max-output SIZE  write at most SIZE bytes for one FILE (default 4G; suffixes\n"
+    "                     K, M, G, T count 1024s); a member beyond it is not written,\n"
+    "                     with a warning, and the rest of that FILE is passed over\n"
     "  -j, --jobs N       convert N files at once (default: one per processor); the files,\n"
     "                     messages and exit status are those of -j 1\n"
     "  -q, --quiet        no progress display\n"
     "  -v, --verbose      print the path of every BMP file written\n"
     "  -h, --help         this text\n"
-    "A FILE that is a folder stands for its cast files (.cst, .cxt), sorted by name.\n"
-    "Exit status: 0 every file converted, 1 some file rejected or without bitmaps,\n"
+    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
+    "Exit status: 0 every file converted, 1 some file rejected or without bitmaps, or\n"
+    "some member not written (it could not be decoded),\n"
     "2 usage error, 3 the run ended on a file-system error.\n";
 
 struct ConvertArguments {
@@ -56,6 +64,27 @@ struct ConvertArguments {
     bool verbose = false;
     std::vector<std::string> files;
 };
+
+// A count of bytes: digits, then optionally K, M, G or T (in either case) for that
+// many 1024s. At least 1.
+bool ParseByteCount(const std::string& text, std::uint64_t& count) {
+    static constexpr const char* kUnits = "KMGT";
+    constexpr int kUnitShift = 10;
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || value == 0) return false;
+    int shift = 0;
+    if (*end != '\0') {
+        const char* unit = std::strchr(kUnits, std::toupper(static_cast<unsigned char>(*end)));
+        if (unit == nullptr || end[1] != '\0') return false;
+        shift = kUnitShift * static_cast<int>(unit - kUnits + 1);
+    }
+    if (value > (std::numeric_limits<std::uint64_t>::max() >> shift)) return false;
+    count = static_cast<std::uint64_t>(value) << shift;
+    return true;
+}
 
 // An integer from `low` to `high`, in decimal, and nothing else.
 bool ParseInteger(const std::string& text, int low, int high, int& number) {
@@ -73,7 +102,7 @@ bool ParseInteger(const std::string& text, int low, int high, int& number) {
 // the help having been printed.
 std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
     ConversionOptions& options = parsed.options;
-    std::string offset, trimLevel, jobs;
+    std::string offset, trimLevel, maxOutput, jobs;
     CommandLine line("convert", kUsage);
     line.Value("-o,--output", options.m_strDest);
     line.Flag("--error-skip", options.m_bErrorSkip);
@@ -82,6 +111,7 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     line.Flag("--auto-trim", options.m_bAutoTrim);
     line.Value("--trim-level", trimLevel);
     line.Flag("--all-files", parsed.allFiles);
+    line.Value("--max-output", maxOutput);
     line.Value("-j,--jobs", jobs);
     line.Flag("-q,--quiet", parsed.quiet);
     line.Flag("-v,--verbose", parsed.verbose);
@@ -99,6 +129,9 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
             return line.UsageError("--trim-level must be an integer from 0 to 32, not '" + trimLevel + "'");
         }
         options.m_bAutoTrim = true;
+    }
+    if (line.Given("max-output") && !ParseByteCount(maxOutput, options.m_nMaxOutputBytes)) {
+        return line.UsageError("--max-output must be a count of bytes such as 500M or 4G, not '" + maxOutput + "'");
     }
     options.m_nJobs = static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kMaxJobs));
     if (line.Given("jobs") && !ParseInteger(jobs, 1, kMaxJobs, options.m_nJobs)) {
@@ -126,7 +159,7 @@ public:
         ++m_written;
         if (m_verbose) {
             m_progress.Clear();
-            std::fprintf(stdout, "%s\n", path.c_str());
+            std::fprintf(stdout, "%s\n", EscapeControls(path).c_str());
             std::fflush(stdout);
         }
         Draw();
@@ -138,7 +171,7 @@ public:
     void OnFileRejected(const std::string& /*path*/, const Rejection& why) override { Message(RejectionLine(why)); }
     void Message(const std::string& text) {
         m_progress.Clear();
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fprintf(stderr, "%s\n", EscapeControls(text).c_str());
         std::fflush(stderr);
         m_progress.Redraw();
     }
@@ -180,7 +213,8 @@ int RunConvert(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(args.options.m_strDest, ec);
     if (ec || !fs::is_directory(args.options.m_strDest, ec)) {
-        std::fprintf(stderr, "mivo-cli convert: cannot create the folder %s: %s\n", args.options.m_strDest.c_str(),
+        std::fprintf(stderr, "mivo-cli convert: cannot create the folder %s: %s\n",
+                     EscapeControls(args.options.m_strDest).c_str(),
                      ec ? ec.message().c_str() : "not a folder");
         return kExitFileError;
     }
@@ -196,7 +230,7 @@ int RunConvert(int argc, char** argv) {
     AfxMessageBox(kConversionEndText);
 
     if (summary.m_bEndedOnFileError) return kExitFileError;
-    if (summary.m_nFilesRejected > 0) return kExitSomeFileFailed;
+    if (summary.m_nFilesRejected > 0 || summary.m_nMembersNotWritten > 0) return kExitSomeFileFailed;
     return kExitOk;
 }
 

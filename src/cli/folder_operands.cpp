@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/terminal_text.h"
 #include "platform/paths.h"
 #include "platform/shell_folder.h"
 
@@ -27,7 +28,7 @@ bool AddOperandFiles(const std::string& command, const std::string& operand, boo
         if (allFiles || HasCastExtension(name)) names.push_back(name);
     }
     if (ec) {
-        std::fprintf(stderr, "mivo-cli %s: cannot read the folder %s: %s\n", command.c_str(), operand.c_str(),
+        std::fprintf(stderr, "mivo-cli %s: cannot read the folder %s: %s\n", command.c_str(), EscapeControls(operand).c_str(),
                      ec.message().c_str());
         return false;
     }

@@ -7,7 +7,9 @@
 #include "cli/commands.h"
 #include "cli/folder_operands.h"
 #include "cli/list_skipped.h"
+#include "director/cast_list.h"
 #include "cli/rejection_line.h"
+#include "cli/terminal_text.h"
 #include "platform/file_error_text.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
@@ -37,7 +39,7 @@ bool IsOffsetValue(const std::string& value) {
 // A message of the program's own, for one file, on standard error.
 void Report(const std::string& path, const std::string& text) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), text.c_str());
+    std::fprintf(stderr, "%s: %s\n", EscapeControls(path).c_str(), EscapeControls(text).c_str());
 }
 
 std::string Name(const BitmapMember& member) {
@@ -85,10 +87,10 @@ void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& me
     if (listed.container == nullptr) return;  // the exception was reported already
     if (listed.result != 0) {
         Report(listed.path, "File Invalid " + std::to_string(listed.result));
-        std::fprintf(stderr, "%s\n", listed.rejection.c_str());
+        std::fprintf(stderr, "%s\n", EscapeControls(listed.rejection).c_str());
         return;
     }
-    std::printf("%s: %zu %s", listed.path.c_str(), members.size(), members.size() == 1 ? "member" : "members");
+    std::printf("%s: %zu %s", EscapeControls(listed.path).c_str(), members.size(), members.size() == 1 ? "member" : "members");
     if (listed.skipped) std::printf(", %zu not shown", listed.skipped->size());
     std::printf("\n");
     // With --all the members that cannot be shown stand among the others, in cast order.
@@ -101,12 +103,35 @@ void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& me
     if (members.empty()) Report(listed.path, "File void");
 }
 
+// A movie's cast libraries, so that a user sees which external casts it needs.
+void WriteJsonCastLibraries(JsonWriter& json, const ListedFile& listed) {
+    if (listed.result != 0 || listed.container == nullptr) return;
+    std::vector<CastListEntry> libraries;
+    try {
+        libraries = ReadCastLibraries(*listed.container, listed.options.offsetSetting);
+    } catch (const CFileException&) {
+        return;  // the cast became unreadable under us: its members are listed all the same
+    }
+    if (libraries.empty()) return;
+    json.Key("cast_libraries").BeginArray();
+    for (const CastListEntry& library : libraries) {
+        json.BeginObject()
+            .Key("name").Bytes(library.name)
+            .Key("first_member").Int(library.firstMember)
+            .Key("last_member").Int(library.lastMember);
+        if (!library.path.empty()) json.Key("external_path").Bytes(library.path);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
 void WriteJsonFile(JsonWriter& json, const ListedFile& listed, const std::vector<BitmapMember>& members) {
     json.BeginObject().Key("file").Path(listed.path).Key("result").Int(listed.result).Key("members").BeginArray();
     if (listed.result == 0) {
         for (std::size_t i = 0; i < members.size(); ++i) WriteJsonRecord(json, listed, i + 1, members[i]);
     }
     json.EndArray();
+    WriteJsonCastLibraries(json, listed);
     if (listed.options.all) WriteJsonSkipped(json, listed.result == 0 ? listed.skipped : nullptr);
     json.EndObject();
 }
@@ -117,7 +142,8 @@ void WriteTextRecord(std::FILE* out, const ListedFile& listed, std::size_t index
     const MemberPalette palette = PaletteOf(listed, member);
     std::fprintf(out, "%4zu  %d-%d  %d x %d  %d bits  palette %d:%d [%s]  %s\n", index, member.m_nCastIndex,
                  member.m_nMemberNumber, member.m_nWidth, member.m_nHeight, member.m_nBitsPerPixel,
-                 member.m_nPaletteLib, member.m_nPaletteId, palette.label.c_str(), Name(member).c_str());
+                 member.m_nPaletteLib, member.m_nPaletteId, EscapeControls(palette.label).c_str(),
+                 EscapeControls(Name(member)).c_str());
 }
 
 void WriteJsonRecord(JsonWriter& json, const ListedFile& listed, std::size_t index, const BitmapMember& member) {

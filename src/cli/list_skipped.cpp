@@ -1,5 +1,7 @@
 #include "cli/list_skipped.h"
 
+#include "cli/terminal_text.h"
+
 #include <string>
 #include <utility>
 
@@ -9,7 +11,8 @@ void WriteTextSkipped(std::FILE* out, const SkippedMember& member) {
     std::string reason = SkipReasonText(member.m_Reason);
     if (!member.m_strLinkedFile.empty()) reason += " (" + member.m_strLinkedFile + ")";
     std::fprintf(out, "   -  %d-%d  %d x %d  %d bits  not shown: %s  %s\n", member.m_nCastIndex, member.m_nMemberNumber,
-                 member.m_nWidth, member.m_nHeight, member.m_nBitsPerPixel, reason.c_str(), member.m_strName.c_str());
+                 member.m_nWidth, member.m_nHeight, member.m_nBitsPerPixel, EscapeControls(reason).c_str(),
+                 EscapeControls(member.m_strName).c_str());
 }
 
 void SkippedInCastOrder::WriteTextBefore(std::FILE* out, const BitmapMember* record) {

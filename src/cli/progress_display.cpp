@@ -1,5 +1,7 @@
 #include "cli/progress_display.h"
 
+#include "cli/terminal_text.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -34,7 +36,7 @@ std::string ProgressDisplay::Line(int filesDone, int fileCount, const std::strin
     line += ", reading ";
     const std::size_t room = static_cast<std::size_t>(width - 1);
     if (line.size() >= room) return line.substr(0, room);
-    return line + Tail(reading, room - line.size());
+    return line + Tail(EscapeControls(reading), room - line.size());
 }
 
 void ProgressDisplay::Update(int filesDone, int fileCount, const std::string& reading, int imagesWritten) {

@@ -22,6 +22,30 @@ std::uint32_t BlockReader::Ordered32(std::int64_t offset) {
     return p ? GetOrderedLong(m_order, std::span<const std::uint8_t, 4>(p, 4)) : 0;
 }
 
+std::uint16_t BlockReader::Ordered16(std::int64_t offset) {
+    const std::uint8_t* p = At(offset, 2);
+    if (!p) return 0;
+    return m_order == kLittleEndian ? static_cast<std::uint16_t>(p[0] | (p[1] << 8))
+                                    : static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+
+std::uint32_t BlockReader::Varint(std::int64_t& offset) {
+    constexpr int kLongest = 5;
+    std::uint64_t value = 0;
+    for (int count = 0; count < kLongest; ++count) {
+        const std::uint8_t* p = At(offset, 1);
+        if (!p) return 0;
+        ++offset;
+        value = (value << 7) | (*p & 0x7Fu);
+        if ((*p & 0x80u) == 0) {
+            if (value > 0xFFFFFFFFu) break;
+            return static_cast<std::uint32_t>(value);
+        }
+    }
+    m_ok = false;
+    return 0;
+}
+
 std::uint32_t BlockReader::Big32(std::int64_t offset) {
     const std::uint8_t* p = At(offset, 4);
     return p ? GetBigLong(std::span<const std::uint8_t, 4>(p, 4)) : 0;

@@ -27,6 +27,12 @@ public:
 
     // Numbers in the container's byte order.
     std::uint32_t Ordered32(std::int64_t offset);
+    std::uint16_t Ordered16(std::int64_t offset);
+    // A variable-length number of compressed files: 1 to 5 bytes, 7 bits each, the most
+    // significant group first, bit 7 set on every byte but the last. Moves `offset`
+    // past it. A number longer than 5 bytes, beyond 32 bits or running off the block
+    // is a failure.
+    std::uint32_t Varint(std::int64_t& offset);
     // Numbers that are big-endian in every file.
     std::uint32_t Big32(std::int64_t offset);
     std::uint16_t BigU16(std::int64_t offset);

@@ -159,8 +159,11 @@ int ReadCast(const Container& container, int /*startOffset*/, const std::string&
         static constexpr std::array<std::uint32_t, 2> kCastOrMovie{kTagMC95, kTagMV93};
         const std::span<const std::uint32_t> forms =
             policy.acceptMovies ? std::span<const std::uint32_t>(kCastOrMovie) : std::span<const std::uint32_t>(kCastOnly);
-        if (int code = OpenRifx(container, forms, offsetSetting, map); code != 0) return code;
+        const int code = OpenRifx(container, forms, offsetSetting, map);
+        if (code != 0 && code != kRifxNoCastTable) return code;
         byteOrder = map.m_nByteOrder;
+        // A container without a cast table holds no member: an empty cast, not a damaged file.
+        if (code == kRifxNoCastTable) return 0;
         members.reserve(static_cast<std::size_t>(map.m_nBitmapDataEntries) + 10);
         int lowest = map.m_CastLibraries.front().m_nFirstMember;
         for (const CastLibrary& library : map.m_CastLibraries) lowest = std::min(lowest, library.m_nFirstMember);

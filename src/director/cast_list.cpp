@@ -1,6 +1,7 @@
 #include "director/cast_list.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "director/config_chunk.h"
@@ -46,9 +47,20 @@ std::vector<CastListEntry> ParseCastList(BlockReader data) {
         if (std::optional<std::span<const std::uint8_t>> name = InfoListItem(data, (k - 1) * itemsPerLibrary + 1)) {
             entry.name = LengthPrefixedText(*name, kLibraryNameLimit).value_or(std::string());
         }
+        if (std::optional<std::span<const std::uint8_t>> path = InfoListItem(data, (k - 1) * itemsPerLibrary + 2)) {
+            entry.path = LengthPrefixedText(*path, kLibraryNameLimit).value_or(std::string());
+        }
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::vector<CastListEntry> ReadCastLibraries(const Container& container, const std::string& offsetSetting) {
+    static constexpr std::array<std::uint32_t, 2> kAnyForm{kTagMV93, kTagMC95};
+    RifxMap map;
+    const int code = OpenRifx(container, kAnyForm, offsetSetting, map);
+    if (code != 0 && code != kRifxNoCastTable) return {};
+    return ReadCastList(container, map).value_or(std::vector<CastListEntry>());
 }
 
 void AssignFirstMembers(const Container& container, RifxMap& map, bool hasSord) {

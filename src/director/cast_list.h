@@ -15,6 +15,7 @@ namespace mivo {
 
 struct CastListEntry {
     std::string name;
+    std::string path;  // of an external library, as stored (not opened); empty for an internal one
     int firstMember = 0;
     int lastMember = 0;
     std::uint32_t libraryId = 0;
@@ -22,6 +23,10 @@ struct CastListEntry {
 
 // The entries of MCsL data, in list order; entries whose items are missing are left out.
 std::vector<CastListEntry> ParseCastList(BlockReader data);
+
+// The cast list of the movie in `container`, in list order: none for a cast, or when
+// the container cannot be opened or its list read.
+std::vector<CastListEntry> ReadCastLibraries(const Container& container, const std::string& offsetSetting);
 
 // Sets m_nFirstMember of every cast library in `map`: the first member of the cast-list
 // entry whose library id is the library's owner; else, for a file without Sord, the

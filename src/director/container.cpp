@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+#include "director/afterburner.h"
+#include "director/cast.h"
+#include "director/chunk_io.h"
 
 namespace mivo {
 
@@ -23,7 +28,21 @@ std::int64_t Container::ReadSome(std::int64_t position, void* buffer, std::size_
 
 int OpenContainer(CFile& file, Container& container) {
     container = Container(file);
-    return 0;
+    std::uint8_t header[kAfterburnerHeaderSize];
+    // Anything else, readable or not, is for the uncompressed reader to judge.
+    if (ReadAt(container, 0, header, sizeof header) != 0 || !IsAfterburnerHeader(header)) return 0;
+    const std::int64_t length = file.GetLength();
+    if (length > kMostExpandedBytes) return kAfterburnerTooLarge;
+    try {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+        if (int code = ReadAt(container, 0, bytes.data(), bytes.size()); code != 0) return code;
+        std::vector<std::uint8_t> image;
+        if (int code = ExpandAfterburner(bytes, image); code != 0) return code;
+        container = Container(std::move(image));
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return kCastOutOfMemory;
+    }
 }
 
 }  // namespace mivo

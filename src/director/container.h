@@ -33,8 +33,10 @@ private:
     std::vector<std::uint8_t> m_image;
 };
 
-// Makes `container` the container stored in `file`, which must stay open while the
-// container is read from it. 0 when it is ready to read.
+// Makes `container` the container stored in `file`: a compressed one expanded into
+// memory (the file is then no longer needed), any other read from `file`, which must
+// stay open while it is read. 0 when it is ready to read, else the expansion's code
+// (afterburner.h) or 28 when memory ran out.
 int OpenContainer(CFile& file, Container& container);
 
 }  // namespace mivo

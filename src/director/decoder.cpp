@@ -280,6 +280,18 @@ void ReserveImage(BmpImage& image, std::int64_t size) {
     image.m_block.resize(wanted);
 }
 
+// The least bitmap data that can fill a picture: a repeat run of 2 bytes covers at
+// most 129 bytes of a row, and no run carries over into the next row. Real members
+// fill their pictures; data far shorter than this describes a picture it cannot fill,
+// and building it would only spend memory and disk on background.
+std::int64_t LeastBitmapData(const ImageLayout& layout, std::int64_t width, std::int64_t height) {
+    constexpr std::int64_t kRepeatRunBytes = 2;
+    constexpr std::int64_t kLongestRepeat = 129;
+    constexpr int kPlanesOf24Bit = 3;
+    const std::int64_t rowBytes = layout.sourceRow > 0 ? layout.sourceRow : kPlanesOf24Bit * width;
+    return kRepeatRunBytes * CeilDiv(rowBytes, kLongestRepeat) * height;
+}
+
 }  // namespace
 
 void DecodeBitmap(const std::span<const std::uint8_t>* clutEntries, int paletteId,
@@ -310,10 +322,12 @@ int BuildMemberImage(const Container& container, int byteOrder, const BitmapMemb
     const std::int64_t size = layout->headerSize + std::int64_t{member.m_nHeight} * layout->stride;
     if (size > kLargestImage) return kImageNotBuilt;
     try {
-        ReserveImage(image, size);
         Block bitmap;
         std::int64_t length = 0;
         if (ReadChunk(container, member.m_nBitmapPos, byteOrder, bitmap, length) != 0) return kImageNotBuilt;
+        const std::int64_t dataLength = std::ssize(bitmap) - kChunkHeaderSize;
+        if (dataLength < LeastBitmapData(*layout, member.m_nWidth, member.m_nHeight)) return kImageNotBuilt;
+        ReserveImage(image, size);
 
         // A CLUT in the same file is read even when the caller has no buffer for it.
         PaletteBuffer local;

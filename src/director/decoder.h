@@ -36,8 +36,9 @@ struct BmpImage {
     const std::uint8_t* data() const { return m_block.data(); }
 };
 
-// The image was not built: larger than 1 GiB, its block could not be allocated, or
-// its bitmap data could not be read.
+// The image was not built: larger than 1 GiB, its block could not be allocated, its
+// bitmap data could not be read, or the data is too short to fill it (refused before
+// the block is allocated).
 inline constexpr int kImageNotBuilt = 29;
 
 // Decodes the member into `image`, its colours from the CLUT in the same file when the

@@ -19,7 +19,7 @@ constexpr std::int64_t kNameOffsetsStart = 6;
 constexpr std::int64_t kNamesBase = 12;
 constexpr std::size_t kExtensionLength = 4;
 constexpr const char* kSharedCast = "shared.dir";
-constexpr std::array<const char*, 4> kTrialExtensions{".dir", ".dxr", ".cst", ".cxt"};
+constexpr std::array<const char*, 6> kTrialExtensions{".dir", ".dxr", ".dcr", ".cst", ".cxt", ".cct"};
 
 bool StartsWithUnknown(const std::string& name) {
     static constexpr std::size_t kLength = 7;  // "Unknown"

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "director/afterburner.h"
 #include "director/byte_reader.h"
 #include "director/cast.h"
 #include "director/chunk_io.h"
@@ -81,11 +82,18 @@ Rejection DescribeRejection(const Container& container, int code) {
     case kRifxMapUnreadable: return {"damaged or truncated: the memory map cannot be read whole"};
     case kRifxKeysUnreadable: return {"damaged or truncated: the key table cannot be read"};
     case kRifxKeysNotKeys: return {"damaged: the key table is not where the memory map says"};
-    case kRifxNoCastTable: return {"no cast library: the file holds no cast table"};
     case kRifxSordUnreadable: return {"damaged or truncated: the member order table cannot be read"};
     case kCastTableUnreadable: return {"damaged or truncated: a cast table cannot be read"};
     case kCastMemberUnreadable: return {"damaged or truncated: a cast member cannot be read"};
     case kCastOutOfMemory: return {"too large: not enough memory to list its members"};
+    case kAfterburnerHeaderBad: return {"damaged or truncated: the compressed file's header cannot be read"};
+    case kAfterburnerNumberBad: return {"damaged: a number in the compressed file's map is malformed"};
+    case kAfterburnerInflateFailed: return {"damaged: a compressed chunk does not inflate to its stated size"};
+    case kAfterburnerTooLarge: return {"too large: the compressed file states more than it could hold or than is read"};
+    case kAfterburnerLoadSegmentBad: return {"damaged: the compressed file's initial-load segment does not match its map"};
+    case kAfterburnerOffsetPastEnd: return {"truncated: a compressed chunk lies past the end of the file"};
+    case kAfterburnerDuplicateId: return {"damaged: two chunks of the compressed file share one id"};
+    case kAfterburnerNoCompressor: return {"damaged: a chunk names a compressor the file does not list"};
     default: break;
     }
     return {"the file cannot be read (code " + std::to_string(code) + ")"};

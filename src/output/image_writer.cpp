@@ -69,15 +69,17 @@ std::optional<std::span<const std::uint8_t>> EncodeImage(const BmpImage& image, 
     return EntryFor(format).encode(image, options, scratch);
 }
 
-void WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
-                    const ImageWriteOptions& options) {
+std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
+                                            const ImageWriteOptions& options, std::uint64_t maxBytes) {
     std::vector<std::uint8_t> scratch;
     const std::optional<std::span<const std::uint8_t>> bytes = EncodeImage(image, format, options, scratch);
     if (!bytes) throw CFileException(CFileException::generic, 0, path);
+    if (bytes->size() > maxBytes) return std::nullopt;
     CFile output(path, CFile::modeCreate | CFile::modeWrite);
     try {
         output.Write(bytes->data(), bytes->size());
         output.Close();
+        return bytes->size();
     } catch (const CFileException&) {
         output.Close();
         std::error_code ignored;
@@ -87,16 +89,16 @@ void WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat 
 }
 
 StagedImageFile StageImageFile(const std::string& folder, const BmpImage& image, ImageFormat format,
-                               const ImageWriteOptions& options) {
+                               const ImageWriteOptions& options, std::uint64_t maxBytes) {
     static std::atomic<unsigned> s_staged{0};
     // Hidden, and unique to this process and file.
     const std::string path =
         folder + ".mivo-" + std::to_string(::getpid()) + "-" + std::to_string(s_staged++) + ".part";
     try {
-        WriteImageFile(path, image, format, options);
-        return {path, std::nullopt};
+        const std::optional<std::uint64_t> size = WriteImageFile(path, image, format, options, maxBytes);
+        return size ? StagedImageFile{path, std::nullopt, *size} : StagedImageFile{};
     } catch (const CFileException& error) {
-        return {std::string(), error};
+        return {std::string(), error, 0};
     }
 }
 

@@ -3,6 +3,7 @@
 // written as a file of a chosen format.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,19 +47,26 @@ std::optional<std::span<const std::uint8_t>> EncodeImage(const BmpImage& image, 
                                                          std::vector<std::uint8_t>& scratch);
 
 // Writes the file in one write; a file left part-written (disk full) is removed.
-// Throws CFileException (CFileException::generic for an image that cannot be encoded).
-void WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
-                    const ImageWriteOptions& options = {});
+// Returns the number of bytes written; nothing, and no file touched, when the file
+// would be longer than `maxBytes`. Throws CFileException (CFileException::generic for
+// an image that cannot be encoded).
+std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
+                                            const ImageWriteOptions& options = {},
+                                            std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
 // An image file written ahead under a name of its own in the destination folder, to be
 // put under its real name later, in the order a run on one thread would write it.
 struct StagedImageFile {
-    std::string m_strPath;                     // empty when it could not be written
-    std::optional<CFileException> m_Failure;   // why not
+    std::string m_strPath;                     // empty when nothing was written
+    std::optional<CFileException> m_Failure;   // why, when writing failed
+    std::uint64_t m_nSize = 0;
+
+    // Longer than the most it was allowed: WriteImageFile would have written nothing.
+    bool BeyondLimit() const { return m_strPath.empty() && !m_Failure; }
 };
 
 StagedImageFile StageImageFile(const std::string& folder, const BmpImage& image, ImageFormat format,
-                               const ImageWriteOptions& options);
+                               const ImageWriteOptions& options, std::uint64_t maxBytes);
 // Puts the staged file under `path`, or throws what WriteImageFile(path) would have
 // thrown there; the staged file is gone either way.
 void CommitStagedImageFile(const StagedImageFile& staged, const std::string& path);

@@ -67,12 +67,15 @@ std::string WithTrailingSeparator(const std::string& folder) {
     return !folder.empty() && folder.back() == kPathSeparator ? folder : folder + kPathSeparator;
 }
 
-bool HasCastExtension(const std::string& path) {
+bool HasExtension(const std::string& path, std::initializer_list<const char*> extensions) {
     const std::string name = FileNameOf(path);
     std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     std::string ext = name.substr(dot);
-    return EqualIgnoringCase(ext, ".cst") || EqualIgnoringCase(ext, ".cxt");
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const char* extension) { return EqualIgnoringCase(ext, extension); });
 }
+
+bool HasCastExtension(const std::string& path) { return HasExtension(path, {".cst", ".cxt", ".cct"}); }
 
 }  // namespace mivo

@@ -2,6 +2,7 @@
 // Path rules shared by the reading code, the batch run and the GUI.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 namespace mivo {
@@ -32,8 +33,11 @@ bool IsRegularFileWithin(const std::string& path, const std::string& folder);
 // Whether two texts are equal with ASCII letters compared without regard to case.
 bool EqualIgnoringCase(const std::string& a, const std::string& b);
 
-// True when the extension (from the last "." of the last component) is ".cst" or
-// ".cxt", in any case.
+// True when the extension (from the last "." of the last component) is one of
+// `extensions` (each with its dot), in any case.
+bool HasExtension(const std::string& path, std::initializer_list<const char*> extensions);
+
+// The names of casts: ".cst", ".cxt", and ".cct" for a compressed one, in any case.
 bool HasCastExtension(const std::string& path);
 
 }  // namespace mivo

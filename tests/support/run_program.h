@@ -25,8 +25,11 @@ inline std::string ReadWhole(std::FILE* file) {
     return text;
 }
 
+// With `limitSeconds`, a program still running after that long is ended by an alarm
+// (which outlives the exec) and counts as not having exited normally.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::vector<std::pair<std::string, std::string>>& env = {}) {
+                                const std::vector<std::pair<std::string, std::string>>& env = {},
+                                unsigned limitSeconds = 0) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     ProgramResult result;
@@ -41,6 +44,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
+        if (limitSeconds != 0) ::alarm(limitSeconds);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }

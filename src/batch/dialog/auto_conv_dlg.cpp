@@ -194,7 +194,10 @@ void CAutoConvDlg::CreateControls() {
     const long treeStyle = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN;
     m_wndDestTree = new wxTreeCtrl(this, IDC_DEST_TREE, wxDefaultPosition, dlu(106, 187), treeStyle);
     m_wndSourceTree = new wxTreeCtrl(this, IDC_SOURCE_TREE, wxDefaultPosition, dlu(106, 187), treeStyle);
-    m_wndProgress = new wxStaticText(this, IDC_PROGRESS, wxString());
+    // Of a fixed width during a run: a relayout at every new text would repaint the
+    // whole dialog.
+    m_wndProgress = new wxStaticText(this, IDC_PROGRESS, wxString(), wxDefaultPosition, wxDefaultSize,
+                                     wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
     auto* filterBox = new wxStaticBoxSizer(wxHORIZONTAL, this);
     m_wndFilterCast = new wxCheckBox(filterBox->GetStaticBox(), IDC_FILTER_CAST, "*.cst;*.cxt");
     m_wndFilterAll = new wxCheckBox(filterBox->GetStaticBox(), IDC_FILTER_ALL, "*.*");
@@ -208,7 +211,7 @@ void CAutoConvDlg::CreateControls() {
     auto* fileHeader = new wxBoxSizer(wxHORIZONTAL);
     fileHeader->Add(sourceFileLabel);
     fileHeader->AddStretchSpacer();
-    fileHeader->Add(m_wndProgress);
+    fileHeader->Add(m_wndProgress, wxSizerFlags().Expand());
     panes->Add(fileHeader, wxSizerFlags().Expand());
     panes->Add(destFolderLabel);
     panes->Add(m_wndSourceTree, wxSizerFlags().Expand());
@@ -341,6 +344,8 @@ void CAutoConvDlg::OnOK(wxCommandEvent&) {
     options.m_nTrimLevel = m_nTrimLevel;
     const std::vector<std::string> paths = SelectedPaths();
     m_nRunFiles = static_cast<int>(paths.size());
+    m_wndProgress->SetMinSize(m_wndProgress->GetTextExtent(wxString::Format("file %d of %d", m_nRunFiles, m_nRunFiles)));
+    Layout();
     EnableForRun(true);
     {
         ConversionRun run(std::move(options), *this);
@@ -393,14 +398,16 @@ void CAutoConvDlg::EnableForRun(bool running) {
     }
 }
 
+
 void CAutoConvDlg::PaintRun(bool now) {
     if (!now && !m_paint.Due()) return;
     ShowStatus();
-    Update();
-    // The run keeps the event loop from running: the display and the Cancel button
-    // are served here.
+    // The run keeps the event loop from running: the display (which paints what the
+    // new texts invalidated) and the Cancel button are served here.
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
         loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+    // The last values are on the display before anything else is shown.
+    if (now) Update();
 }
 
 bool CAutoConvDlg::StopRequested() {
@@ -412,7 +419,6 @@ void CAutoConvDlg::ShowProgress(int file) {
     const wxString text = file > 0 ? wxString::Format("file %d of %d", file, m_nRunFiles) : wxString();
     if (text == m_wndProgress->GetLabel()) return;
     m_wndProgress->SetLabel(text);
-    Layout();  // the text keeps to the right of its pane
 }
 
 // The full paths of the selected files, in list order. An item whose path does not
@@ -631,8 +637,8 @@ void CAutoConvDlg::FillFileList(const ShellFolder& folder) {
         if (folder.GetAttributesOf(id) & kShellAttrFolder) continue;  // sub-folders are never listed
         std::string name;
         if (!folder.GetDisplayNameOf(id, ShellNameForm::Normal, name)) break;
-        // The filter looks at the name as shown.
-        if (!m_bFilterAll && !(m_bFilterCast && HasCastExtension(name))) continue;
+        // The filter looks at the name as shown, for the extensions its text names.
+        if (!m_bFilterAll && !(m_bFilterCast && HasExtension(name, {".cst", ".cxt"}))) continue;
 
         // The list keeps its items sorted by name.
         long low = 0, high = m_wndFileList->GetItemCount();

@@ -1,0 +1,38 @@
+#pragma once
+// Inflating the zlib streams of compressed files, whose inflated sizes are stated
+// in advance.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct libdeflate_decompressor;
+
+namespace mivo {
+
+enum class InflateResult { kDone, kCorrupt, kShort, kLong };
+
+// Deflate cannot expand one byte to more than 1032: a stated size beyond this many
+// times the stored bytes cannot come from them.
+inline constexpr std::int64_t kMostInflatedPerByte = 1032;
+
+class Inflater {
+public:
+    Inflater();  // throws std::bad_alloc
+    ~Inflater();
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Inflates the zlib stream `stored` into all of `out`: kShort when it ends early,
+    // kLong when it holds more.
+    InflateResult Inflate(std::span<const std::uint8_t> stored, std::span<std::uint8_t> out);
+    // A stream whose size is not stated, up to `limit` bytes into `out`; false when it
+    // is corrupt or larger.
+    bool InflateUnsized(std::span<const std::uint8_t> stored, std::size_t limit, std::vector<std::uint8_t>& out);
+
+private:
+    libdeflate_decompressor* m_decompressor;
+};
+
+}  // namespace mivo
