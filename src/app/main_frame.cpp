@@ -14,7 +14,9 @@
 namespace mivo {
 namespace {
 
-constexpr int kStatusPanes = 3;
+// The message pane, the two information panes, and the zoom.
+constexpr int kStatusPanes = 4;
+constexpr int kZoomPaneWidth = 100;
 
 // Opens a dropped file like File Open; the first file, since one document is shown.
 class DroppedFileOpener : public wxFileDropTarget {
@@ -59,8 +61,8 @@ bool CMainFrame::OnCreate() {
     if (!m_wndStatusBar) return false;
     // Pane 0 stretches and carries the prompts; panes 1 and 2 a quarter of the screen each.
     const int quarter = wxGetDisplaySize().GetWidth() / 4;
-    const int widths[kStatusPanes] = {-1, quarter, quarter};
-    const int styles[kStatusPanes] = {wxSB_FLAT, wxSB_NORMAL, wxSB_NORMAL};
+    const int widths[kStatusPanes] = {-1, quarter, quarter, FromDIP(kZoomPaneWidth)};
+    const int styles[kStatusPanes] = {wxSB_FLAT, wxSB_NORMAL, wxSB_NORMAL, wxSB_NORMAL};
     m_wndStatusBar->SetStatusWidths(kStatusPanes, widths);
     m_wndStatusBar->SetStatusStyles(kStatusPanes, styles);
 

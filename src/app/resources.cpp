@@ -38,6 +38,14 @@ constexpr Prompt kPrompts[] = {
     {ID_CONTEXT_HELP, "Display help for clicked on buttons, menus and windows\nHelp"},
     {ID_VIEW_TOOLBAR, "Show or hide the toolbar"},
     {ID_VIEW_STATUS_BAR, "Show or hide the status bar"},
+    {ID_VIEW_MEMBER_LIST, "Show or hide the list of the file's members"},
+    {ID_VIEW_ZOOM_IN, "Enlarge the picture"},
+    {ID_VIEW_ZOOM_OUT, "Reduce the picture"},
+    {ID_VIEW_ACTUAL_SIZE, "Show the picture at its actual size"},
+    {ID_VIEW_FIT_TO_WINDOW, "Show the whole picture in the window"},
+    {ID_VIEW_BACKDROP_CHEQUERBOARD, "Show transparent parts over a chequerboard"},
+    {ID_VIEW_BACKDROP_WHITE, "Show transparent parts over white"},
+    {ID_VIEW_BACKDROP_BLACK, "Show transparent parts over black"},
 };
 
 wxString PromptPart(int id, bool tooltip) {
@@ -51,9 +59,8 @@ wxString PromptPart(int id, bool tooltip) {
 
 // The program has no handler for these, so they stay greyed.
 constexpr int kDisabledCommands[] = {ID_FILE_PRINT,  ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
-                                     ID_EDIT_UNDO,   ID_EDIT_CUT,           ID_EDIT_COPY,
-                                     ID_EDIT_PASTE,  ID_HELP_INDEX,         ID_HELP_USING,
-                                     ID_CONTEXT_HELP};
+                                     ID_EDIT_UNDO,   ID_EDIT_CUT,           ID_EDIT_PASTE,
+                                     ID_HELP_INDEX,  ID_HELP_USING,         ID_CONTEXT_HELP};
 
 void Append(wxMenu* menu, int id, const wxString& text, wxItemKind kind = wxITEM_NORMAL) {
     menu->Append(id, text, CommandPrompt(id), kind);
@@ -91,12 +98,24 @@ MainMenu CreateMainMenu() {
     Append(edit, ID_EDIT_UNDO, "&Undo\tCtrl+Z");
     edit->AppendSeparator();
     Append(edit, ID_EDIT_CUT, "Cu&t\tCtrl+X");
-    Append(edit, ID_EDIT_COPY, "&Copy\tCtrl+C");
+    // Ctrl+C stays the Auto Conversion dialog's.
+    Append(edit, ID_EDIT_COPY, "&Copy\tCtrl+Shift+C");
     Append(edit, ID_EDIT_PASTE, "&Paste\tCtrl+V");
 
     auto* view = new wxMenu;
     Append(view, ID_VIEW_TOOLBAR, "&Toolbar", wxITEM_CHECK);
     Append(view, ID_VIEW_STATUS_BAR, "&Status Bar", wxITEM_CHECK);
+    view->AppendSeparator();
+    Append(view, ID_VIEW_MEMBER_LIST, "&Member List", wxITEM_CHECK);
+    view->AppendSeparator();
+    Append(view, ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++");
+    Append(view, ID_VIEW_ZOOM_OUT, "Zoom &Out\tCtrl+-");
+    Append(view, ID_VIEW_ACTUAL_SIZE, "&Actual Size\tCtrl+0");
+    Append(view, ID_VIEW_FIT_TO_WINDOW, "&Fit to Window");
+    view->AppendSeparator();
+    Append(view, ID_VIEW_BACKDROP_CHEQUERBOARD, "&Chequerboard Background", wxITEM_RADIO);
+    Append(view, ID_VIEW_BACKDROP_WHITE, "&White Background", wxITEM_RADIO);
+    Append(view, ID_VIEW_BACKDROP_BLACK, "&Black Background", wxITEM_RADIO);
 
     auto* help = new wxMenu;
     Append(help, ID_HELP_INDEX, "&Index");
@@ -148,11 +167,18 @@ bool AddToolbarButtons(wxToolBar& toolbar) {
 }
 
 wxAcceleratorTable CreateAccelerators() {
-    // The shortcut texts of Print, Undo, Cut, Copy and Paste are labels only: Ctrl+X
-    // ends the program and Ctrl+C opens the Auto Conversion dialog.
+    // The shortcut texts of Print, Undo, Cut and Paste are labels only: Ctrl+X ends the
+    // program and Ctrl+C opens the Auto Conversion dialog.
     wxAcceleratorEntry entries[] = {
         {wxACCEL_CTRL, 'N', ID_FILE_NEW}, {wxACCEL_CTRL, 'O', ID_FILE_OPEN}, {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
         {wxACCEL_CTRL, 'X', ID_APP_EXIT}, {wxACCEL_CTRL, 'C', ID_CONV},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'C', ID_EDIT_COPY},
+        // Ctrl++ whether "+" is typed with Shift ("=" key) or on the keypad.
+        {wxACCEL_CTRL, '+', ID_VIEW_ZOOM_IN}, {wxACCEL_CTRL | wxACCEL_SHIFT, '+', ID_VIEW_ZOOM_IN},
+        {wxACCEL_CTRL, '=', ID_VIEW_ZOOM_IN}, {wxACCEL_CTRL | wxACCEL_SHIFT, '=', ID_VIEW_ZOOM_IN},
+        {wxACCEL_CTRL, WXK_NUMPAD_ADD, ID_VIEW_ZOOM_IN},
+        {wxACCEL_CTRL, '-', ID_VIEW_ZOOM_OUT}, {wxACCEL_CTRL, WXK_NUMPAD_SUBTRACT, ID_VIEW_ZOOM_OUT},
+        {wxACCEL_CTRL, '0', ID_VIEW_ACTUAL_SIZE}, {wxACCEL_CTRL, WXK_NUMPAD0, ID_VIEW_ACTUAL_SIZE},
     };
     return wxAcceleratorTable(static_cast<int>(std::size(entries)), entries);
 }

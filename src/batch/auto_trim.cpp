@@ -1,5 +1,6 @@
 #include "batch/auto_trim.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -74,9 +75,20 @@ bool FindBox(std::int64_t w, std::int64_t h, Visible visible, Box& box) {
     return true;
 }
 
-}  // namespace
+// Crops the alpha plane (top row first) to `box` (whose rows count from the bottom).
+void CropAlpha(std::vector<std::uint8_t>& alpha, std::int64_t w, std::int64_t h, const Box& box) {
+    const std::int64_t top = h - 1 - box.y1, newWidth = box.x1 - box.x0 + 1, newHeight = box.y1 - box.y0 + 1;
+    for (std::int64_t t = 0; t < newHeight; ++t) {
+        std::memmove(alpha.data() + t * newWidth, alpha.data() + (top + t) * w + box.x0,
+                     static_cast<std::size_t>(newWidth));
+    }
+    alpha.resize(static_cast<std::size_t>(newWidth * newHeight));
+}
 
-int AutoTrim(std::uint8_t* image, std::uint32_t& imageSize, int trimLevel) {
+// `alpha`: one byte a pixel, top row first, of the image's size, or none. `kept`
+// receives the rectangle kept when the image is cropped.
+int Trim(std::uint8_t* image, std::uint32_t& imageSize, int trimLevel, const std::uint8_t* alpha,
+         std::optional<Box>& kept) {
     const std::span<const std::uint8_t> bytes(image, imageSize);
     // A header that does not fit its image leaves nothing safe to look at: written as it is.
     std::optional<BmpHeader> header = ReadBmpHeader(bytes);
@@ -111,6 +123,8 @@ int AutoTrim(std::uint8_t* image, std::uint32_t& imageSize, int trimLevel) {
     } else {
         any = FindBox(w, h,
                       [&](std::int64_t x, std::int64_t y) {
+                          // Stored rows count from the bottom, the alpha plane's from the top.
+                          if (alpha && alpha[(h - 1 - y) * w + x] == 0) return false;
                           const std::uint8_t* q = pixels + y * stride + x * 3;
                           return IsVisible(q[0], q[1], q[2], trimLevel);
                       },
@@ -136,7 +150,32 @@ int AutoTrim(std::uint8_t* image, std::uint32_t& imageSize, int trimLevel) {
     header->m_nWidth = static_cast<std::int32_t>(newWidth);
     header->m_nHeight = static_cast<std::int32_t>(newHeight);
     WriteBmpHeader(std::span<std::uint8_t>(image, kBmpColorTableOffset), *header);
+    kept = box;
     return 1;
+}
+
+}  // namespace
+
+int AutoTrim(std::uint8_t* image, std::uint32_t& imageSize, int trimLevel) {
+    std::optional<Box> kept;
+    return Trim(image, imageSize, trimLevel, nullptr, kept);
+}
+
+int AutoTrimImage(BmpImage& image, int trimLevel, bool useAlpha, TrimOffset* offset) {
+    if (offset) *offset = TrimOffset{};
+    const std::optional<BmpHeader> header =
+        ReadBmpHeader(std::span<const std::uint8_t>(image.data(), std::min<std::size_t>(image.m_nSize, image.m_block.size())));
+    const std::int64_t w = header ? header->m_nWidth : 0, h = header ? header->m_nHeight : 0;
+    // An alpha plane that does not match the picture is neither used nor cropped.
+    const bool matching = w > 0 && h > 0 && std::ssize(image.m_alpha) == w * h;
+    std::optional<Box> kept;
+    const int result =
+        Trim(image.m_block.data(), image.m_nSize, trimLevel, useAlpha && matching ? image.m_alpha.data() : nullptr, kept);
+    if (kept) {
+        if (matching) CropAlpha(image.m_alpha, w, h, *kept);
+        if (offset) *offset = TrimOffset{static_cast<int>(kept->x0), static_cast<int>(h - 1 - kept->y1)};
+    }
+    return result;
 }
 
 }  // namespace mivo

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <utility>
 
 #include "batch/auto_trim.h"
+#include "batch/cast_metadata.h"
 #include "batch/file_steps.h"
 #include "batch/staged_conversion.h"
+#include "director/bmp_header.h"
 #include "director/cast.h"
 #include "director/decoder.h"
 #include "director/member_image.h"
@@ -19,17 +21,13 @@
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
+#include "platform/whole_file.h"
 
 namespace mivo {
 namespace {
 
 constexpr int kAutoTrimMinDepth = 8;
-
-// The source's base name, with its extension kept unless it marks a cast (or is none).
-std::string OutputBaseName(const std::string& baseName, const std::string& extension) {
-    if (extension.size() <= 1 || HasCastExtension(extension)) return baseName;  // none, ".", or a cast's
-    return baseName + extension;
-}
+constexpr const char* kMetadataExtension = ".json";
 
 std::string Format(const char* format, int value) {
     char text[64];
@@ -42,7 +40,36 @@ void RequireFits(const std::string& path) {
     if (path.size() >= kMaxPath) throw CFileException(CFileException::badPath, ENAMETOOLONG, path);
 }
 
+// The cast's metadata beside its images, as BASE.json.
+void WriteMetadata(const std::string& base, const std::string& json) {
+    const std::string path = base + kMetadataExtension;
+    RequireFits(path);
+    WriteWholeFile(path, json.data(), json.size());
+}
+
+WrittenImageRecord ImageRecord(const std::string& outputPath, int position, const BitmapMember& member,
+                               const char (&label)[kNameSize], PaletteSource source, const BmpImage& image,
+                               const std::optional<TrimOffset>& trim) {
+    WrittenImageRecord record;
+    record.m_strFile = outputPath.substr(outputPath.find_last_of('/') + 1);
+    record.m_nPosition = position;
+    record.m_Member = member;
+    record.m_strPaletteLabel.assign(label, ::strnlen(label, kNameSize));
+    record.m_PaletteSource = source;
+    record.m_AlphaKind = image.m_AlphaKind;
+    record.m_Trim = trim;
+    if (const std::optional<BmpHeader> header = ReadBmpHeader(std::span<const std::uint8_t>(image.data(), image.m_nSize))) {
+        record.m_nWidth = header->m_nWidth;
+        record.m_nHeight = header->m_nHeight;
+    }
+    return record;
+}
+
 }  // namespace
+
+ImageFormat ProfileImageFormat() {
+    return ImageFormatFromName(GetProfileString("Option", "format", "bmp")).value_or(ImageFormat::kBmp);
+}
 
 void ConversionRun::SetOutputCount(int counter) {
     m_status.m_nOutputCount = counter;
@@ -101,21 +128,28 @@ FileSettings ReadFileSettings(const ConversionOptions& options) {
 
 FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
                              const std::string& folder, FileSteps& steps) {
-    const std::string fileName = FileNameOf(path);
-    const std::size_t dot = fileName.rfind('.');
-    const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
-    const std::string outputBase = OutputBaseName(fileName.substr(0, fileName.size() - extension.size()), extension);
-
     std::vector<BitmapMember> members;
+    std::vector<SkippedMember> skipped;
     BmpImage image;
     MemberRenderState state;
+    CastMetadata metadata;
+    metadata.m_strSource = path;
+    // Named after the cast as its images are, without a member's number.
+    const std::string metadataBase = folder + MemberImageName(path, 1, 1);
+    const auto writeMetadata = [&] {
+        if (options.m_bMetadata) steps.Metadata(metadataBase, CastMetadataJson(metadata));
+    };
+
     RequireFits(path);
     CFile file(path, CFile::modeRead);
     Container source;
     int byteOrder = 0;
     int code = OpenContainer(file, source);
     const bool opened = code == 0;
-    if (opened) code = ReadCast(source, 0, settings.m_strOffset, members, byteOrder, CastFormPolicy::ForPath(path, settings.m_bMovies));
+    if (opened) {
+        code = ReadCast(source, 0, settings.m_strOffset, members, byteOrder,
+                        CastFormPolicy::ForPath(path, settings.m_bMovies), options.m_bMetadata ? &skipped : nullptr);
+    }
     if (code != 0) {
         if (!options.m_bErrorSkip) {
             steps.Message(Format("File Invalid %d", code));
@@ -123,40 +157,68 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
         }
         return {code, true};
     }
+    for (const SkippedMember& member : skipped) {
+        metadata.m_PassedOver.push_back(PassedOverRecord{0, member.m_nMemberNumber, member.m_nCastIndex,
+                                                         member.m_strName, SkipReasonKey(member.m_Reason)});
+    }
     if (members.empty()) {
+        writeMetadata();
         if (!options.m_bErrorSkip) steps.Message("File void");
         return {0, true};
     }
 
-    const bool numbered = members.size() >= 2;
     std::uint64_t written = 0;  // bytes of this source file's images
     for (std::size_t i = 1; i <= members.size(); ++i) {
         const BitmapMember& member = members[i - 1];
+        const int position = static_cast<int>(i);
         char label[kNameSize] = {};
-        if (int built = RenderMemberImage(source, settings.m_strOffset, byteOrder, member, path, state, label, image);
+        PaletteSource paletteSource = PaletteSource::kBuiltIn;
+        if (int built = RenderMemberImage(source, settings.m_strOffset, byteOrder, member, path, state, label, image,
+                                          &paletteSource);
             built != 0) {
             // Never written: nothing of this member goes out, and it is not counted.
-            steps.MemberNotBuilt(static_cast<int>(i), built);
+            steps.MemberNotBuilt(position, built);
+            metadata.m_PassedOver.push_back(PassedOverRecord{position, member.m_nMemberNumber, member.m_nCastIndex,
+                                                             member.m_szName, kNotBuiltReason});
             continue;
         }
         int keep = 1;
+        std::optional<TrimOffset> trim;
         if (options.m_bAutoTrim && member.m_nBitsPerPixel >= kAutoTrimMinDepth) {
-            keep = AutoTrim(image.m_block.data(), image.m_nSize, options.m_nTrimLevel);
+            const std::uint32_t untrimmedSize = image.m_nSize;
+            TrimOffset offset;
+            keep = AutoTrimImage(image, options.m_nTrimLevel, WritesAlpha(image, options.m_Format), &offset);
+            if (image.m_nSize != untrimmedSize) trim = offset;
         }
-        if (keep != 1) continue;  // all background: its position is used up all the same
+        if (keep != 1) {
+            // All background: its position is used up all the same.
+            metadata.m_PassedOver.push_back(PassedOverRecord{position, member.m_nMemberNumber, member.m_nCastIndex,
+                                                             member.m_szName, kNothingVisibleReason});
+            continue;
+        }
 
-        std::string outputPath = folder + outputBase;
-        if (numbered) outputPath += Format("_%03i", static_cast<int>(i));
-        outputPath += ImageFormatExtension(options.m_Format);
+        const std::string outputPath =
+            folder + MemberImageName(path, i, members.size()) + ImageFormatExtension(options.m_Format);
         const std::uint64_t allowed = options.m_nMaxOutputBytes - std::min(written, options.m_nMaxOutputBytes);
         const std::optional<std::uint64_t> size = steps.Output(outputPath, image, allowed);
         if (!size) {
             // Beyond what one file may write: this member and the rest of the file are left out.
-            steps.LeftOut(static_cast<int>(i), static_cast<int>(members.size() - i + 1));
+            steps.LeftOut(position, static_cast<int>(members.size() - i + 1));
+            for (std::size_t rest = i; rest <= members.size(); ++rest) {
+                const BitmapMember& left = members[rest - 1];
+                metadata.m_PassedOver.push_back(PassedOverRecord{static_cast<int>(rest), left.m_nMemberNumber,
+                                                                 left.m_nCastIndex, left.m_szName,
+                                                                 kOutputLimitReason});
+            }
+            writeMetadata();
             return {0, false};
         }
         written += *size;
+        if (options.m_bMetadata) {
+            metadata.m_Images.push_back(ImageRecord(outputPath, position, member, label, paletteSource, image, trim));
+        }
     }
+    writeMetadata();
     return {0, false};
 }
 
@@ -210,6 +272,7 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
             return size;
         }
         void LeftOut(int position, int count) override { m_run.NotWritten(m_path, position, kImageNotBuilt, count); }
+        void Metadata(const std::string& base, const std::string& json) override { WriteMetadata(base, json); }
 
     private:
         ConversionRun& m_run;
@@ -235,6 +298,7 @@ int ConversionRun::CommitFile(int& counter, const std::string& path, StagedConve
             case StagedStep::kRejected: m_observer.OnFileRejected(path, step.m_Rejection); break;
             case StagedStep::kNotBuilt: NotWritten(path, step.m_nPosition, step.m_nCode, 1); break;
             case StagedStep::kLeftOut: NotWritten(path, step.m_nPosition, kImageNotBuilt, step.m_nCode); break;
+            case StagedStep::kMetadata: WriteMetadata(step.m_strText, step.m_strJson); break;
             case StagedStep::kOutput:
                 try {
                     EmitOutput(counter, step.m_strText, [&] {

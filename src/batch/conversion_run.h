@@ -41,6 +41,10 @@ struct ConversionOptions {
     std::optional<std::string> m_strOffsetOverride;
 };
 
+// The profile's "Option"/"format" ("bmp" or "png", in any case); BMP when it is
+// missing or names no format.
+ImageFormat ProfileImageFormat();
+
 // The status texts of a run, as the dialog's four read-only fields show them.
 struct ConversionStatus {
     std::string m_strInputPath;

@@ -26,6 +26,8 @@ public:
                                                 std::uint64_t maxBytes) = 0;
     // `count` members from `position` on are left out, beyond the output allowed.
     virtual void LeftOut(int position, int count) = 0;
+    // The cast's metadata, to be written as BASE.json.
+    virtual void Metadata(const std::string& base, const std::string& json) = 0;
 };
 
 // The profile settings a file is read with, read anew for every file.

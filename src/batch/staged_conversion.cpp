@@ -53,6 +53,11 @@ public:
         if (beyond) return std::nullopt;
         return size;
     }
+    void Metadata(const std::string& base, const std::string& json) override {
+        StagedStep step(StagedStep::kMetadata, base);
+        step.m_strJson = json;
+        Keep(std::move(step));
+    }
     void LeftOut(int position, int count) override {
         StagedStep step(StagedStep::kLeftOut);
         step.m_nPosition = position;

@@ -35,14 +35,19 @@ constexpr int kMaxJobs = 1024;
 
 constexpr const char* kUsage =
     "usage: mivo-cli convert -o DEST [--error-skip] [--offset zero|data] [--movies]\n"
-    "                        [--auto-trim] [--trim-level N] [--all-files] [--max-output SIZE]\n"
-    "                        [-j N] [--quiet] [-v] FILE...\n"
-    "  -o, --output DEST  the folder the BMP files are written to (created when missing)\n"
+    "                        [--auto-trim] [--trim-level N] [--format bmp|png] [--png-level N]\n"
+    "                        [--metadata] [--all-files] [--max-output SIZE] [-j N] [--quiet] [-v]\n"
+    "                        FILE...\n"
+    "  -o, --output DEST  the folder the images are written to (created when missing)\n"
     "  --error-skip       no message for files that are not casts or have no bitmaps\n"
     "  --offset MODE      zero (default: the profile's setting) or data: search for a misplaced map\n"
     "  --movies           also convert movies (.dir, .dxr, .dcr)\n"
     "  --auto-trim        crop images of 8 bits and more to their visible content (level 8)\n"
     "  --trim-level N     auto trim with level N, an integer from 0 to 32\n"
+    "  --format FORMAT    bmp or png (default: the profile's Option/format, else bmp)\n"
+    "  --png-level N      PNG compression from 0 to 9 (default 1, fast; 9 smallest)\n"
+    "  --metadata         write NAME.json per cast beside its images: member, rectangle,\n"
+    "                     registration point, depth, palette, alpha, trim offset, skipped members\n"
     "  --all-files        a FOLDER stands for all its files, not only its cast files\n"
     "  --max-output SIZE  write at most SIZE bytes for one FILE (default 4G; suffixes\n"
     "                     K, M, G, T count 1024s); a member beyond it is not written,\n"
@@ -50,7 +55,7 @@ constexpr const char* kUsage =
     "  -j, --jobs N       convert N files at once (default: one per processor); the files,\n"
     "                     messages and exit status are those of -j 1\n"
     "  -q, --quiet        no progress display\n"
-    "  -v, --verbose      print the path of every BMP file written\n"
+    "  -v, --verbose      print the path of every image written\n"
     "  -h, --help         this text\n"
     "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
     "Exit status: 0 every file converted, 1 some file rejected or without bitmaps, or\n"
@@ -86,15 +91,14 @@ bool ParseByteCount(const std::string& text, std::uint64_t& count) {
     return true;
 }
 
-// An integer from `low` to `high`, in decimal, and nothing else.
-bool ParseInteger(const std::string& text, int low, int high, int& number) {
+bool ParseLevel(const std::string& text, int lowest, int highest, int& level) {
     if (text.empty()) return false;
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-    if (value < low || value > high) return false;
-    number = static_cast<int>(value);
+    if (value < lowest || value > highest) return false;
+    level = static_cast<int>(value);
     return true;
 }
 
@@ -102,7 +106,7 @@ bool ParseInteger(const std::string& text, int low, int high, int& number) {
 // the help having been printed.
 std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
     ConversionOptions& options = parsed.options;
-    std::string offset, trimLevel, maxOutput, jobs;
+    std::string offset, trimLevel, format, pngLevel, maxOutput, jobs;
     CommandLine line("convert", kUsage);
     line.Value("-o,--output", options.m_strDest);
     line.Flag("--error-skip", options.m_bErrorSkip);
@@ -110,6 +114,9 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     line.Flag("--movies", options.m_bMovies);
     line.Flag("--auto-trim", options.m_bAutoTrim);
     line.Value("--trim-level", trimLevel);
+    line.Value("--format", format);
+    line.Value("--png-level", pngLevel);
+    line.Flag("--metadata", options.m_bMetadata);
     line.Flag("--all-files", parsed.allFiles);
     line.Value("--max-output", maxOutput);
     line.Value("-j,--jobs", jobs);
@@ -125,16 +132,26 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
         options.m_strOffsetOverride = offset;
     }
     if (line.Given("trim-level")) {
-        if (!ParseInteger(trimLevel, 0, kMaxTrimLevel, options.m_nTrimLevel)) {
+        if (!ParseLevel(trimLevel, 0, kMaxTrimLevel, options.m_nTrimLevel)) {
             return line.UsageError("--trim-level must be an integer from 0 to 32, not '" + trimLevel + "'");
         }
         options.m_bAutoTrim = true;
+    }
+    options.m_Format = ProfileImageFormat();
+    if (line.Given("format")) {
+        const std::optional<ImageFormat> chosen = ImageFormatFromName(format);
+        if (!chosen) return line.UsageError("--format must be bmp or png, not '" + format + "'");
+        options.m_Format = *chosen;
+    }
+    if (line.Given("png-level") &&
+        !ParseLevel(pngLevel, kMinPngLevel, kMaxPngLevel, options.m_WriteOptions.m_nPngLevel)) {
+        return line.UsageError("--png-level must be an integer from 0 to 9, not '" + pngLevel + "'");
     }
     if (line.Given("max-output") && !ParseByteCount(maxOutput, options.m_nMaxOutputBytes)) {
         return line.UsageError("--max-output must be a count of bytes such as 500M or 4G, not '" + maxOutput + "'");
     }
     options.m_nJobs = static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kMaxJobs));
-    if (line.Given("jobs") && !ParseInteger(jobs, 1, kMaxJobs, options.m_nJobs)) {
+    if (line.Given("jobs") && !ParseLevel(jobs, 1, kMaxJobs, options.m_nJobs)) {
         return line.UsageError("--jobs must be an integer from 1 to " + std::to_string(kMaxJobs) + ", not '" + jobs +
                                "'");
     }

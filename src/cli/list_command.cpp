@@ -25,10 +25,10 @@ constexpr const char* kListUsage =
     "  --offset zero|data  how to find a misplaced memory map (profile: Option/offset)\n"
     "  --movies            also accept movies (profile: Option/movies=1)\n"
     "  --all               also the bitmap members that cannot be shown, with the reason\n"
-    "  --all-files         a FOLDER stands for all its files, not only its .cst and .cxt files\n"
+    "  --all-files         a FOLDER stands for all its files, not only its cast files\n"
     "  --json              one JSON document on standard output\n"
     "  -h, --help          this text\n"
-    "A FILE that is a folder stands for its cast files (.cst, .cxt), sorted by name.\n"
+    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
     "A rejected file's message is followed by an indented line that says why.\n"
     "Exit status: 0 every file listed, 1 some file rejected or unreadable, 2 usage error.\n";
 
@@ -72,15 +72,6 @@ MemberPalette PaletteOf(const ListedFile& listed, const BitmapMember& member) {
     palette.label.assign(label, ::strnlen(label, sizeof label));
     if (palette.source == PaletteSource::kExternal) palette.file = listed.palettes->m_Cache.m_szPaletteFilePath;
     return palette;
-}
-
-const char* SourceName(PaletteSource source) {
-    switch (source) {
-    case PaletteSource::kSameFile: return "same-file";
-    case PaletteSource::kExternal: return "external";
-    case PaletteSource::kBuiltIn: break;
-    }
-    return "built-in";
 }
 
 void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& members) {
@@ -163,7 +154,7 @@ void WriteJsonRecord(JsonWriter& json, const ListedFile& listed, std::size_t ind
         .Key("palette_cast_pos").Int(member.m_nPaletteCastPos)
         .Key("name_table_pos").Int(member.m_nNameTablePos)
         .Key("palette_label").Bytes(palette.label)
-        .Key("palette_source").Bytes(SourceName(palette.source));
+        .Key("palette_source").Bytes(PaletteSourceKey(palette.source));
     if (palette.source == PaletteSource::kExternal) json.Key("palette_file").Path(palette.file);
     json.EndObject();
 }

@@ -7,6 +7,7 @@
 
 #include "director/byte_reader.h"
 #include "director/cast_layout.h"
+#include "director/config_chunk.h"
 #include "director/info_list.h"
 #include "director/member_name.h"
 #include "director/tags.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr std::uint32_t kBitmapType = 1;
 constexpr std::uint32_t kTagTHUM = MakeTag("THUM");  // thumbnail in older files
 constexpr std::uint32_t kTagThum = MakeTag("Thum");  // thumbnail in newer files
+constexpr std::uint32_t kTagMedia = MakeTag("ediM");  // a JPEG picture in later files
+constexpr std::uint32_t kTagAlpha = MakeTag("ALFA");
+constexpr std::array<std::uint8_t, 3> kJpegSignature{0xFF, 0xD8, 0xFF};
 constexpr std::size_t kPathTextLimit = 255;
 
 void CopyName(const std::string& text, char (&name)[kNameSize]) {
@@ -50,6 +54,7 @@ struct Walk {
     std::vector<BitmapMember>& members;
     std::vector<SkippedMember>* skipped;
     int lowestFirstMember;  // no palette member has a number below every library's first
+    int fileVersion;
 };
 
 void NoteSkipped(const Walk& walk, const CastParts& parts, std::size_t index, std::int64_t number,
@@ -74,6 +79,18 @@ SkipReason MissingDataReason(const RifxMap& map, std::uint32_t section) {
     if (map.HasKeyEntry(section, kTagBITD)) return SkipReason::kNoBitmapData;
     const bool thumbnail = map.FindOwnedChunk(section, kTagTHUM) || map.FindOwnedChunk(section, kTagThum);
     return thumbnail ? SkipReason::kLinked : SkipReason::kNoBitmapData;
+}
+
+// The position of the member's media chunk when it holds a JPEG file.
+std::optional<std::int64_t> JpegChunk(const Walk& walk, std::uint32_t section) {
+    const std::optional<std::uint32_t> media = walk.map.FindOwnedChunk(section, kTagMedia);
+    if (!media) return std::nullopt;
+    const std::int64_t position = walk.map.ChunkPosition(*media);
+    std::array<std::uint8_t, kJpegSignature.size()> start{};
+    if (ReadAt(walk.container, position + kChunkHeaderSize, start.data(), start.size()) != 0 || start != kJpegSignature) {
+        return std::nullopt;
+    }
+    return position;
 }
 
 int ListLibrary(const Walk& walk, std::size_t index) {
@@ -111,13 +128,27 @@ int ListLibrary(const Walk& walk, std::size_t index) {
             continue;
         }
         std::optional<std::uint32_t> bitmap = map.FindOwnedChunk(section, kTagBITD);
-        if (!bitmap) {
+        const std::optional<std::int64_t> jpeg = bitmap ? std::nullopt : JpegChunk(walk, section);
+        if (!bitmap && !jpeg) {
             NoteSkipped(walk, parts, index, number, MissingDataReason(map, section), fields);
             continue;
         }
 
         BitmapMember& record = walk.members.emplace_back();
-        record.m_nBitmapPos = static_cast<std::int32_t>(map.ChunkPosition(*bitmap));
+        if (bitmap) {
+            record.m_nBitmapPos = static_cast<std::int32_t>(map.ChunkPosition(*bitmap));
+        } else {
+            record.m_Encoding = BitmapEncoding::kJpeg;
+            record.m_nMediaPos = static_cast<std::int32_t>(*jpeg);
+            if (std::optional<std::uint32_t> alpha = map.FindOwnedChunk(section, kTagAlpha)) {
+                record.m_nAlphaPos = static_cast<std::int32_t>(map.ChunkPosition(*alpha));
+            }
+        }
+        record.m_nFileVersion = walk.fileVersion;
+        record.m_nTop = fields.top;
+        record.m_nLeft = fields.left;
+        record.m_nRegX = fields.regX;
+        record.m_nRegY = fields.regY;
         record.m_nType = kBitmapType;
         record.m_nMemberNumber = static_cast<std::int32_t>(number);
         record.m_nCastIndex = static_cast<std::int32_t>(index);
@@ -167,7 +198,8 @@ int ReadCast(const Container& container, int /*startOffset*/, const std::string&
         members.reserve(static_cast<std::size_t>(map.m_nBitmapDataEntries) + 10);
         int lowest = map.m_CastLibraries.front().m_nFirstMember;
         for (const CastLibrary& library : map.m_CastLibraries) lowest = std::min(lowest, library.m_nFirstMember);
-        const Walk walk{container, map, members, skipped, lowest};
+        const std::optional<ConfigChunk> config = ReadConfigChunk(container, map);
+        const Walk walk{container, map, members, skipped, lowest, config ? config->version : 0};
         for (std::size_t library = 0; library < map.m_CastLibraries.size(); ++library) {
             if (int code = ListLibrary(walk, library); code != 0) return code;
         }

@@ -13,6 +13,18 @@ namespace mivo {
 
 inline constexpr std::size_t kNameSize = 33;  // 32 characters and a terminator
 
+// Where a member's picture is stored: run-length bitmap data, or a JPEG file in its
+// media chunk (later files, members without bitmap data).
+enum class BitmapEncoding { kBitd, kJpeg };
+// "bitd", "jpeg": the encoding's name in machine-readable output.
+inline const char* BitmapEncodingKey(BitmapEncoding encoding) {
+    return encoding == BitmapEncoding::kJpeg ? "jpeg" : "bitd";
+}
+
+// Files from this version on store alpha in the first byte of each 32-bit pixel;
+// earlier files store 0 there.
+inline constexpr int kFirstAlphaVersion = 0x73A;
+
 struct BitmapMember {
     std::int32_t m_nBitmapPos = 0;
     std::int32_t m_nClutPos = 0;
@@ -27,7 +39,23 @@ struct BitmapMember {
     std::int32_t m_nPaletteId = 0;
     std::int32_t m_nPaletteLib = 0;
     std::int32_t m_nNameTablePos = 0;
+    BitmapEncoding m_Encoding = BitmapEncoding::kBitd;
+    std::int32_t m_nMediaPos = 0;   // the JPEG's chunk, for kJpeg
+    std::int32_t m_nAlphaPos = 0;   // a JPEG member's alpha chunk; 0 when it has none
+    std::int32_t m_nFileVersion = 0;  // of the configuration chunk; 0 when unknown
+    // The rectangle's top left and the registration point, in the member's own
+    // coordinates as stored.
+    std::int32_t m_nTop = 0, m_nLeft = 0;
+    std::int32_t m_nRegX = 0, m_nRegY = 0;
 };
+
+// The registration point as image pixels from the picture's top left.
+inline std::int32_t RegistrationX(const BitmapMember& member) { return member.m_nRegX - member.m_nLeft; }
+inline std::int32_t RegistrationY(const BitmapMember& member) { return member.m_nRegY - member.m_nTop; }
+// Whether the first byte of each pixel of this member is alpha.
+inline bool CarriesAlpha(const BitmapMember& member) {
+    return member.m_nBitsPerPixel == 32 && member.m_nFileVersion >= kFirstAlphaVersion;
+}
 
 // Result codes of ReadCast beyond those of OpenRifx.
 inline constexpr int kCastTableUnreadable = 26;

@@ -9,6 +9,11 @@ constexpr std::int64_t kLongFormBytes = 25;  // bitmap fields longer than this c
 constexpr std::int64_t kLaterHeader = 12;
 constexpr std::int64_t kDirector4Header = 6;
 constexpr std::int64_t kDirector4FieldsStart = 2;  // behind the type byte and the flags byte
+// Offsets within the bitmap fields.
+constexpr std::int64_t kTopAt = 2, kLeftAt = 4, kBottomAt = 6, kRightAt = 8;
+constexpr std::int64_t kRegYAt = 18, kRegXAt = 20;
+constexpr std::int64_t kDepthAt = 23;
+constexpr std::int64_t kPaletteLibAt = 24, kPaletteIdAt = 26;  // Director 4: the id at kPaletteLibAt
 
 bool IsSupportedDepth(int depth) {
     switch (depth) {
@@ -61,11 +66,20 @@ CastParts SplitCastData(BlockReader data) {
 BitmapFieldsResult ReadBitmapFields(const CastParts& parts, BitmapFields& fields) {
     BlockReader data = parts.fields;
     const std::int64_t b = parts.fieldsStart;
-    const std::int16_t top = data.BigS16(b + 2), left = data.BigS16(b + 4);
-    const std::int16_t bottom = data.BigS16(b + 6), right = data.BigS16(b + 8);
+    const std::int16_t top = data.BigS16(b + kTopAt), left = data.BigS16(b + kLeftAt);
+    const std::int16_t bottom = data.BigS16(b + kBottomAt), right = data.BigS16(b + kRightAt);
     if (!data.ok()) return BitmapFieldsResult::kOutsideChunk;
+    fields.top = top;
+    fields.left = left;
     fields.width = int{right} - int{left};
     fields.height = int{bottom} - int{top};
+    // Read on a copy: fields too short for the registration point are still listable.
+    BlockReader registration = data;
+    const std::int16_t regY = registration.BigS16(b + kRegYAt), regX = registration.BigS16(b + kRegXAt);
+    if (registration.ok()) {
+        fields.regX = regX;
+        fields.regY = regY;
+    }
     if (fields.width <= 0 || fields.height <= 0) return BitmapFieldsResult::kEmptyRectangle;
     fields.longForm = data.size() > b + kLongFormBytes;
     if (!fields.longForm) {
@@ -74,13 +88,13 @@ BitmapFieldsResult ReadBitmapFields(const CastParts& parts, BitmapFields& fields
         fields.paletteId = 0;
         return BitmapFieldsResult::kListable;
     }
-    fields.depth = data.U8(b + 23);
+    fields.depth = data.U8(b + kDepthAt);
     if (parts.layout == CastLayout::kDirector4) {
         fields.paletteLib = -1;
-        fields.paletteId = data.BigS16(b + 24);
+        fields.paletteId = data.BigS16(b + kPaletteLibAt);
     } else {
-        fields.paletteLib = data.BigS16(b + 24);
-        fields.paletteId = data.BigS16(b + 26);
+        fields.paletteLib = data.BigS16(b + kPaletteLibAt);
+        fields.paletteId = data.BigS16(b + kPaletteIdAt);
     }
     if (!data.ok()) return BitmapFieldsResult::kOutsideChunk;
     if (!IsSupportedDepth(fields.depth)) return BitmapFieldsResult::kUnsupportedDepth;

@@ -33,6 +33,8 @@ CastParts SplitCastData(BlockReader data);
 // The fields of a bitmap member that the listing needs.
 struct BitmapFields {
     int width = 0, height = 0, depth = 1, paletteLib = -1, paletteId = 0;
+    int top = 0, left = 0;
+    int regX = 0, regY = 0;  // 0 when the fields are too short to hold them
     bool longForm = false;
 };
 

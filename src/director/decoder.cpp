@@ -10,6 +10,7 @@
 #include "director/bmp_header.h"
 #include "director/byte_reader.h"
 #include "director/chunk_io.h"
+#include "director/jpeg_picture.h"
 #include "director/pixel_interleave.h"
 #include "director/run_length.h"
 
@@ -17,6 +18,8 @@ namespace mivo {
 namespace {
 
 constexpr std::int64_t kLargestImage = std::int64_t{1} << 30;
+constexpr int kJpegDepth = 32;
+constexpr int kPlanes32 = 4;  // first byte (alpha in later files), red, green, blue  // the layout a JPEG member's picture is written in
 
 // How a member of one depth becomes a BMP image.
 struct ImageLayout {
@@ -292,7 +295,95 @@ std::int64_t LeastBitmapData(const ImageLayout& layout, std::int64_t width, std:
     return kRepeatRunBytes * CeilDiv(rowBytes, kLongestRepeat) * height;
 }
 
+std::span<const std::uint8_t> ChunkData(const Block& chunk) {
+    return std::span<const std::uint8_t>(chunk).subspan(static_cast<std::size_t>(kChunkHeaderSize));
+}
+
+// ---- Alpha ---------------------------------------------------------------------
+
+enum class AlphaSource {
+    kFirstOfFourPlanes,  // 32-bit bitmap data: the first byte of each pixel
+    kByteRows,           // an alpha chunk: rows of one byte a pixel, padded to even
+};
+
+AlphaKind KindOf(std::span<const std::uint8_t> alpha) {
+    const auto [low, high] = std::minmax_element(alpha.begin(), alpha.end());
+    if (low == alpha.end()) return AlphaKind::kNone;
+    if (*low == 255) return AlphaKind::kOpaque;
+    if (*high == 0) return AlphaKind::kZero;
+    return AlphaKind::kVarying;
+}
+
+// The alpha bytes, stored or packed like the pixels they belong to, into the image's
+// alpha plane (top row first); what the data does not cover stays 0.
+void DecodeAlpha(BlockReader data, AlphaSource source, std::int64_t width, std::int64_t height, BmpImage& image) {
+    image.m_alpha.assign(static_cast<std::size_t>(width * height), 0);
+    std::uint8_t* const alpha = image.m_alpha.data();
+    const bool planes = source == AlphaSource::kFirstOfFourPlanes;
+    const int lines = planes ? kPlanes32 : 1;                   // lines a row
+    const std::int64_t line = planes ? width : 2 * CeilDiv(width, 2);  // columns a line
+    if (data.size() >= height * lines * line) {
+        for (std::int64_t k = 0; k < height; ++k) {
+            std::span<const std::uint8_t> row = data.Bytes(k * lines * line, lines * line);
+            for (std::int64_t i = 0; i < width; ++i) alpha[k * width + i] = row[static_cast<std::size_t>(lines * i)];
+        }
+    } else {
+        // Packed: only the first line of each row holds alpha; the others are passed over.
+        std::vector<std::uint8_t> passed(static_cast<std::size_t>(line));
+        std::int64_t position = 0;
+        for (std::int64_t k = 0; k < height && position < data.size(); ++k) {
+            std::uint8_t* row = alpha + k * width;
+            for (int n = 0; n < lines; ++n) {
+                const LineEnd end = UnpackLine(data, position, n == 0 ? row : passed.data(), line, n == 0 ? width : 0);
+                position = end.position;
+                if (end.column < line) {
+                    if (n == 0) std::fill(row + std::min(end.column, width), row + width, std::uint8_t{0});
+                    k = height;  // the data ended
+                    break;
+                }
+            }
+        }
+    }
+    image.m_AlphaKind = KindOf(image.m_alpha);
+}
+
+// ---- JPEG members --------------------------------------------------------------
+
+// The picture from the media chunk, and the alpha chunk's bytes when there is one.
+// A JPEG smaller than the member's rectangle cannot fill its picture and is refused
+// before the image is allocated, as bitmap data too short for it is.
+bool BuildJpegImage(const Container& container, int byteOrder, const BitmapMember& member, const ImageLayout& layout,
+                    std::int64_t size, BmpImage& image) {
+    Block media;
+    std::int64_t length = 0;
+    if (ReadChunk(container, member.m_nMediaPos, byteOrder, media, length) != 0) return false;
+    const std::optional<JpegSize> jpegSize = ReadJpegSize(ChunkData(media));
+    if (!jpegSize || jpegSize->width < member.m_nWidth || jpegSize->height < member.m_nHeight) return false;
+    ReserveImage(image, size);
+    const std::span<std::uint8_t> block = std::span<std::uint8_t>(image.m_block).first(static_cast<std::size_t>(size));
+    WriteHeaders(block, layout, member.m_nWidth, member.m_nHeight);
+    if (!DecodeJpegIntoRows(ChunkData(media), block.data() + layout.headerSize, layout.stride, member.m_nWidth,
+                            member.m_nHeight)) {
+        return false;
+    }
+    Block alpha;
+    if (member.m_nAlphaPos != 0 && ReadChunk(container, member.m_nAlphaPos, byteOrder, alpha, length) == 0) {
+        DecodeAlpha(BlockReader(ChunkData(alpha)), AlphaSource::kByteRows, member.m_nWidth, member.m_nHeight, image);
+    }
+    return true;
+}
+
 }  // namespace
+
+const char* AlphaKindKey(AlphaKind kind) {
+    switch (kind) {
+    case AlphaKind::kOpaque: return "opaque";
+    case AlphaKind::kVarying: return "varying";
+    case AlphaKind::kZero: return "zero";
+    case AlphaKind::kNone: break;
+    }
+    return "none";
+}
 
 void DecodeBitmap(const std::span<const std::uint8_t>* clutEntries, int paletteId,
                   std::span<const std::uint8_t> data, std::span<std::uint8_t> image, int headerSize,
@@ -317,17 +408,25 @@ int BuildMemberImage(const Container& container, int byteOrder, const BitmapMemb
     image.m_nDepth = member.m_nBitsPerPixel;
     image.m_alpha.clear();
     image.m_AlphaKind = AlphaKind::kNone;
-    const std::optional<ImageLayout> layout = LayoutFor(member.m_nBitsPerPixel, member.m_nWidth);
+    const bool jpeg = member.m_Encoding == BitmapEncoding::kJpeg;
+    // A JPEG member becomes a 24-bit image whatever depth it records.
+    const std::optional<ImageLayout> layout = LayoutFor(jpeg ? kJpegDepth : member.m_nBitsPerPixel, member.m_nWidth);
     if (!layout || member.m_nWidth <= 0 || member.m_nHeight <= 0) return kImageNotBuilt;
     const std::int64_t size = layout->headerSize + std::int64_t{member.m_nHeight} * layout->stride;
     if (size > kLargestImage) return kImageNotBuilt;
     try {
+        if (jpeg) {
+            if (!BuildJpegImage(container, byteOrder, member, *layout, size, image)) return kImageNotBuilt;
+            image.m_nSize = static_cast<std::uint32_t>(size);
+            return 0;
+        }
         Block bitmap;
         std::int64_t length = 0;
         if (ReadChunk(container, member.m_nBitmapPos, byteOrder, bitmap, length) != 0) return kImageNotBuilt;
         const std::int64_t dataLength = std::ssize(bitmap) - kChunkHeaderSize;
         if (dataLength < LeastBitmapData(*layout, member.m_nWidth, member.m_nHeight)) return kImageNotBuilt;
         ReserveImage(image, size);
+        const std::span<std::uint8_t> block = std::span<std::uint8_t>(image.m_block).first(static_cast<std::size_t>(size));
 
         // A CLUT in the same file is read even when the caller has no buffer for it.
         PaletteBuffer local;
@@ -337,12 +436,12 @@ int BuildMemberImage(const Container& container, int byteOrder, const BitmapMemb
             ReadSameFilePalette(container, byteOrder, member, *colours, paletteLabel);
         }
         const std::span<const std::uint8_t> entries = colours ? colours->Entries() : std::span<const std::uint8_t>();
-        const std::span<const std::uint8_t> data =
-            std::span<const std::uint8_t>(bitmap).subspan(static_cast<std::size_t>(kChunkHeaderSize));
-        DecodeBitmap(colours ? &entries : nullptr, member.m_nPaletteId, data,
-                     std::span<std::uint8_t>(image.m_block).first(static_cast<std::size_t>(size)),
-                     layout->headerSize, member.m_nBitsPerPixel, member.m_nWidth, member.m_nHeight,
-                     static_cast<int>(layout->stride));
+        const std::span<const std::uint8_t> data = ChunkData(bitmap);
+        DecodeBitmap(colours ? &entries : nullptr, member.m_nPaletteId, data, block, layout->headerSize,
+                     member.m_nBitsPerPixel, member.m_nWidth, member.m_nHeight, static_cast<int>(layout->stride));
+        if (CarriesAlpha(member)) {
+            DecodeAlpha(BlockReader(data), AlphaSource::kFirstOfFourPlanes, member.m_nWidth, member.m_nHeight, image);
+        }
         image.m_nSize = static_cast<std::uint32_t>(size);
         return 0;
     } catch (const std::bad_alloc&) {

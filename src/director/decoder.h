@@ -21,6 +21,9 @@ enum class AlphaKind {
     kZero,     // 0 in every pixel: not meant as alpha, so the picture is taken as opaque
 };
 
+// "none", "opaque", "varying", "zero": the kind's name in machine-readable output.
+const char* AlphaKindKey(AlphaKind kind);
+
 // The image block and the size of the image in it; the block is reused while large
 // enough and replaced only by a larger one.
 struct BmpImage {

@@ -50,6 +50,15 @@ PaletteSource ChoosePalette(const Container& container, const std::string& offse
     return Choose(container, offsetSetting, byteOrder, member, filePath, state, label, buffer, true);
 }
 
+const char* PaletteSourceKey(PaletteSource source) {
+    switch (source) {
+    case PaletteSource::kSameFile: return "same-file";
+    case PaletteSource::kExternal: return "external";
+    case PaletteSource::kBuiltIn: break;
+    }
+    return "built-in";
+}
+
 std::string BuiltInPaletteLabel(int paletteLib, int paletteId) {
     // Appended rather than "S" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on a
     // literal added to a temporary string.

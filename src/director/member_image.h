@@ -10,6 +10,8 @@
 namespace mivo {
 
 enum class PaletteSource { kSameFile, kExternal, kBuiltIn };
+// "same-file", "external", "built-in": the source's name in machine-readable output.
+const char* PaletteSourceKey(PaletteSource source);
 
 // What one opened file needs to render its members; reset for every file.
 struct MemberRenderState {

@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include "output/encoders.h"
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "platform/whole_file.h"
 
 namespace mivo {
 namespace {
@@ -75,17 +75,8 @@ std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpIm
     const std::optional<std::span<const std::uint8_t>> bytes = EncodeImage(image, format, options, scratch);
     if (!bytes) throw CFileException(CFileException::generic, 0, path);
     if (bytes->size() > maxBytes) return std::nullopt;
-    CFile output(path, CFile::modeCreate | CFile::modeWrite);
-    try {
-        output.Write(bytes->data(), bytes->size());
-        output.Close();
-        return bytes->size();
-    } catch (const CFileException&) {
-        output.Close();
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        throw;
-    }
+    WriteWholeFile(path, bytes->data(), bytes->size());
+    return bytes->size();
 }
 
 StagedImageFile StageImageFile(const std::string& folder, const BmpImage& image, ImageFormat format,

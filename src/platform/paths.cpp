@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 namespace mivo {
@@ -65,6 +66,17 @@ std::string FolderOf(const std::string& path) {
 
 std::string WithTrailingSeparator(const std::string& folder) {
     return !folder.empty() && folder.back() == kPathSeparator ? folder : folder + kPathSeparator;
+}
+
+std::string MemberImageName(const std::string& sourcePath, std::size_t position, std::size_t memberCount) {
+    std::string name = FileNameOf(sourcePath);
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    if (extension == "." || HasCastExtension(name)) name.resize(dot);
+    if (memberCount < 2) return name;
+    char number[32];
+    std::snprintf(number, sizeof number, "_%03zu", position);
+    return name + number;
 }
 
 bool HasExtension(const std::string& path, std::initializer_list<const char*> extensions) {

@@ -40,4 +40,10 @@ bool HasExtension(const std::string& path, std::initializer_list<const char*> ex
 // The names of casts: ".cst", ".cxt", and ".cct" for a compressed one, in any case.
 bool HasCastExtension(const std::string& path);
 
+// The name of a member's image file without its extension, as the batch run names
+// it: the source's file name without a cast extension (or a bare "."), then, when the
+// source has more than one member, "_" and the member's 1-based position in at least
+// three digits.
+std::string MemberImageName(const std::string& sourcePath, std::size_t position, std::size_t memberCount);
+
 }  // namespace mivo

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -15,20 +16,21 @@
 #include "output/image_writer.h"
 #include "platform/file_error_text.h"
 #include "platform/message_sink.h"
+#include "platform/paths.h"
 #include "platform/profile/profile.h"
 
 namespace mivo {
 namespace {
 
-constexpr const char* kSaveFilter = "Filter Name (*.bmp)|*.bmp";
-constexpr const char* kDefaultExtension = "bmp";
+// The formats Save offers, in the order of its filter.
+constexpr ImageFormat kSaveFormats[] = {ImageFormat::kPng, ImageFormat::kBmp};
+constexpr const char* kSaveFilter = "PNG image (*.png)|*.png|Filter Name (*.bmp)|*.bmp";
 
-// A name typed without an extension gets ".bmp"; the dialog only asked about the
-// name as typed, so replacing a file of the completed name is asked here.
-bool CompleteSavePath(std::string& path, wxWindow* parent) {
+// A name typed without an extension gets the chosen type's; the dialog only asked
+// about the name as typed, so replacing a file of the completed name is asked here.
+bool CompleteSavePath(std::string& path, ImageFormat format, wxWindow* parent) {
     if (wxFileName(ToWxString(path)).HasExt()) return true;
-    path += ".";
-    path += kDefaultExtension;
+    path += ImageFormatExtension(format);
     const wxFileName completed(ToWxString(path));
     if (!completed.FileExists()) return true;
     const wxString question = wxString::Format(
@@ -67,6 +69,8 @@ void CMivoDoc::ClearContents() {
     m_Image = BmpImage();
     m_SpareImage = BmpImage();
     std::vector<BitmapMember>().swap(m_Members);
+    std::vector<SkippedMember>().swap(m_Skipped);
+    std::vector<MemberRow>().swap(m_Rows);
     m_Container = Container();
     ++m_nImageSerial;
     InitContents();
@@ -113,7 +117,8 @@ void CMivoDoc::Serialize(CFile& file, const std::string& path) {
     // A movie the user opened is read whatever the profile says; that setting is the
     // batch run's.
     int code = OpenContainer(file, m_Container);
-    if (code == 0) code = ReadCast(m_Container, 0, m_strOffsetOption, m_Members, m_nByteOrder, CastFormPolicy{true});
+    if (code == 0) code = ReadCast(m_Container, 0, m_strOffsetOption, m_Members, m_nByteOrder, CastFormPolicy{true},
+                                    &m_Skipped);
     if (code != 0) {
         ClearContents();
         char text[32];
@@ -127,6 +132,7 @@ void CMivoDoc::Serialize(CFile& file, const std::string& path) {
         return;
     }
     m_nMemberCount = static_cast<int>(m_Members.size());
+    ListRows();
     m_nCurrentMember = 1;
     RenderMember(m_Container);
     if (!m_Container.InMemory()) m_Container = Container();  // the file is not kept open
@@ -153,19 +159,39 @@ void CMivoDoc::RenderMember(const Container& container) {
     ++m_nImageSerial;
 }
 
-bool CMivoDoc::StepMember(int delta) {
-    const int next = m_nCurrentMember + delta;
-    if (next < 1 || next > m_nMemberCount) return false;
-    const int previous = std::exchange(m_nCurrentMember, next);
+void CMivoDoc::ListRows() {
+    // Both lists are in cast order (library, then member number): merge them.
+    const auto key = [](const auto& member) { return std::make_pair(member.m_nCastIndex, member.m_nMemberNumber); };
+    m_Rows.reserve(m_Members.size() + m_Skipped.size());
+    std::size_t skipped = 0;
+    for (std::size_t i = 0; i < m_Members.size(); ++i) {
+        for (; skipped < m_Skipped.size() && key(m_Skipped[skipped]) < key(m_Members[i]); ++skipped) {
+            m_Rows.push_back({0, skipped});
+        }
+        m_Rows.push_back({static_cast<int>(i) + 1, 0});
+    }
+    for (; skipped < m_Skipped.size(); ++skipped) m_Rows.push_back({0, skipped});
+}
+
+template <typename Render>
+void CMivoDoc::WithContainer(Render&& render) const {
+    if (m_Container.InMemory()) {
+        render(m_Container);
+        return;
+    }
+    CFile file(m_szFilePath, CFile::modeRead);
+    render(Container(file));
+    file.Close();
+}
+
+bool CMivoDoc::StepMember(int delta) { return ShowMember(m_nCurrentMember + delta); }
+
+bool CMivoDoc::ShowMember(int position) {
+    if (position < 1 || position > m_nMemberCount) return false;
+    const int previous = std::exchange(m_nCurrentMember, position);
     wxBusyCursor wait;
     try {
-        if (m_Container.InMemory()) {
-            RenderMember(m_Container);
-        } else {
-            CFile file(m_szFilePath, CFile::modeRead);
-            RenderMember(file);
-            file.Close();
-        }
+        WithContainer([this](const Container& container) { RenderMember(container); });
     } catch (const CFileException& error) {
         // The member on show and its details are still the previous one's.
         m_nCurrentMember = previous;
@@ -175,23 +201,62 @@ bool CMivoDoc::StepMember(int delta) {
     return true;
 }
 
+int CMivoDoc::BuildImageOf(int position, MemberRenderState& state, BmpImage& image) const {
+    if (position < 1 || position > m_nMemberCount) return kImageNotBuilt;
+    int code = kImageNotBuilt;
+    try {
+        WithContainer([&](const Container& container) {
+            char label[kNameSize] = {};
+            code = RenderMemberImage(container, m_strOffsetOption, m_nByteOrder, GetMember(position), m_szFilePath,
+                                     state, label, image);
+        });
+    } catch (const CFileException&) {
+        // A picture the user did not ask for: no message, no image.
+        return kImageNotBuilt;
+    }
+    return code;
+}
+
 void CMivoDoc::OnFileSave(wxCommandEvent& event) { OnFileSaveAs(event); }
 
 void CMivoDoc::OnUpdateFileSave(wxUpdateUIEvent& event) { event.Enable(true); }
 
+std::string CMivoDoc::ProposedSaveName() const {
+    return MemberImageName(m_szFilePath, static_cast<std::size_t>(m_nCurrentMember),
+                           static_cast<std::size_t>(m_nMemberCount)) +
+           ImageFormatExtension(kSaveFormats[0]);
+}
+
+std::string CMivoDoc::SaveFolder() const {
+    std::string folder = m_strLastSaveFolder.empty() ? FolderOf(m_szFilePath) : m_strLastSaveFolder;
+    // As the dialog gives folders back: without the separator at the end.
+    if (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
+    return folder;
+}
+
 void CMivoDoc::OnFileSaveAs(wxCommandEvent&) {
     if (!m_bImageBuilt) return;
     wxWindow* parent = GetDocumentWindow();
-    wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, kSaveFilter,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // The batch run's name for the member, in the cast's folder until something was
+    // saved elsewhere.
+    wxFileDialog dialog(parent, wxFileSelectorPromptStr, ToWxString(SaveFolder()), ToWxString(ProposedSaveName()),
+                        kSaveFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return;
     std::string path = FromWxString(dialog.GetPath());
-    if (path.empty() || !CompleteSavePath(path, parent)) return;
+    const int chosen = dialog.GetFilterIndex();
+    const ImageFormat format = chosen >= 0 && chosen < static_cast<int>(std::size(kSaveFormats))
+                                   ? kSaveFormats[chosen]
+                                   : kSaveFormats[0];
+    if (path.empty() || !CompleteSavePath(path, format, parent)) return;
     try {
         WriteImage(path);
+        m_strLastSaveFolder = FolderOf(path);
     } catch (const CFileException& error) {
-        wxLogError(_("Failed to save document to the file \"%s\"."), ToWxString(path));
-        if (error.m_lOsError != 0) wxLogError("%s", wxSysErrorMsgStr(error.m_lOsError));
+        // One message naming the file and the cause: the log box shows only the last
+        // of several in full.
+        wxString text = wxString::Format(_("Failed to save document to the file \"%s\"."), ToWxString(path));
+        if (error.m_lOsError != 0) text += "\n" + wxSysErrorMsgStr(error.m_lOsError);
+        wxLogError("%s", text);
     }
 }
 

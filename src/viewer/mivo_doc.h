@@ -2,6 +2,7 @@
 // The cast document: one open cast file, the table of its bitmap members, the member
 // on show decoded into an in-memory BMP image, stepping and saving.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@
 
 namespace mivo {
 
+// One member of the file in cast order, as the member list shows it: a member that
+// can be shown (its 1-based position among those) or one that cannot (its index
+// among the skipped members, with the reason).
+struct MemberRow {
+    int m_nPosition = 0;  // 0 for a member that cannot be shown
+    std::size_t m_nSkipped = 0;
+};
+
 class CMivoDoc : public wxDocument {
 public:
     CMivoDoc();
@@ -25,6 +34,12 @@ public:
     // +1 or -1: renders the next or previous member. False when the step leaves the
     // table or the file cannot be reopened (then nothing changes).
     bool StepMember(int delta);
+    // Renders the member at this 1-based position; false when there is none or the
+    // file cannot be reopened (then nothing changes).
+    bool ShowMember(int position);
+    // Decodes the member at this position into `image`, for a picture of it other than
+    // the one on show; the document is unchanged. 0 when the image was built.
+    int BuildImageOf(int position, MemberRenderState& state, BmpImage& image) const;
 
     // Both ask for a file name and write the image on show there.
     void OnFileSave(wxCommandEvent& event);
@@ -34,6 +49,10 @@ public:
     // The image on show in one write, as PNG when the name ends in ".png", else as the
     // BMP image unchanged; throws CFileException.
     void WriteImage(const std::string& path) const;
+    // What Save proposes: the batch run's name for the member on show as a PNG, in the
+    // cast's folder or, once something was saved, in the last folder saved to.
+    std::string ProposedSaveName() const;
+    std::string SaveFolder() const;
 
     // What the view shows. A member is on show while its size is known; its image
     // may still be missing when it could not be built.
@@ -53,6 +72,11 @@ public:
     // The file whose member table is loaded.
     const std::string& GetFilePath() const { return m_szFilePath; }
 
+    // Every bitmap member of the file in cast order, those that cannot be shown too.
+    const std::vector<MemberRow>& GetRows() const { return m_Rows; }
+    const BitmapMember& GetMember(int position) const { return m_Members[static_cast<std::size_t>(position - 1)]; }
+    const SkippedMember& GetSkipped(std::size_t index) const { return m_Skipped[index]; }
+
 protected:
     // Opens the file (a failure leaves the document as it was), then loads it.
     bool DoOpenDocument(const wxString& file) override;
@@ -63,8 +87,15 @@ private:
     // Loading from the file the framework opened.
     void Serialize(CFile& file, const std::string& path);
     void RenderMember(const Container& container);
+    // Runs `render` on the file's container: the one kept in memory, or the file
+    // reopened by path (a CFileException passes through).
+    template <typename Render>
+    void WithContainer(Render&& render) const;
+    void ListRows();
 
     std::string m_szFilePath;
+    // Kept from file to file for the whole run.
+    std::string m_strLastSaveFolder;
     char m_szMemberName[kNameSize] = {};
     char m_szPaletteLabel[kNameSize] = {};
     // The image on show, and a second block the next member is decoded into, so that
@@ -83,6 +114,8 @@ private:
     std::string m_strOffsetOption;
     int m_nByteOrder = 0;
     std::vector<BitmapMember> m_Members;
+    std::vector<SkippedMember> m_Skipped;
+    std::vector<MemberRow> m_Rows;
     // A container expanded into memory is kept for the steps; one read straight from
     // its file is read again from the file at every step.
     Container m_Container;

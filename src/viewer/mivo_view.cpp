@@ -1,27 +1,49 @@
 #include "viewer/mivo_view.h"
 
-#include <span>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/dc.h>
 #include <wx/frame.h>
-#include <wx/statusbr.h>
 #include <wx/settings.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
 
+#include "gui/command_ids.h"
 #include "gui/title.h"
 #include "gui/wx_text.h"
-#include "viewer/bmp_to_image.h"
+#include "platform/message_sink.h"
+#include "viewer/member_list.h"
 #include "viewer/mivo_doc.h"
 
 namespace mivo {
+namespace {
+
+constexpr int kFrameTextPane = 1;
+constexpr int kMemberTextPane = 2;
+constexpr int kZoomPane = 3;
+constexpr int kMemberListWidth = 330;
+constexpr int kMinimumPaneWidth = 60;
+// The zoom steps of Zoom In and Zoom Out; Fit to Window may choose any factor between.
+constexpr double kZoomLevels[] = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
+// Scroll positions are ints: a zoomed picture stays well below that.
+constexpr double kMaxScaledSide = 1 << 30;
+constexpr double kZoomTolerance = 1e-9;
+
+}  // namespace
 
 wxBEGIN_EVENT_TABLE(CMivoCanvas, wxScrolledWindow)
     EVT_LEFT_DOWN(CMivoCanvas::OnLeftDown)
     EVT_RIGHT_DOWN(CMivoCanvas::OnRightDown)
+    EVT_MOUSEWHEEL(CMivoCanvas::OnWheel)
+    EVT_KEY_DOWN(CMivoCanvas::OnKeyDown)
 wxEND_EVENT_TABLE()
 
 CMivoCanvas::CMivoCanvas(wxWindow* parent, CMivoView* view)
-    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL),
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxWANTS_CHARS),
       m_pView(view) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     // One scroll unit is one pixel, so the scroll range is exactly the picture's size.
@@ -34,19 +56,44 @@ void CMivoCanvas::OnDraw(wxDC& dc) {
 }
 
 void CMivoCanvas::OnLeftDown(wxMouseEvent& event) {
+    SetFocus();
     if (m_pView) m_pView->OnLButtonDown();
     event.Skip();
 }
 
 void CMivoCanvas::OnRightDown(wxMouseEvent& event) {
+    SetFocus();
     if (m_pView) m_pView->OnRButtonDown();
     event.Skip();
 }
 
+void CMivoCanvas::OnWheel(wxMouseEvent& event) {
+    if (m_pView) m_pView->OnWheel(event);
+}
+
+void CMivoCanvas::OnKeyDown(wxKeyEvent& event) {
+    if (!m_pView || !m_pView->OnKey(event)) event.Skip();
+}
+
 wxIMPLEMENT_DYNAMIC_CLASS(CMivoView, wxView);
+
+wxBEGIN_EVENT_TABLE(CMivoView, wxView)
+    EVT_MENU(ID_VIEW_ZOOM_IN, CMivoView::OnZoomIn)
+    EVT_MENU(ID_VIEW_ZOOM_OUT, CMivoView::OnZoomOut)
+    EVT_MENU(ID_VIEW_ACTUAL_SIZE, CMivoView::OnActualSize)
+    EVT_MENU(ID_VIEW_FIT_TO_WINDOW, CMivoView::OnFitToWindow)
+    EVT_MENU_RANGE(ID_VIEW_BACKDROP_CHEQUERBOARD, ID_VIEW_BACKDROP_BLACK, CMivoView::OnBackdrop)
+    EVT_MENU(ID_VIEW_MEMBER_LIST, CMivoView::OnMemberList)
+    EVT_MENU(ID_EDIT_COPY, CMivoView::OnEditCopy)
+    EVT_UPDATE_UI_RANGE(ID_VIEW_ZOOM_IN, ID_VIEW_FIT_TO_WINDOW, CMivoView::OnUpdatePicture)
+    EVT_UPDATE_UI(ID_EDIT_COPY, CMivoView::OnUpdatePicture)
+    EVT_UPDATE_UI_RANGE(ID_VIEW_BACKDROP_CHEQUERBOARD, ID_VIEW_BACKDROP_BLACK, CMivoView::OnUpdateBackdrop)
+    EVT_UPDATE_UI(ID_VIEW_MEMBER_LIST, CMivoView::OnUpdateMemberList)
+wxEND_EVENT_TABLE()
 
 CMivoView::~CMivoView() {
     if (m_pCanvas) m_pCanvas->DetachView();
+    if (m_pList) m_pList->DetachView();
 }
 
 CMivoDoc* CMivoView::GetMivoDoc() const { return wxDynamicCast(GetDocument(), CMivoDoc); }
@@ -56,7 +103,12 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
     wxWindow* frame = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     if (!frame) return false;
     SetFrame(frame);
-    m_pCanvas = new CMivoCanvas(frame, this);
+    m_pSplitter = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                       wxSP_LIVE_UPDATE | wxSP_3DSASH | wxSP_NO_XP_THEME);
+    m_pSplitter->SetMinimumPaneSize(kMinimumPaneWidth);
+    m_pList = new CMemberList(m_pSplitter, this);
+    m_pCanvas = new CMivoCanvas(m_pSplitter, this);
+    m_pSplitter->SplitVertically(m_pList, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
     // The frame fits its one child into the client area.
     frame->SendSizeEvent();
     m_pCanvas->SetFocus();
@@ -67,46 +119,68 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
 bool CMivoView::OnClose(bool deleteWindow) {
     if (!wxView::OnClose(deleteWindow)) return false;
     Activate(false);
-    if (m_pCanvas) {
-        m_pCanvas->DetachView();
-        if (deleteWindow) m_pCanvas->Destroy();
-        m_pCanvas = nullptr;
-    }
+    if (m_pCanvas) m_pCanvas->DetachView();
+    if (m_pList) m_pList->DetachView();
+    if (m_pSplitter && deleteWindow) m_pSplitter->Destroy();
+    m_pSplitter = nullptr;
+    m_pCanvas = nullptr;
+    m_pList = nullptr;
     return true;
 }
 
 void CMivoView::OnUpdate(wxView*, wxObject*) {
     if (!m_pCanvas) return;
+    m_dZoom = 1.0;
     m_pCanvas->Scroll(0, 0);
+    SyncPicture();
     FitScrollRange();
+    if (m_pList) m_pList->ShowRows();
     m_pCanvas->Refresh();
+}
+
+void CMivoView::SyncPicture() {
+    const CMivoDoc* doc = GetMivoDoc();
+    const BmpImage* image = doc && doc->HasMemberOnShow() ? doc->GetImage() : nullptr;
+    if (!image) {
+        m_Picture.Clear();
+        m_bPictureKnown = false;
+        return;
+    }
+    if (m_bPictureKnown && m_nPictureSerial == doc->GetImageSerial()) return;
+    m_Picture.Show(*image);
+    m_nPictureSerial = doc->GetImageSerial();
+    m_bPictureKnown = true;
 }
 
 void CMivoView::FitScrollRange() {
     const CMivoDoc* doc = GetMivoDoc();
     if (doc && doc->HasMemberOnShow()) {
-        m_pCanvas->SetVirtualSize(doc->GetWidth(), doc->GetHeight());
+        m_pCanvas->SetVirtualSize(static_cast<int>(std::ceil(doc->GetWidth() * m_dZoom)),
+                                  static_cast<int>(std::ceil(doc->GetHeight() * m_dZoom)));
     } else {
         m_pCanvas->SetVirtualSize(kEmptyScrollSize, kEmptyScrollSize);
     }
 }
 
 void CMivoView::OnDraw(wxDC* dc) {
-    CMivoDoc* doc = GetMivoDoc();
-    const BmpImage* image = doc && doc->HasMemberOnShow() ? doc->GetImage() : nullptr;
-    if (image) {
-        if (!m_bBitmapKnown || m_nBitmapSerial != doc->GetImageSerial()) {
-            const wxImage picture = BmpToImage(std::span<const std::uint8_t>(image->data(), image->m_nSize));
-            m_Bitmap = picture.IsOk() ? wxBitmap(picture) : wxBitmap();
-            m_nBitmapSerial = doc->GetImageSerial();
-            m_bBitmapKnown = true;
+    SyncPicture();
+    if (m_Picture.IsOk() && m_pCanvas) {
+        // Only the part in the window is made into a bitmap, so its size is bounded by
+        // the window's whatever the picture's.
+        const wxRect visible(m_pCanvas->GetViewStart(), m_pCanvas->GetClientSize());
+        const wxRect scaled(0, 0, static_cast<int>(std::ceil(m_Picture.Width() * m_dZoom)),
+                            static_cast<int>(std::ceil(m_Picture.Height() * m_dZoom)));
+        const wxRect area = visible.Intersect(scaled);
+        if (!area.IsEmpty()) {
+            const wxImage part = m_Picture.Render(area, m_dZoom, m_Backdrop);
+            if (part.IsOk()) dc->DrawBitmap(wxBitmap(part), area.GetPosition(), false);
         }
-        if (m_Bitmap.IsOk()) dc->DrawBitmap(m_Bitmap, 0, 0, false);
     }
     auto* frame = wxDynamicCast(GetFrame(), wxFrame);
-    if (wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr; bar && bar->GetFieldsCount() >= 3) {
-        bar->SetStatusText(FrameText(), 1);
-        bar->SetStatusText(MemberText(), 2);
+    if (wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr; bar && bar->GetFieldsCount() > kMemberTextPane) {
+        bar->SetStatusText(FrameText(), kFrameTextPane);
+        bar->SetStatusText(MemberText(), kMemberTextPane);
+        if (bar->GetFieldsCount() > kZoomPane) bar->SetStatusText(ZoomText(), kZoomPane);
     }
 }
 
@@ -124,6 +198,12 @@ wxString CMivoView::MemberText() const {
                             ToWxString(doc->GetMemberName()), ToWxString(doc->GetPaletteLabel()));
 }
 
+wxString CMivoView::ZoomText() const {
+    const CMivoDoc* doc = GetMivoDoc();
+    if (!doc || !doc->HasMemberOnShow()) return wxString();
+    return wxString::Format("Zoom %d%%", static_cast<int>(std::lround(m_dZoom * 100)));
+}
+
 void CMivoView::OnChangeFilename() {
     wxWindow* frame = GetFrame();
     const wxDocument* doc = GetDocument();
@@ -138,10 +218,160 @@ void CMivoView::Step(int delta) {
     CMivoDoc* doc = GetMivoDoc();
     // A member whose image could not be built still lets the user step on.
     if (!doc || !doc->HasMemberOnShow() || !m_pCanvas) return;
-    if (doc->StepMember(delta)) {
-        FitScrollRange();
-        m_pCanvas->Refresh(true);
+    if (doc->StepMember(delta)) MemberChanged();
+}
+
+bool CMivoView::ShowMember(int position) {
+    CMivoDoc* doc = GetMivoDoc();
+    if (!doc || !m_pCanvas) return false;
+    if (position == doc->GetCurrentMember() && doc->HasMemberOnShow()) return true;
+    if (!doc->ShowMember(position)) return false;
+    MemberChanged();
+    return true;
+}
+
+void CMivoView::MemberChanged() {
+    SyncPicture();
+    FitScrollRange();
+    if (m_pList) m_pList->SelectMemberOnShow();
+    m_pCanvas->Refresh(true);
+}
+
+bool CMivoView::OnKey(const wxKeyEvent& event) {
+    if (event.HasAnyModifiers()) return false;
+    const CMivoDoc* doc = GetMivoDoc();
+    switch (event.GetKeyCode()) {
+    case WXK_RIGHT:
+    case WXK_DOWN:
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+    case WXK_SPACE: Step(+1); return true;
+    case WXK_LEFT:
+    case WXK_UP:
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+    case WXK_BACK: Step(-1); return true;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+        if (doc && doc->HasMemberOnShow()) ShowMember(1);
+        return true;
+    case WXK_END:
+    case WXK_NUMPAD_END:
+        if (doc && doc->HasMemberOnShow()) ShowMember(doc->GetMemberCount());
+        return true;
+    default: return false;
     }
+}
+
+void CMivoView::OnWheel(const wxMouseEvent& event) {
+    if (!m_pCanvas || event.GetWheelDelta() == 0) return;
+    const double notches = static_cast<double>(event.GetWheelRotation()) / event.GetWheelDelta();
+    if (event.ControlDown()) {
+        if (!m_Picture.IsOk()) return;
+        const double* next = notches > 0 ? std::upper_bound(std::begin(kZoomLevels), std::end(kZoomLevels),
+                                                            m_dZoom + kZoomTolerance)
+                                         : std::lower_bound(std::begin(kZoomLevels), std::end(kZoomLevels),
+                                                            m_dZoom - kZoomTolerance);
+        if (notches > 0 && next != std::end(kZoomLevels)) ZoomTo(*next, event.GetPosition());
+        if (notches < 0 && next != std::begin(kZoomLevels)) ZoomTo(*(next - 1), event.GetPosition());
+        return;
+    }
+    const int step = static_cast<int>(std::lround(notches * event.GetLinesPerAction() * m_pCanvas->FromDIP(kWheelLine)));
+    const wxPoint start = m_pCanvas->GetViewStart();
+    // The wheel turned away from the user scrolls down (or right, for a sideways wheel).
+    if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL) {
+        m_pCanvas->Scroll(start.x + step, -1);
+    } else {
+        m_pCanvas->Scroll(-1, start.y - step);
+    }
+}
+
+wxPoint CMivoView::CanvasCentre() const {
+    const wxSize client = m_pCanvas->GetClientSize();
+    return wxPoint(client.x / 2, client.y / 2);
+}
+
+void CMivoView::ZoomTo(double zoom, wxPoint anchor) {
+    if (!m_pCanvas || !m_Picture.IsOk()) return;
+    const double longest = std::max(m_Picture.Width(), m_Picture.Height());
+    zoom = std::min(zoom, kMaxScaledSide / longest);
+    if (std::abs(zoom - m_dZoom) < kZoomTolerance) return;
+    // The picture's point under the anchor before, in source pixels.
+    const wxPoint start = m_pCanvas->GetViewStart();
+    const double sourceX = (start.x + anchor.x) / m_dZoom;
+    const double sourceY = (start.y + anchor.y) / m_dZoom;
+    m_dZoom = zoom;
+    FitScrollRange();
+    m_pCanvas->Scroll(static_cast<int>(std::lround(sourceX * zoom)) - anchor.x,
+                      static_cast<int>(std::lround(sourceY * zoom)) - anchor.y);
+    m_pCanvas->Refresh(true);
+}
+
+void CMivoView::OnZoomIn(wxCommandEvent&) {
+    const double* next = std::upper_bound(std::begin(kZoomLevels), std::end(kZoomLevels), m_dZoom + kZoomTolerance);
+    if (next != std::end(kZoomLevels)) ZoomTo(*next, CanvasCentre());
+}
+
+void CMivoView::OnZoomOut(wxCommandEvent&) {
+    const double* next = std::lower_bound(std::begin(kZoomLevels), std::end(kZoomLevels), m_dZoom - kZoomTolerance);
+    if (next != std::begin(kZoomLevels)) ZoomTo(*(next - 1), CanvasCentre());
+}
+
+void CMivoView::OnActualSize(wxCommandEvent&) { ZoomTo(1.0, CanvasCentre()); }
+
+void CMivoView::OnFitToWindow(wxCommandEvent&) {
+    if (!m_pCanvas || !m_Picture.IsOk()) return;
+    // The client area without scroll bars, which the fitted picture does not need.
+    const wxSize client = m_pCanvas->GetSize();
+    const double zoom = std::min(static_cast<double>(client.x) / m_Picture.Width(),
+                                 static_cast<double>(client.y) / m_Picture.Height());
+    ZoomTo(std::min(zoom, kZoomLevels[std::size(kZoomLevels) - 1]), wxPoint(0, 0));
+    m_pCanvas->Scroll(0, 0);
+}
+
+void CMivoView::OnBackdrop(wxCommandEvent& event) {
+    switch (event.GetId()) {
+    case ID_VIEW_BACKDROP_WHITE: m_Backdrop = Backdrop::kWhite; break;
+    case ID_VIEW_BACKDROP_BLACK: m_Backdrop = Backdrop::kBlack; break;
+    default: m_Backdrop = Backdrop::kChequerboard; break;
+    }
+    if (m_pCanvas) m_pCanvas->Refresh(true);
+}
+
+void CMivoView::OnUpdateBackdrop(wxUpdateUIEvent& event) {
+    const int chosen = m_Backdrop == Backdrop::kWhite   ? ID_VIEW_BACKDROP_WHITE
+                       : m_Backdrop == Backdrop::kBlack ? ID_VIEW_BACKDROP_BLACK
+                                                        : ID_VIEW_BACKDROP_CHEQUERBOARD;
+    event.Check(event.GetId() == chosen);
+}
+
+bool CMivoView::IsMemberListShown() const { return m_pSplitter && m_pSplitter->IsSplit(); }
+
+void CMivoView::OnMemberList(wxCommandEvent&) {
+    if (!m_pSplitter) return;
+    if (m_pSplitter->IsSplit()) {
+        m_pSplitter->Unsplit(m_pList);
+    } else {
+        m_pList->Show();
+        m_pSplitter->SplitVertically(m_pList, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
+        m_pList->SelectMemberOnShow();
+    }
+}
+
+void CMivoView::OnUpdateMemberList(wxUpdateUIEvent& event) { event.Check(IsMemberListShown()); }
+
+void CMivoView::OnUpdatePicture(wxUpdateUIEvent& event) { event.Enable(m_Picture.IsOk()); }
+
+void CMivoView::OnEditCopy(wxCommandEvent&) {
+    if (!m_Picture.IsOk()) return;
+    const wxImage image = m_Picture.ToImage();
+    wxClipboardLocker clipboard;
+    if (!image.IsOk() || !clipboard) {
+        AfxMessageBox("The picture could not be put on the clipboard.");
+        return;
+    }
+    wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(image)));
+    wxTheClipboard->Flush();
 }
 
 }  // namespace mivo

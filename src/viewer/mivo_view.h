@@ -1,15 +1,20 @@
 #pragma once
-// The cast view: the member on show drawn 1:1 at the top left of a scrolled canvas
-// in the main window, its details in status panes 1 and 2, clicks to step.
-// The Auto Conversion dialog is the main window's command, not the view's.
+// The cast view: the member list beside a scrolled canvas in the main window; the
+// member on show drawn at the top left of the canvas at the zoom chosen (1:1 at
+// first), its details in status panes 1 and 2 and the zoom in pane 3; clicks, keys
+// and the list to step. The Auto Conversion dialog is the main window's command.
 
-#include <wx/bitmap.h>
 #include <wx/docview.h>
 #include <wx/scrolwin.h>
 #include <wx/string.h>
 
+#include "viewer/picture.h"
+
+class wxSplitterWindow;
+
 namespace mivo {
 
+class CMemberList;
 class CMivoDoc;
 class CMivoView;
 
@@ -23,6 +28,8 @@ public:
 private:
     void OnLeftDown(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
 
     CMivoView* m_pView;
 
@@ -33,13 +40,16 @@ class CMivoView : public wxView {
 public:
     // The scroll range while nothing is on show.
     static constexpr int kEmptyScrollSize = 100;
+    // Window pixels the wheel scrolls per line it asks for: about a line of text.
+    static constexpr int kWheelLine = 16;
 
     ~CMivoView() override;
 
     // Draws into a canvas in the program's main window (the application's top window).
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow) override;
-    // A new file or an empty document: the scroll range and the picture anew.
+    // A new file or an empty document: the list, the zoom, the scroll range and the
+    // picture anew.
     void OnUpdate(wxView* sender, wxObject* hint) override;
     void OnDraw(wxDC* dc) override;
     // "<document name> - MIVO".
@@ -48,24 +58,58 @@ public:
     // The next member (left button) or the previous one (right button).
     void OnLButtonDown();
     void OnRButtonDown();
+    // Stepping keys, from the canvas or the list; false for keys that are not.
+    bool OnKey(const wxKeyEvent& event);
+    // The wheel: scrolls a few lines, or with Ctrl zooms about the pointer.
+    void OnWheel(const wxMouseEvent& event);
+    // Shows the member at this 1-based position (as the list asks).
+    bool ShowMember(int position);
 
     CMivoCanvas* GetCanvas() const { return m_pCanvas; }
+    CMemberList* GetMemberList() const { return m_pList; }
     CMivoDoc* GetMivoDoc() const;
     // The two information texts for the member on show; empty when nothing is.
     wxString FrameText() const;
     wxString MemberText() const;
+    // "Zoom 200%"; empty when nothing is on show.
+    wxString ZoomText() const;
+    double GetZoom() const { return m_dZoom; }
+    Backdrop GetBackdrop() const { return m_Backdrop; }
+    bool IsMemberListShown() const;
 
 private:
     void Step(int delta);
+    // After another member was rendered: its picture, scroll range and list row.
+    void MemberChanged();
     void FitScrollRange();
+    // The picture follows the document's image on show.
+    void SyncPicture();
+    // Sets the zoom, keeping the picture's point under `anchor` (canvas pixels) there.
+    void ZoomTo(double zoom, wxPoint anchor);
+    wxPoint CanvasCentre() const;
 
+    void OnZoomIn(wxCommandEvent& event);
+    void OnZoomOut(wxCommandEvent& event);
+    void OnActualSize(wxCommandEvent& event);
+    void OnFitToWindow(wxCommandEvent& event);
+    void OnBackdrop(wxCommandEvent& event);
+    void OnMemberList(wxCommandEvent& event);
+    void OnEditCopy(wxCommandEvent& event);
+    void OnUpdatePicture(wxUpdateUIEvent& event);
+    void OnUpdateBackdrop(wxUpdateUIEvent& event);
+    void OnUpdateMemberList(wxUpdateUIEvent& event);
+
+    wxSplitterWindow* m_pSplitter = nullptr;
+    CMemberList* m_pList = nullptr;
     CMivoCanvas* m_pCanvas = nullptr;
-    // The image on show as a bitmap, rebuilt when the document shows another image.
-    wxBitmap m_Bitmap;
-    unsigned m_nBitmapSerial = 0;
-    bool m_bBitmapKnown = false;
+    Picture m_Picture;
+    unsigned m_nPictureSerial = 0;
+    bool m_bPictureKnown = false;
+    double m_dZoom = 1.0;
+    Backdrop m_Backdrop = Backdrop::kChequerboard;
 
     wxDECLARE_DYNAMIC_CLASS(CMivoView);
+    wxDECLARE_EVENT_TABLE();
 };
 
 }  // namespace mivo

@@ -136,17 +136,18 @@ TEST_F(ViewerWithCast, SaveAndSaveAsWriteTheBytesTheBatchRunWritesForTheMemberOn
         SaveDialog dialog(target);
         m_session.Command(wxID_SAVEAS);
         EXPECT_EQ(dialog.shown(), 1);
-        EXPECT_EQ(dialog.wildcard, "Filter Name (*.bmp)|*.bmp");
+        EXPECT_EQ(dialog.wildcard, "PNG image (*.png)|*.png|Filter Name (*.bmp)|*.bmp");
         EXPECT_TRUE(dialog.style & wxFD_SAVE);
         EXPECT_TRUE(dialog.style & wxFD_OVERWRITE_PROMPT);
         EXPECT_EQ(FileBytes(target), m_converted[1]);
     }
     {
-        // Ctrl+S: Save asks for a name too; one typed without an extension gets ".bmp".
+        // Ctrl+S: Save asks for a name too; one typed without an extension gets the
+        // chosen type's, PNG at first.
         SaveDialog dialog(m_session.Path("typed"));
         m_session.CtrlKey('S');
         EXPECT_EQ(dialog.shown(), 1);
-        EXPECT_EQ(FileBytes(m_session.Path("typed.bmp")), m_converted[1]);
+        EXPECT_EQ(PictureDifference(testing::ReadImageFile(m_session.Path("typed.png")), ReadBmpImage(m_converted[1])), "");
     }
     EXPECT_FALSE(m_session.Doc()->IsModified());
     ExpectShowing(1);
@@ -164,7 +165,7 @@ TEST_F(ViewerWithCast, SaveAsCancelledWritesNothing) {
 }
 
 TEST_F(ViewerWithCast, ReplacingAFileOfTheCompletedNameIsAsked) {
-    const std::string existing = m_session.Path("old.bmp");
+    const std::string existing = m_session.Path("old.png");
     fixture::WriteFile(existing, {1, 2, 3});
     int questions = 0;
     DialogAnswerer no([&](wxDialog* dialog) -> std::optional<int> {
@@ -182,7 +183,10 @@ TEST_F(ViewerWithCast, AFileThatCannotBeWrittenIsReportedByTheFramework) {
     // A folder where nobody can make a file, the super-user included.
     SaveDialog dialog("/proc/mivo-saved.bmp");
     m_session.Command(wxID_SAVEAS);
-    EXPECT_THAT(m_session.log.errors, Not(IsEmpty()));
+    // One message, so that the box shows it whole: the file and the cause.
+    ASSERT_EQ(m_session.log.errors.size(), 1u);
+    EXPECT_TRUE(m_session.log.errors[0].Contains("/proc/mivo-saved.bmp")) << m_session.log.errors[0];
+    EXPECT_TRUE(m_session.log.errors[0].Contains("\n")) << m_session.log.errors[0];
     EXPECT_THAT(m_session.messages.messages(), IsEmpty());
     ExpectShowing(0);
 }

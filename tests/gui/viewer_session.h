@@ -120,6 +120,8 @@ public:
               if (!files) return std::nullopt;
               wildcard = files->GetWildcard();
               style = files->GetWindowStyle();
+              proposedName = files->GetFilename();
+              proposedFolder = files->GetDirectory();
               if (path.empty()) return wxID_CANCEL;
               wxTheApp->CallAfter([this, files, path, typedOnly] { Accept(*files, path, typedOnly); });
               return wxID_NONE;
@@ -134,6 +136,9 @@ public:
     int shown() const { return m_answerer.seen; }
     wxString wildcard;
     long style = 0;
+    // The name and folder the dialog came up with.
+    wxString proposedName;
+    wxString proposedFolder;
 
 private:
     void Accept(wxFileDialog& dialog, const std::string& path, bool typedOnly) {
@@ -145,7 +150,10 @@ private:
         wxUIActionSimulator simulator;
         simulator.MouseMove(dialog.GetScreenPosition() + wxPoint(dialog.GetSize().x / 2, 20));
         wxYield();
-        if (typedOnly) simulator.Char(WXK_DELETE);
+        if (typedOnly) {
+            simulator.Char(WXK_END);
+            simulator.Char(WXK_DELETE);
+        }
         simulator.Char(WXK_RETURN);
         RunUntil([&] { return !dialog.IsModal(); });
         m_giveUp.Stop();
@@ -175,6 +183,12 @@ inline wxImage ReadBmpImage(const std::vector<std::uint8_t>& bytes) {
     wxImage image;
     image.LoadFile(stream, wxBITMAP_TYPE_BMP);
     return image;
+}
+
+// An image file read by the framework's reader for its type.
+inline wxImage ReadImageFile(const std::string& path) {
+    wxLogNull quiet;  // a missing file reads as no image
+    return wxImage(wxString::FromUTF8(path));
 }
 
 inline std::vector<std::uint8_t> FileBytes(const fs::path& path) {
@@ -283,11 +297,13 @@ inline void WriteMovie(const std::string& path, int order = kLittleEndian) {
     movie.WriteTo(path);
 }
 
-// A cast with one 1-bit member larger than the window.
-inline void WriteLargeCast(const std::string& path, int width, int height) {
+// A cast with one 1-bit member larger than the window. Its rectangle starts at
+// `left`, so that a width beyond 32767 fits the 16-bit fields.
+inline void WriteLargeCast(const std::string& path, int width, int height, int left = 0) {
     fixture::CastBuilder cast;
     fixture::BitmapSpec large;
     large.longForm = false;
+    large.left = left;
     large.width = width;
     large.height = height;
     large.name = "large";

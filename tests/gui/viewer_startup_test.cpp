@@ -175,12 +175,30 @@ TEST(ViewerMainWindow, MenusHaveTheirTextsOrderCommandsAndPrompts) {
                    {"&Undo\tCtrl+Z", ID_EDIT_UNDO, false, "Undo the last action"},
                    kSeparator,
                    {"Cu&t\tCtrl+X", ID_EDIT_CUT, false, "Cut the selection and put it on the Clipboard"},
-                   {"&Copy\tCtrl+C", ID_EDIT_COPY, false, "Copy the selection and put it on the Clipboard"},
+                   // Greyed while nothing is on show.
+                   {"&Copy\tCtrl+Shift+C", ID_EDIT_COPY, false, "Copy the selection and put it on the Clipboard"},
                    {"&Paste\tCtrl+V", ID_EDIT_PASTE, false, "Insert Clipboard contents"},
                }));
     EXPECT_THAT(MenuItems(*bar.GetMenu(2)), ElementsAreArray(std::vector<Item>{
                                     {"&Toolbar", ID_VIEW_TOOLBAR, true, "Show or hide the toolbar"},
                                     {"&Status Bar", ID_VIEW_STATUS_BAR, true, "Show or hide the status bar"},
+                                    kSeparator,
+                                    {"&Member List", ID_VIEW_MEMBER_LIST, true,
+                                     "Show or hide the list of the file's members"},
+                                    kSeparator,
+                                    {"Zoom &In\tCtrl++", ID_VIEW_ZOOM_IN, false, "Enlarge the picture"},
+                                    {"Zoom &Out\tCtrl+-", ID_VIEW_ZOOM_OUT, false, "Reduce the picture"},
+                                    {"&Actual Size\tCtrl+0", ID_VIEW_ACTUAL_SIZE, false,
+                                     "Show the picture at its actual size"},
+                                    {"&Fit to Window", ID_VIEW_FIT_TO_WINDOW, false,
+                                     "Show the whole picture in the window"},
+                                    kSeparator,
+                                    {"&Chequerboard Background", ID_VIEW_BACKDROP_CHEQUERBOARD, true,
+                                     "Show transparent parts over a chequerboard"},
+                                    {"&White Background", ID_VIEW_BACKDROP_WHITE, true,
+                                     "Show transparent parts over white"},
+                                    {"&Black Background", ID_VIEW_BACKDROP_BLACK, true,
+                                     "Show transparent parts over black"},
                                 }));
     EXPECT_THAT(MenuItems(*bar.GetMenu(3)), ElementsAreArray(std::vector<Item>{
                                     {"&Index", ID_HELP_INDEX, false, "List Help topics"},
@@ -192,6 +210,8 @@ TEST(ViewerMainWindow, MenusHaveTheirTextsOrderCommandsAndPrompts) {
     EXPECT_THAT(MenuItems(*bar.GetMenu(4)), ElementsAre(Item{"&Conv\tCtrl+C", ID_CONV, true, ""}));
     EXPECT_TRUE(bar.IsChecked(ID_VIEW_TOOLBAR));
     EXPECT_TRUE(bar.IsChecked(ID_VIEW_STATUS_BAR));
+    EXPECT_TRUE(bar.IsChecked(ID_VIEW_MEMBER_LIST));
+    EXPECT_TRUE(bar.IsChecked(ID_VIEW_BACKDROP_CHEQUERBOARD));
 }
 
 TEST(ViewerMainWindow, ToolbarHasElevenEntriesWithTooltipsAndPrompts) {
@@ -227,11 +247,12 @@ TEST(ViewerMainWindow, ToolbarHasElevenEntriesWithTooltipsAndPrompts) {
     EXPECT_EQ(toolbar.GetToolLongHelp(ID_CONTEXT_HELP), "Display help for clicked on buttons, menus and windows");
 }
 
-TEST(ViewerMainWindow, StatusBarHasThreePanesWithPromptsInTheFirst) {
+TEST(ViewerMainWindow, StatusBarHasFourPanesWithPromptsInTheFirst) {
     ViewerSession session;
     ASSERT_TRUE(session.Start());
     wxStatusBar& bar = *session.Frame().GetStatusBar();
-    ASSERT_EQ(bar.GetFieldsCount(), 3);
+    // The zoom follows the two information panes.
+    ASSERT_EQ(bar.GetFieldsCount(), 4);
     EXPECT_EQ(bar.GetStatusWidth(0), -1);
     EXPECT_EQ(bar.GetStatusWidth(1), wxGetDisplaySize().GetWidth() / 4);
     EXPECT_EQ(bar.GetStatusWidth(2), wxGetDisplaySize().GetWidth() / 4);
@@ -473,6 +494,10 @@ TEST(ViewerAbout, TheBoxShowsTheIconTheVersionAndOk) {
     ASSERT_TRUE(icon && text && ok);
     EXPECT_EQ(icon->GetBitmap().GetSize(), wxSize(32, 32));
     EXPECT_EQ(text->GetLabel(), "Mivo Version 1.0");
+    // All of the text is shown, inside the box.
+    EXPECT_GE(text->GetSize().x, text->GetBestSize().x);
+    EXPECT_GE(text->GetSize().y, text->GetBestSize().y);
+    EXPECT_LE(text->GetRect().GetRight(), about.GetClientSize().x);
     EXPECT_TRUE(text->GetFont().GetWeight() >= wxFONTWEIGHT_BOLD);
     EXPECT_EQ(ok->GetId(), wxID_OK);
     EXPECT_EQ(ok->GetLabel(), "OK");

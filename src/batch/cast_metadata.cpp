@@ -1,0 +1,62 @@
+#include "batch/cast_metadata.h"
+
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/json_text.h"
+
+namespace mivo {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json ImageJson(const WrittenImageRecord& image) {
+    const BitmapMember& member = image.m_Member;
+    Json json = {
+        {"file", PathAsUtf8(image.m_strFile)},
+        {"position", image.m_nPosition},
+        {"member", member.m_nMemberNumber},
+        {"cast_library", member.m_nCastIndex},
+        {"name", BytesAsUtf8(std::string_view(member.m_szName, ::strnlen(member.m_szName, kNameSize)))},
+        // As stored: the registration point below is in the same coordinates.
+        {"rect", {{"left", member.m_nLeft}, {"top", member.m_nTop},
+                  {"right", member.m_nLeft + member.m_nWidth}, {"bottom", member.m_nTop + member.m_nHeight}}},
+        {"width", member.m_nWidth},
+        {"height", member.m_nHeight},
+        // Image pixels from the picture's top left, what places it on the stage.
+        {"registration", {{"x", RegistrationX(member)}, {"y", RegistrationY(member)}}},
+        {"depth", member.m_nBitsPerPixel},
+        {"palette", {{"label", BytesAsUtf8(image.m_strPaletteLabel)},
+                     {"source", PaletteSourceKey(image.m_PaletteSource)},
+                     {"library", member.m_nPaletteLib},
+                     {"id", member.m_nPaletteId}}},
+        {"encoding", BitmapEncodingKey(member.m_Encoding)},
+        {"alpha", AlphaKindKey(image.m_AlphaKind)},
+    };
+    if (image.m_Trim) {
+        // The written image's place in the member's picture: subtract it from the
+        // registration point to place the trimmed image.
+        json["trim"] = {{"x", image.m_Trim->m_nX}, {"y", image.m_Trim->m_nY},
+                        {"width", image.m_nWidth}, {"height", image.m_nHeight}};
+    }
+    return json;
+}
+
+}  // namespace
+
+std::string CastMetadataJson(const CastMetadata& metadata) {
+    Json json = {{"source", PathAsUtf8(metadata.m_strSource)}, {"images", Json::array()}, {"skipped", Json::array()}};
+    for (const WrittenImageRecord& image : metadata.m_Images) json["images"].push_back(ImageJson(image));
+    for (const PassedOverRecord& member : metadata.m_PassedOver) {
+        Json entry = {{"member", member.m_nMemberNumber},
+                      {"cast_library", member.m_nCastIndex},
+                      {"name", BytesAsUtf8(member.m_strName)},
+                      {"reason", member.m_strReason}};
+        if (member.m_nPosition > 0) entry["position"] = member.m_nPosition;
+        json["skipped"].push_back(std::move(entry));
+    }
+    return json.dump(2) + "\n";
+}
+
+}  // namespace mivo

@@ -1,0 +1,48 @@
+#pragma once
+// What a batch run tells about one cast beside its images: for each image written,
+// where its member came from and how to place it; for each member left out, why.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/auto_trim.h"
+#include "director/cast.h"
+#include "director/decoder.h"
+#include "director/member_image.h"
+
+namespace mivo {
+
+struct WrittenImageRecord {
+    std::string m_strFile;  // the image's file name, without its folder
+    int m_nPosition = 0;    // 1-based, among the file's listed members
+    BitmapMember m_Member;
+    std::string m_strPaletteLabel;
+    PaletteSource m_PaletteSource = PaletteSource::kBuiltIn;
+    AlphaKind m_AlphaKind = AlphaKind::kNone;
+    std::optional<TrimOffset> m_Trim;  // set when the image was cropped
+    int m_nWidth = 0, m_nHeight = 0;   // of the image written
+};
+
+struct PassedOverRecord {
+    int m_nPosition = 0;  // among the listed members; 0 for one the cast reader did not list
+    int m_nMemberNumber = 0, m_nCastIndex = 0;
+    std::string m_strName;
+    std::string m_strReason;  // a stable key: "empty_rectangle", ..., "not_built", "nothing_visible", "output_limit"
+};
+
+struct CastMetadata {
+    std::string m_strSource;  // the cast file's path
+    std::vector<WrittenImageRecord> m_Images;
+    std::vector<PassedOverRecord> m_PassedOver;
+};
+
+// The reasons the batch run adds to the cast reader's.
+inline constexpr const char* kNotBuiltReason = "not_built";
+inline constexpr const char* kNothingVisibleReason = "nothing_visible";
+inline constexpr const char* kOutputLimitReason = "output_limit";  // beyond what one source file may write
+
+// The metadata as a JSON document (UTF-8, ending in a newline).
+std::string CastMetadataJson(const CastMetadata& metadata);
+
+}  // namespace mivo

@@ -1,0 +1,13 @@
+#pragma once
+// A file written in one go: created (or emptied), written in one write and closed.
+
+#include <cstddef>
+#include <string>
+
+namespace mivo {
+
+// A file left part-written (disk full) is removed, so nothing truncated stays
+// behind; the CFileException then goes on to the caller.
+void WriteWholeFile(const std::string& path, const void* data, std::size_t size);
+
+}  // namespace mivo

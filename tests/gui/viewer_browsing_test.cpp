@@ -1,0 +1,453 @@
+// Browsing a cast in the viewer: the member list with its greyed members, the keys
+// and the wheel, zoom, pictures wider than the toolkit's pixmaps, hiding the list,
+// Save's proposal and Copy, on the virtual display.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/splitter.h>
+
+#include "app/resource.h"
+#include "director/bmp_header.h"
+#include "support/bmp_reader.h"
+#include "viewer/member_list.h"
+#include "viewer/picture.h"
+#include "viewer_session.h"
+
+namespace mivo {
+namespace {
+
+using ::testing::IsEmpty;
+using testing::ConvertedMembers;
+using testing::PictureDifference;
+using testing::ReadBmpImage;
+using testing::RunUntil;
+using testing::ViewerSession;
+
+// Waits until the canvas shows `picture` at its top left; the difference, if any.
+std::string AwaitPicture(ViewerSession& session, const wxImage& picture) {
+    wxImage screen;
+    RunUntil([&] {
+        screen = session.CanvasScreen();
+        return PictureDifference(screen, picture).empty();
+    });
+    return PictureDifference(screen, picture);
+}
+
+// Each pixel of `picture` as a `factor` x `factor` square.
+wxImage Enlarged(const wxImage& picture, int factor) {
+    wxImage enlarged(picture.GetWidth() * factor, picture.GetHeight() * factor, false);
+    for (int y = 0; y < enlarged.GetHeight(); ++y) {
+        for (int x = 0; x < enlarged.GetWidth(); ++x) {
+            enlarged.SetRGB(x, y, picture.GetRed(x / factor, y / factor), picture.GetGreen(x / factor, y / factor),
+                            picture.GetBlue(x / factor, y / factor));
+        }
+    }
+    return enlarged;
+}
+
+// A key typed on the display while the pointer is over `window` (with no window
+// manager, keys go to the window under the pointer).
+void TypeKey(wxWindow& window, int key, int modifiers = wxMOD_NONE) {
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(window.ClientToScreen(wxPoint(5, 5)));
+    wxYield();
+    window.SetFocus();
+    wxYield();
+    simulator.Char(key, modifiers);
+    testing::RunFor(150);
+}
+
+// Two members that can be shown around one that cannot (an empty rectangle), and a
+// linked one at the end.
+std::string WriteCastWithGreyedMembers(ViewerSession& session) {
+    fixture::CastBuilder cast(kLittleEndian);
+    fixture::BitmapSpec shown;
+    shown.width = 16;
+    shown.height = 8;
+    shown.name = "one";
+    shown.bitmapData = testing::Pattern(16 * 8, 1);
+    cast.AddBitmap(0, 0, shown);
+    fixture::BitmapSpec flat = shown;
+    flat.name = "flat";
+    flat.height = 0;
+    cast.AddBitmap(0, 1, flat);
+    shown.name = "three";
+    shown.bitmapData = testing::Pattern(16 * 8, 2);
+    cast.AddBitmap(0, 2, shown);
+    const std::string path = session.Path("greyed.cst");
+    cast.WriteTo(path);
+    return path;
+}
+
+TEST(ViewerMemberList, ListsEveryMemberInOrderWithTheGreyedOnesAndTheirReasons) {
+    ViewerSession session;
+    const std::string path = WriteCastWithGreyedMembers(session);
+    const auto converted = ConvertedMembers(path, session.folder.path() / "converted");
+    ASSERT_EQ(converted.size(), 2u);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    CMemberList& list = *session.View()->GetMemberList();
+    ASSERT_TRUE(list.IsShownOnScreen());
+    ASSERT_EQ(list.GetItemCount(), 3);
+    const auto row = [&](long item) {
+        std::vector<std::string> texts;
+        for (long column = CMemberList::kPositionColumn; column < CMemberList::kColumnCount; ++column) {
+            texts.push_back(list.OnGetItemText(item, column).ToStdString());
+        }
+        return texts;
+    };
+    EXPECT_THAT(row(0), ::testing::ElementsAre("1", "0-1", "one", "16 x 8, 8 bits"));
+    EXPECT_THAT(row(1), ::testing::ElementsAre("-", "0-2", "flat", "not shown: empty rectangle"));
+    EXPECT_THAT(row(2), ::testing::ElementsAre("2", "0-3", "three", "16 x 8, 8 bits"));
+    EXPECT_EQ(list.OnGetItemAttr(0), nullptr);
+    ASSERT_NE(list.OnGetItemAttr(1), nullptr);
+    EXPECT_EQ(list.OnGetItemAttr(1)->GetTextColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    // Thumbnails for the members that can be shown.
+    EXPECT_GE(list.OnGetItemColumnImage(0, CMemberList::kThumbnailColumn), 0);
+    EXPECT_EQ(list.OnGetItemColumnImage(1, CMemberList::kThumbnailColumn), -1);
+    EXPECT_EQ(list.GetFirstSelected(), 0);
+
+    // A click on a row shows its member; one on a greyed row leaves it as it is.
+    const auto clickRow = [&](long item) {
+        wxRect rect;
+        ASSERT_TRUE(list.GetItemRect(item, rect));
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(list.ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+        wxYield();
+        simulator.MouseClick();
+        testing::RunFor(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 100);
+    };
+    clickRow(2);
+    EXPECT_EQ(session.Doc()->GetCurrentMember(), 2);
+    EXPECT_EQ(AwaitPicture(session, ReadBmpImage(converted[1])), "");
+    EXPECT_EQ(session.Pane(1), "Frame 2 / 2 Size 16 x 8 Bits 8");
+    clickRow(1);
+    EXPECT_EQ(session.Doc()->GetCurrentMember(), 2);
+    RunUntil([&] { return list.GetFirstSelected() == 2; });
+    EXPECT_EQ(list.GetFirstSelected(), 2);
+    // Stepping on the canvas moves the selection past the greyed row.
+    session.Click(wxMOUSE_BTN_RIGHT);
+    EXPECT_EQ(list.GetFirstSelected(), 0);
+    EXPECT_EQ(AwaitPicture(session, ReadBmpImage(converted[0])), "");
+    EXPECT_THAT(session.messages.messages(), IsEmpty());
+}
+
+TEST(ViewerMemberList, TheViewMenuHidesItAndTheCanvasTakesTheWindow) {
+    ViewerSession session;
+    const std::string path = session.Path("sample.cst");
+    testing::WriteSampleCast(path);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    CMemberList& list = *session.View()->GetMemberList();
+    EXPECT_LT(session.Canvas()->GetSize().x, session.Frame().GetClientSize().x);
+    session.Command(ID_VIEW_MEMBER_LIST);
+    EXPECT_FALSE(list.IsShown());
+    RunUntil([&] { return session.Canvas()->GetSize() == session.Frame().GetClientSize(); });
+    EXPECT_EQ(session.Canvas()->GetSize(), session.Frame().GetClientSize());
+    session.Frame().GetMenuBar()->UpdateMenus();
+    EXPECT_FALSE(session.Frame().GetMenuBar()->IsChecked(ID_VIEW_MEMBER_LIST));
+    // Clicks still step as before.
+    session.Click(wxMOUSE_BTN_LEFT);
+    EXPECT_EQ(session.Doc()->GetCurrentMember(), 2);
+    session.Command(ID_VIEW_MEMBER_LIST);
+    EXPECT_TRUE(list.IsShown());
+    EXPECT_EQ(list.GetFirstSelected(), 1);
+}
+
+// Keys typed on the canvas, or on the list, from the first of three members.
+struct KeyCase {
+    const char* name;
+    std::vector<int> keys;
+    int shown;  // the member on show afterwards
+};
+
+class SteppingKeys : public ::testing::TestWithParam<std::tuple<KeyCase, bool>> {};
+
+TEST_P(SteppingKeys, MoveThroughTheMembers) {
+    const auto& [keyCase, onList] = GetParam();
+    ViewerSession session;
+    const std::string path = session.Path("sample.cst");
+    const auto members = testing::WriteSampleCast(path);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    wxWindow& target = onList ? static_cast<wxWindow&>(*session.View()->GetMemberList())
+                              : static_cast<wxWindow&>(*session.Canvas());
+    for (int key : keyCase.keys) TypeKey(target, key);
+    EXPECT_EQ(session.Doc()->GetCurrentMember(), keyCase.shown);
+    session.Paint();
+    EXPECT_EQ(session.Pane(1), members[static_cast<std::size_t>(keyCase.shown - 1)].frameText);
+    EXPECT_EQ(session.View()->GetMemberList()->GetFirstSelected(), keyCase.shown - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SteppingKeys,
+    ::testing::Combine(::testing::Values(KeyCase{"Right", {WXK_RIGHT}, 2}, KeyCase{"Down", {WXK_DOWN}, 2},
+                                         KeyCase{"PageDown", {WXK_PAGEDOWN}, 2}, KeyCase{"Space", {WXK_SPACE}, 2},
+                                         KeyCase{"Left", {WXK_END, WXK_LEFT}, 2}, KeyCase{"Up", {WXK_END, WXK_UP}, 2},
+                                         KeyCase{"PageUp", {WXK_END, WXK_PAGEUP}, 2},
+                                         KeyCase{"Backspace", {WXK_END, WXK_BACK}, 2}, KeyCase{"End", {WXK_END}, 3},
+                                         KeyCase{"Home", {WXK_END, WXK_HOME}, 1},
+                                         KeyCase{"NothingBeforeTheFirst", {WXK_LEFT}, 1},
+                                         KeyCase{"NothingAfterTheLast", {WXK_END, WXK_RIGHT, WXK_SPACE}, 3}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<KeyCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "OnTheList" : "OnTheCanvas");
+    });
+
+wxMouseEvent Wheel(wxWindow& window, int rotation, bool control = false) {
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetEventObject(&window);
+    wheel.m_wheelRotation = rotation;
+    wheel.m_wheelDelta = 120;
+    wheel.m_linesPerAction = 3;
+    wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+    wheel.m_controlDown = control;
+    wheel.SetPosition(wxPoint(0, 0));
+    return wheel;
+}
+
+TEST(ViewerScrolling, TheWheelScrollsAFewLinesANotch) {
+    ViewerSession session;
+    const std::string path = session.Path("large.cst");
+    testing::WriteLargeCast(path, 1500, 1100);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    CMivoCanvas& canvas = *session.Canvas();
+    wxMouseEvent down = Wheel(canvas, -120);
+    canvas.ProcessWindowEvent(down);
+    const int lines = 3 * canvas.FromDIP(CMivoView::kWheelLine);
+    EXPECT_EQ(canvas.GetViewStart(), wxPoint(0, lines));
+    wxMouseEvent up = Wheel(canvas, 120);
+    canvas.ProcessWindowEvent(up);
+    EXPECT_EQ(canvas.GetViewStart(), wxPoint(0, 0));
+}
+
+TEST(ViewerZoom, KeysMenuAndCtrlWheelScaleEachPixelToASquare) {
+    ViewerSession session;
+    const std::string path = session.Path("sample.cst");
+    const auto members = testing::WriteSampleCast(path);
+    const auto converted = ConvertedMembers(path, session.folder.path() / "converted");
+    ASSERT_EQ(converted.size(), 3u);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    const wxImage picture = ReadBmpImage(converted[0]);
+    const auto scaled = [&](int factor) { return Enlarged(picture, factor); };
+    session.Paint();
+    EXPECT_EQ(session.Pane(3), "Zoom 100%");
+
+    session.Command(ID_VIEW_ZOOM_IN);
+    EXPECT_EQ(AwaitPicture(session, scaled(2)), "");
+    EXPECT_EQ(session.Pane(3), "Zoom 200%");
+    EXPECT_EQ(session.Canvas()->GetVirtualSize().x, std::max(2 * 37, session.Canvas()->GetClientSize().x));
+    // The texts of the Part stay as they were.
+    EXPECT_EQ(session.Pane(1), members[0].frameText);
+    EXPECT_EQ(session.Pane(2), members[0].memberText);
+
+    wxMouseEvent wheel = Wheel(*session.Canvas(), 120, true);
+    session.Canvas()->ProcessWindowEvent(wheel);
+    EXPECT_EQ(session.View()->GetZoom(), 3.0);
+    EXPECT_EQ(AwaitPicture(session, scaled(3)), "");
+    EXPECT_EQ(session.Pane(3), "Zoom 300%");
+
+    TypeKey(*session.Canvas(), '-', wxMOD_CONTROL);
+    EXPECT_EQ(session.View()->GetZoom(), 2.0);
+    TypeKey(*session.Canvas(), '0', wxMOD_CONTROL);
+    EXPECT_EQ(AwaitPicture(session, picture), "");
+    EXPECT_EQ(session.Pane(3), "Zoom 100%");
+    TypeKey(*session.Canvas(), '+', wxMOD_CONTROL);
+    EXPECT_EQ(session.View()->GetZoom(), 2.0);
+
+    // Stepping keeps the zoom; a new file starts 1:1 again.
+    session.Click(wxMOUSE_BTN_LEFT);
+    EXPECT_EQ(AwaitPicture(session, Enlarged(ReadBmpImage(converted[1]), 2)), "");
+    const std::string other = session.Path("other.cst");
+    testing::WriteSampleCast(other);
+    ASSERT_TRUE(session.Open(other));
+    EXPECT_EQ(session.Pane(3), "Zoom 100%");
+}
+
+TEST(ViewerZoom, FitToWindowShowsTheWholePicture) {
+    ViewerSession session;
+    const std::string path = session.Path("large.cst");
+    testing::WriteLargeCast(path, 1500, 1100);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    session.Command(ID_VIEW_FIT_TO_WINDOW);
+    const wxSize client = session.Canvas()->GetClientSize();
+    const wxSize scaled = session.Canvas()->GetVirtualSize();
+    EXPECT_LE(scaled.x, session.Canvas()->GetSize().x);
+    EXPECT_LE(scaled.y, session.Canvas()->GetSize().y);
+    EXPECT_LT(session.View()->GetZoom(), 1.0);
+    EXPECT_EQ(client, session.Canvas()->GetSize()) << "no scroll bars are needed";
+}
+
+// X pixmaps are at most 32767 pixels a side; the view must still show and scroll
+// such a picture, and not end the program.
+TEST(ViewerScrolling, APictureWiderThanAnyPixmapIsShownAndScrolls) {
+    ViewerSession session;
+    const std::string path = session.Path("wide.cst");
+    testing::WriteLargeCast(path, 32768, 40, -16384);
+    const auto converted = ConvertedMembers(path, session.folder.path() / "converted");
+    ASSERT_EQ(converted.size(), 1u);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    CMivoCanvas& canvas = *session.Canvas();
+    EXPECT_EQ(canvas.GetVirtualSize().x, 32768);
+    // The framework's BMP reader refuses such widths too: the tests' own reads it.
+    const std::optional<testing::RgbPicture> bmp = testing::ReadBmp(converted[0]);
+    ASSERT_TRUE(bmp);
+    const auto picture = [&](int left, int width) {
+        wxImage part(width, bmp->height, false);
+        for (int y = 0; y < bmp->height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t rgb = bmp->At(left + x, y);
+                part.SetRGB(x, y, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+            }
+        }
+        return part;
+    };
+    const wxSize client = canvas.GetClientSize();
+    EXPECT_EQ(AwaitPicture(session, picture(0, client.x)), "");
+    canvas.Scroll(32768, 0);
+    const int start = canvas.GetViewStart().x;
+    EXPECT_EQ(start, 32768 - client.x);
+    EXPECT_EQ(AwaitPicture(session, picture(start, client.x)), "");
+    // Zoomed in, the picture is wider still.
+    session.Command(ID_VIEW_ZOOM_IN);
+    EXPECT_EQ(canvas.GetVirtualSize().x, 65536);
+    session.Paint();
+    EXPECT_TRUE(session.FrameAlive());
+}
+
+TEST(ViewerSave, ProposesTheBatchNameInTheCastsFolderThenTheLastFolderSavedTo) {
+    ViewerSession session;
+    const std::string path = session.Path("sample.cst");
+    testing::WriteSampleCast(path);
+    const auto converted = ConvertedMembers(path, session.folder.path() / "converted");
+    ASSERT_EQ(converted.size(), 3u);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    session.Click(wxMOUSE_BTN_LEFT);
+    std::filesystem::create_directories(session.folder.path() / "saved");
+    const std::string target = session.Path("saved/sample_002.png");
+    {
+        testing::FileDialogDriver dialog(target);
+        session.Command(ID_FILE_SAVE_AS);
+        EXPECT_EQ(dialog.proposedName, "sample_002.png");
+        EXPECT_EQ(dialog.proposedFolder, wxString::FromUTF8(session.folder.path().string()));
+    }
+    const wxImage saved = testing::ReadImageFile(target);
+    ASSERT_TRUE(saved.IsOk());
+    EXPECT_EQ(saved.GetSize(), wxSize(20, 10));
+    EXPECT_EQ(PictureDifference(saved, ReadBmpImage(converted[1])), "");
+
+    // A file of one member: its name alone; the folder is the one saved to last.
+    std::filesystem::create_directories(session.folder.path() / "elsewhere");
+    const std::string single = session.Path("elsewhere/single.cxt");
+    testing::WriteLargeCast(single, 20, 20);
+    ASSERT_TRUE(session.Open(single));
+    testing::FileDialogDriver dialog("");
+    session.Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(dialog.proposedName, "single.png");
+    EXPECT_EQ(dialog.proposedFolder, wxString::FromUTF8(session.Path("saved")));
+}
+
+TEST(ViewerCopy, CtrlShiftCPutsThePictureOnTheClipboardAndCtrlCStaysConv) {
+    ViewerSession session;
+    const std::string path = session.Path("sample.cst");
+    testing::WriteSampleCast(path);
+    const auto converted = ConvertedMembers(path, session.folder.path() / "converted");
+    ASSERT_EQ(converted.size(), 3u);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    {
+        wxClipboardLocker clipboard;
+        ASSERT_TRUE(!!clipboard);
+        wxTheClipboard->Clear();
+    }
+    TypeKey(*session.Canvas(), 'C', wxMOD_CONTROL | wxMOD_SHIFT);
+    wxBitmapDataObject data;
+    {
+        wxClipboardLocker clipboard;
+        ASSERT_TRUE(!!clipboard);
+        ASSERT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+        ASSERT_TRUE(wxTheClipboard->GetData(data));
+    }
+    const wxImage copied = data.GetBitmap().ConvertToImage();
+    EXPECT_EQ(copied.GetSize(), wxSize(37, 23));
+    EXPECT_EQ(PictureDifference(copied, ReadBmpImage(converted[0])), "");
+    EXPECT_EQ(session.Doc()->GetCurrentMember(), 1);
+}
+
+// A 16 x 16 picture of one colour whose left half has alpha 0 and right half 255.
+BmpImage HalfTransparent(std::uint32_t rgb) {
+    constexpr int kSide = 16;
+    BmpImage image;
+    const std::int64_t stride = BmpStride(kSide, 24);
+    image.m_nSize = static_cast<std::uint32_t>(kBmpColorTableOffset + stride * kSide);
+    image.m_block.assign(image.m_nSize, 0);
+    BmpHeader header;
+    header.m_nFileSize = image.m_nSize;
+    header.m_nPixelOffset = kBmpColorTableOffset;
+    header.m_nWidth = kSide;
+    header.m_nHeight = kSide;
+    header.m_nBitCount = 24;
+    WriteBmpHeader(image.m_block, header);
+    for (std::int64_t i = 0; i < kSide * kSide; ++i) {
+        std::uint8_t* pixel = image.m_block.data() + kBmpColorTableOffset + (i / kSide) * stride + (i % kSide) * 3;
+        pixel[0] = rgb & 0xFF;
+        pixel[1] = (rgb >> 8) & 0xFF;
+        pixel[2] = (rgb >> 16) & 0xFF;
+        image.m_alpha.push_back(i % kSide < kSide / 2 ? 0 : 255);
+    }
+    image.m_AlphaKind = AlphaKind::kVarying;
+    return image;
+}
+
+struct BackdropCase {
+    const char* name;
+    Backdrop backdrop;
+    unsigned char first, second;  // the grey of the first and of the second 8-pixel square
+};
+
+class Backdrops : public ::testing::TestWithParam<BackdropCase> {};
+
+TEST_P(Backdrops, ShowThroughTransparentPixelsOnly) {
+    const BmpImage image = HalfTransparent(0xC03010);
+    Picture picture;
+    ASSERT_TRUE(picture.Show(image));
+    EXPECT_TRUE(picture.HasAlpha());
+    // Zoomed 2x: the transparent half covers two squares of the backdrop in each row.
+    const wxImage shown = picture.Render(wxRect(0, 0, 32, 32), 2.0, GetParam().backdrop);
+    ASSERT_TRUE(shown.IsOk());
+    for (const auto& [x, y, grey] : {std::tuple{0, 0, GetParam().first}, std::tuple{8, 0, GetParam().second},
+                                     std::tuple{8, 8, GetParam().first}, std::tuple{15, 16, GetParam().second}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_EQ(shown.GetRed(x, y), grey);
+        EXPECT_EQ(shown.GetGreen(x, y), grey);
+        EXPECT_EQ(shown.GetBlue(x, y), grey);
+    }
+    EXPECT_EQ(wxColour(shown.GetRed(16, 0), shown.GetGreen(16, 0), shown.GetBlue(16, 0)), wxColour(0xC0, 0x30, 0x10));
+    // The clipboard's picture keeps the alpha itself.
+    const wxImage whole = picture.ToImage();
+    ASSERT_TRUE(whole.HasAlpha());
+    EXPECT_EQ(whole.GetAlpha(0, 0), 0);
+    EXPECT_EQ(whole.GetAlpha(15, 15), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, Backdrops,
+                         ::testing::Values(BackdropCase{"Chequerboard", Backdrop::kChequerboard, 0xFF, 0xCC},
+                                           BackdropCase{"White", Backdrop::kWhite, 0xFF, 0xFF},
+                                           BackdropCase{"Black", Backdrop::kBlack, 0x00, 0x00}),
+                         [](const ::testing::TestParamInfo<BackdropCase>& info) { return std::string(info.param.name); });
+
+TEST(ViewerBackdrop, TheViewMenuChoosesOneOfThree) {
+    ViewerSession session;
+    ASSERT_TRUE(session.Start());
+    EXPECT_EQ(session.View()->GetBackdrop(), Backdrop::kChequerboard);
+    session.Command(ID_VIEW_BACKDROP_BLACK);
+    EXPECT_EQ(session.View()->GetBackdrop(), Backdrop::kBlack);
+    session.Frame().GetMenuBar()->UpdateMenus();
+    EXPECT_TRUE(session.Frame().GetMenuBar()->IsChecked(ID_VIEW_BACKDROP_BLACK));
+    EXPECT_FALSE(session.Frame().GetMenuBar()->IsChecked(ID_VIEW_BACKDROP_CHEQUERBOARD));
+    session.Command(ID_VIEW_BACKDROP_WHITE);
+    EXPECT_EQ(session.View()->GetBackdrop(), Backdrop::kWhite);
+}
+
+}  // namespace
+}  // namespace mivo
