@@ -10,9 +10,13 @@
 #      figure 2, from OK to "Conversion End", against mivo-cli convert on the same
 #      files (target: at most 1.3; needs a build with the GUI and xvfb-run);
 #   5. inflating compressed chunks: the reader's inflater (libdeflate) against zlib;
-#   6. a batch conversion of 200 generated compressed casts, against a baseline that
+#   6. the batch conversion of figure 2 with --format png, against the same run to BMP
+#      (target: at most 1.5), and the PNG library kept (libspng) against libpng;
+#   7. a batch conversion of 200 generated compressed casts, against a baseline that
 #      reads them, inflates every chunk with the same library and writes the same
-#      output files (target: at most 1.5).
+#      output files (target: at most 1.5);
+#   7. the viewer started on a cast of 20,000 members, to its first member drawn,
+#      against one of 3 members (target: at most 1.5; needs the GUI and xvfb-run).
 # None of them is a pass/fail test: the figures are printed, the targets beside them.
 #
 # usage: bench/run-benchmarks.sh [BUILD_DIR]        (default: build)
@@ -31,7 +35,8 @@ rounds=${BENCH_ROUNDS:-5}
 if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake -S "$root" -B "$build" -DMIVO_BENCH=ON >/dev/null
 fi
-cmake --build "$build" -j8 --target mivo-cli decode_bench auto_trim_bench inflate_bench make_bench_casts copy_baseline >/dev/null
+cmake --build "$build" -j8 --target mivo-cli decode_bench auto_trim_bench inflate_bench png_encode_bench make_bench_casts \
+    copy_baseline >/dev/null
 
 cli=$build/src/cli/mivo-cli
 generate=$build/bench/make_bench_casts
@@ -130,6 +135,24 @@ if compare "conversion" convert_set "baseline  " copy_set note_sizes; then
 fi
 
 echo
+echo "== Batch conversion to PNG against the same run to BMP"
+png_figure=
+trim_options=()
+convert_png() { "$cli" convert -o "$1" --format png "${inputs[@]}"; }
+if compare "conversion --format png" convert_png "conversion (BMP)      " convert_set; then
+    png_figure=$compared
+    echo "PNG / BMP = $png_figure"
+fi
+
+echo
+echo "== PNG encoding: libspng (kept) against libpng, level 1, unfiltered (Google Benchmark)"
+"$build/bench/png_encode_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_color=false | tee "$work/png.txt"
+png_time() { sed -n "s/^BM_EncodePng\/bits:$1\/libpng:$2_median *\([0-9.]*\) ms.*/\1/p" "$work/png.txt"; }
+png_library_8=$(ratio "$(png_time 8 1)" "$(png_time 8 0)")
+png_library_24=$(ratio "$(png_time 24 1)" "$(png_time 24 0)")
+
+echo
 echo "== Growth: one cast of 20,000 members against one of 2,000"
 growth_figure=
 mkdir -p "$work/growth"
@@ -206,6 +229,34 @@ if compare "conversion" convert_compressed "baseline  " inflate_set note_sizes; 
     echo "conversion / baseline = $compressed_figure"
 fi
 
+echo "== The viewer started on a cast of 20,000 members against one of 3"
+# From start-up to the first member drawn; the member list is made lazily, so the
+# large cast should open as fast as the small one.
+open_figure=
+viewer_open=$build/bench/viewer_open
+if ! command -v xvfb-run >/dev/null; then
+    echo "not measured: no xvfb-run"
+elif cmake --build "$build" -j8 --target viewer_open >/dev/null 2>&1 && [[ -x $viewer_open ]]; then
+    "$generate" members "$work/open-large.cst" 20000
+    "$generate" members "$work/open-small.cst" 3
+    open_once() {
+        MIVO_PROFILE=$work/open.ini HOME=$work xvfb-run -a -s "-screen 0 1280x1024x24" "$viewer_open" "$1"
+    }
+    large_runs=()
+    small_runs=()
+    for ((r = 0; r < rounds; r++)); do
+        large_runs+=("$(open_once "$work/open-large.cst")")
+        small_runs+=("$(open_once "$work/open-small.cst")")
+    done
+    median_large=$(median "${large_runs[@]}")
+    median_small=$(median "${small_runs[@]}")
+    open_figure=$(ratio "$median_large" "$median_small")
+    echo "20,000 members: ${median_large} s (rounds: ${large_runs[*]}); 3 members: ${median_small} s (rounds: ${small_runs[*]})"
+    echo "large / small = $open_figure"
+else
+    echo "not measured: no viewer in this build"
+fi
+
 echo
 echo "== Figures"
 while read -r depth long value target; do
@@ -217,8 +268,11 @@ done <<<"$decode_figures"
 echo "auto trim, 24-bit 2000 x 2000 with a small visible area: trim / decode = ${trim_figure:-not measured}"
 echo "batch conversion of ${#inputs[@]} casts: conversion / baseline = ${batch_figure:-not measured} (target: at most 2)"
 [[ -n $trimmed_figure ]] && echo "  the same with --auto-trim: conversion / baseline = $trimmed_figure"
+echo "batch conversion of ${#inputs[@]} casts to PNG: PNG / BMP = ${png_figure:-not measured} (target: at most 1.5)"
+echo "PNG encoding, libpng / libspng: 8-bit $png_library_8, 24-bit with alpha $png_library_24 (libspng kept)"
 echo "growth, 20,000 members against 2,000: ${growth_figure:-not measured} (target: at most 15)"
 echo "Auto Conversion dialog over the ${#inputs[@]} casts: dialog run / mivo-cli convert = ${dialog_figure:-not measured} (target: at most 1.3)"
 echo "inflating compressed chunks: zlib / libdeflate = ${inflate_figure:-not measured} (the reader uses libdeflate)"
 echo "batch conversion of ${#compressed[@]} compressed casts: conversion / baseline = ${compressed_figure:-not measured} (target: at most 1.5)"
+echo "viewer start-up on 20,000 members against 3: ${open_figure:-not measured} (target: at most 1.5)"
 [[ -n $batch_figure && -n $growth_figure && -n $compressed_figure ]]
