@@ -12,6 +12,17 @@ namespace mivo {
 namespace {
 
 constexpr int kIndexedDepth2 = 2;  // 2-bit members keep their depth, though their BMP rows have 4 bits
+constexpr int kMinWindowBits = 9;   // the smallest window zlib's deflate takes
+constexpr int kMaxWindowBits = 15;
+constexpr std::size_t kPngOverhead = 1024;  // signature, header, palette, chunk framing, end
+
+// A window no larger than the filtered image: deflate cannot look back further anyway,
+// and setting up the full 32 KiB one costs more than encoding most small members.
+int WindowBitsFor(std::size_t filteredBytes) {
+    int bits = kMinWindowBits;
+    while (bits < kMaxWindowBits && (std::size_t{1} << bits) < filteredBytes) ++bits;
+    return bits;
+}
 
 struct ContextFree {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
@@ -56,16 +67,17 @@ PngShape ShapeOf(const BmpPicture& picture, const BmpImage& image, bool alpha) {
     return shape;
 }
 
-// Row y (from the top) of the BMP as a PNG row.
+// Whether BMP rows are PNG rows as they are.
+bool RowsAsStored(const BmpPicture& picture, const PngShape& shape) {
+    return shape.colorType == SPNG_COLOR_TYPE_INDEXED && shape.bitDepth == picture.header.m_nBitCount;
+}
+
+// Row y (from the top) of the BMP as a PNG row, for rows not encoded as stored.
 void ConvertRow(const BmpPicture& picture, const BmpImage& image, const PngShape& shape, std::int64_t y,
                 std::uint8_t* out) {
     const std::uint8_t* row = picture.Row(y);
     const std::int64_t width = picture.width;
     if (shape.colorType == SPNG_COLOR_TYPE_INDEXED) {
-        if (shape.bitDepth == picture.header.m_nBitCount) {
-            std::copy_n(row, shape.rowBytes, out);
-            return;
-        }
         // 4-bit BMP pixels of the values 0-3, four to a byte.
         std::fill_n(out, shape.rowBytes, std::uint8_t{0});
         for (std::int64_t x = 0; x < width; ++x) {
@@ -73,13 +85,21 @@ void ConvertRow(const BmpPicture& picture, const BmpImage& image, const PngShape
         }
         return;
     }
-    const std::uint8_t* alpha = shape.alpha ? image.m_alpha.data() + y * width : nullptr;
-    for (std::int64_t x = 0; x < width; ++x) {
-        const std::uint8_t* bgr = row + 3 * x;
-        *out++ = bgr[2];
-        *out++ = bgr[1];
-        *out++ = bgr[0];
-        if (alpha) *out++ = alpha[x];
+    // Separate loops, so that the common RGB one has no test per pixel.
+    if (!shape.alpha) {
+        for (std::int64_t x = 0; x < width; ++x, row += 3, out += 3) {
+            out[0] = row[2];
+            out[1] = row[1];
+            out[2] = row[0];
+        }
+        return;
+    }
+    const std::uint8_t* alpha = image.m_alpha.data() + y * width;
+    for (std::int64_t x = 0; x < width; ++x, row += 3, out += 4) {
+        out[0] = row[2];
+        out[1] = row[1];
+        out[2] = row[0];
+        out[3] = alpha[x];
     }
 }
 
@@ -105,7 +125,10 @@ std::optional<std::span<const std::uint8_t>> Encode(const BmpImage& image, const
 
     Context context(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!context) return std::nullopt;
+    // One filter byte before each row.
+    const std::size_t filteredBytes = (shape.rowBytes + 1) * static_cast<std::size_t>(picture->height);
     scratch.clear();
+    scratch.reserve(filteredBytes + kPngOverhead);
     spng_ihdr header{};
     header.width = static_cast<std::uint32_t>(picture->width);
     header.height = static_cast<std::uint32_t>(picture->height);
@@ -118,15 +141,21 @@ std::optional<std::span<const std::uint8_t>> Encode(const BmpImage& image, const
     if (spng_set_png_stream(context.get(), &AppendOutput, &scratch) != 0 ||
         spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, level) != 0 ||
         spng_set_option(context.get(), SPNG_FILTER_CHOICE, filters) != 0 ||
+        spng_set_option(context.get(), SPNG_IMG_WINDOW_BITS, WindowBitsFor(filteredBytes)) != 0 ||
         spng_set_ihdr(context.get(), &header) != 0 ||
         (shape.colorType == SPNG_COLOR_TYPE_INDEXED && !SetPalette(context.get(), *picture, shape)) ||
         spng_encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE) != 0) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> row(shape.rowBytes);
+    const bool asStored = RowsAsStored(*picture, shape);
+    std::vector<std::uint8_t> converted(asStored ? 0 : shape.rowBytes);
     for (std::int64_t y = 0; y < picture->height; ++y) {
-        ConvertRow(*picture, image, shape, y, row.data());
-        const int result = spng_encode_row(context.get(), row.data(), row.size());
+        const std::uint8_t* row = picture->Row(y);
+        if (!asStored) {
+            ConvertRow(*picture, image, shape, y, converted.data());
+            row = converted.data();
+        }
+        const int result = spng_encode_row(context.get(), row, shape.rowBytes);
         if (result != 0 && !(result == SPNG_EOI && y == picture->height - 1)) return std::nullopt;
     }
     return std::span<const std::uint8_t>(scratch);
