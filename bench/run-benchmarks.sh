@@ -15,14 +15,14 @@
 #   7. a batch conversion of 200 generated compressed casts, against a baseline that
 #      reads them, inflates every chunk with the same library and writes the same
 #      output files (target: at most 1.5);
-#   7. the viewer started on a cast of 20,000 members, to its first member drawn,
+#   8. the viewer started on a cast of 20,000 members, to its first member drawn,
 #      against one of 3 members (target: at most 1.5; needs the GUI and xvfb-run);
-#   8. the parallel batch: 2,000 generated casts and 2,000 compressed ones, each set
+#   9. the parallel batch: 2,000 generated casts and 2,000 compressed ones, each set
 #      converted with -j 8 against -j 1 (target: at most 0.3) and with -j 1 against
-#      the baseline of figures 2 and 6 (target: at most 1.5); the peak memory of -j 8
+#      the baseline of figures 2 and 7 (target: at most 1.5); the peak memory of -j 8
 #      against 8 x (largest image + largest chunk) + the footprint of converting one
 #      small cast.
-# Figures 2 to 6 convert with -j 1, on one thread as their baselines and the dialog.
+# Figures 2 to 7 convert with -j 1, on one thread as their baselines and the dialog.
 # None of them is a pass/fail test: the figures are printed, the targets beside them.
 #
 # usage: bench/run-benchmarks.sh [BUILD_DIR]        (default: build)
