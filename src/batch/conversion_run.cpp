@@ -122,6 +122,8 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
     MemberRenderState state;
     CastMetadata metadata;
     metadata.m_strSource = path;
+    // Named after the cast as its images are, without a member's number.
+    const std::string metadataBase = folder + MemberImageName(path, 1, 1);
     try {
         RequireFits(path);
         CFile file(path, CFile::modeRead);
@@ -147,7 +149,7 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         }
         if (members.empty()) {
             ++m_summary.m_nFilesRejected;
-            if (m_options.m_bMetadata) WriteMetadata(folder + outputBase, metadata);
+            if (m_options.m_bMetadata) WriteMetadata(metadataBase, metadata);
             if (!m_options.m_bErrorSkip) AfxMessageBox("File void");
             return 0;
         }
@@ -209,7 +211,7 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
                                                                          left.m_nCastIndex, left.m_szName,
                                                                          kOutputLimitReason});
                     }
-                    WriteMetadata(folder + outputBase, metadata);
+                    WriteMetadata(metadataBase, metadata);
                 }
                 return 0;
             }
@@ -219,7 +221,7 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
             if (m_options.m_bMetadata) metadata.m_Images.push_back(ImageRecord(outputPath, position, member, label,
                                                                                paletteSource, image, trim));
         }
-        if (m_options.m_bMetadata) WriteMetadata(folder + outputBase, metadata);
+        if (m_options.m_bMetadata) WriteMetadata(metadataBase, metadata);
         return 0;
     } catch (const CFileException& error) {
         AfxMessageBox(FileExceptionText(error.m_cause));
