@@ -1,8 +1,10 @@
-// The baseline of the batch benchmark: the least a converter has to do with the same
+// The baseline of the batch benchmarks: the least a converter has to do with the same
 // files. It reads every byte of every input file and writes the same output files,
-// by name and size, each in one write, into DEST.
+// by name and size, each in one write, into DEST. With --inflate the inputs are
+// compressed files, and each is also expanded: every chunk inflated, with the same
+// library the reader uses.
 //
-//   copy_baseline DEST SIZES INPUT...
+//   copy_baseline [--inflate] DEST SIZES INPUT...
 //
 // SIZES lists the output files, one "NAME SIZE" a line.
 
@@ -15,15 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "director/afterburner.h"
+
 namespace {
 
-bool ReadAll(const char* path, std::vector<char>& buffer, std::size_t& total) {
+bool ReadAll(const char* path, std::vector<char>& buffer, std::size_t& total, std::size_t& done) {
     const int fd = ::open(path, O_RDONLY);
     if (fd < 0) return false;
     const off_t length = ::lseek(fd, 0, SEEK_END);
     ::lseek(fd, 0, SEEK_SET);
     if (length > 0 && buffer.size() < static_cast<std::size_t>(length)) buffer.resize(static_cast<std::size_t>(length));
-    std::size_t done = 0;
+    done = 0;
     for (ssize_t got; (got = ::read(fd, buffer.data() + done, buffer.size() - done)) > 0;) done += std::size_t(got);
     ::close(fd);
     total += done;
@@ -40,8 +44,13 @@ bool WriteOne(const std::string& path, const std::vector<char>& buffer, std::siz
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool inflate = argc > 1 && std::string(argv[1]) == "--inflate";
+    if (inflate) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: copy_baseline DEST SIZES INPUT...\n");
+        std::fprintf(stderr, "usage: copy_baseline [--inflate] DEST SIZES INPUT...\n");
         return 2;
     }
     const std::string dest = argv[1];
@@ -58,12 +67,21 @@ int main(int argc, char** argv) {
     }
 
     std::vector<char> buffer;
-    std::size_t read = 0;
+    std::vector<std::uint8_t> expanded;
+    std::size_t read = 0, inflated = 0;
     for (int i = 3; i < argc; ++i) {
-        if (!ReadAll(argv[i], buffer, read)) {
+        std::size_t length = 0;
+        if (!ReadAll(argv[i], buffer, read, length)) {
             std::perror(argv[i]);
             return 1;
         }
+        if (!inflate) continue;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.data());
+        if (mivo::ExpandAfterburner(std::span<const std::uint8_t>(bytes, length), expanded) != 0) {
+            std::fprintf(stderr, "%s: not a compressed file\n", argv[i]);
+            return 1;
+        }
+        inflated += expanded.size();
     }
     // What the converter writes is made from what it read; any bytes do here.
     if (buffer.size() < largest) buffer.resize(largest, 0x5A);
@@ -75,7 +93,7 @@ int main(int argc, char** argv) {
         }
         written += size;
     }
-    std::fprintf(stderr, "baseline: %d files (%zu bytes) read, %zu files (%zu bytes) written\n", argc - 3, read,
-                 outputs.size(), written);
+    std::fprintf(stderr, "baseline: %d files (%zu bytes) read, %zu bytes inflated, %zu files (%zu bytes) written\n",
+                 argc - 3, read, inflated, outputs.size(), written);
     return 0;
 }

@@ -2,6 +2,10 @@
 //
 //   make_bench_casts mixed DIR COUNT [SEED]   COUNT casts of mixed depths and sizes
 //   make_bench_casts members FILE COUNT       one cast of COUNT similar small members
+//   make_bench_casts compressed DIR COUNT [SEED]
+//                                             COUNT compressed casts (.cct) with the member
+//                                             mix of web casts: mostly 8-bit sprites on the
+//                                             cast's palette, some 32-bit, a few of other depths
 //
 // Bitmap data is packed the way Director packs it where that makes it smaller, and
 // stored unpacked otherwise, as real files do; both byte orders occur.
@@ -12,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/afterburner_builder.h"
 #include "fixture/rifx_builder.h"
 
 namespace {
@@ -140,10 +145,47 @@ void WriteMembers(const std::string& path, int count) {
     cast.WriteTo(path);
 }
 
+// Depth of a web-cast member: 95 in 100 are 8-bit, 3 are 32-bit, the rest 1, 2, 4 or 16 bits.
+int WebCastDepth(std::mt19937& rng) {
+    const int draw = std::uniform_int_distribution<int>(0, 99)(rng);
+    if (draw < 95) return 8;
+    if (draw < 98) return 32;
+    constexpr int kOthers[] = {1, 2, 4, 16};
+    return kOthers[draw - 98 + 2 * std::uniform_int_distribution<int>(0, 1)(rng)];
+}
+
+void WriteCompressed(const std::string& folder, int count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> members(5, 25), side(8, 160), nameLength(4, 51);
+    for (int k = 0; k < count; ++k) {
+        const int order = k % 30 == 29 ? mivo::kBigEndian : mivo::kLittleEndian;  // most are little-endian
+        CastBuilder cast(order, mivo::kTagMV93);
+        cast.AddPalette(0, 0, Colours(rng), "Palette");  // member number 1
+        const int n = members(rng);
+        for (int i = 0; i < n; ++i) {
+            BitmapSpec bitmapSpec;
+            bitmapSpec.depth = WebCastDepth(rng);
+            bitmapSpec.width = side(rng);
+            bitmapSpec.height = side(rng);
+            bitmapSpec.longForm = bitmapSpec.depth != 1;
+            if (!bitmapSpec.longForm) bitmapSpec.shortFormFlags = 0x60;
+            bitmapSpec.paletteLib = -1;
+            bitmapSpec.paletteId = bitmapSpec.depth == 8 ? 1 : -2;
+            bitmapSpec.name = std::string(static_cast<std::size_t>(nameLength(rng)), static_cast<char>('a' + i % 26));
+            bitmapSpec.bitmapData = BitmapData(bitmapSpec.depth, bitmapSpec.width, bitmapSpec.height, rng);
+            cast.AddBitmap(0, i + 1, bitmapSpec);
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "web_%04d.cct", k);
+        mivo::fixture::WriteFile(folder + "/" + name, mivo::fixture::CompressedLikeRealFiles(cast.Build()));
+    }
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: make_bench_casts mixed DIR COUNT [SEED]\n"
-                 "       make_bench_casts members FILE COUNT\n");
+                 "       make_bench_casts members FILE COUNT\n"
+                 "       make_bench_casts compressed DIR COUNT [SEED]\n");
     return 2;
 }
 
@@ -156,6 +198,8 @@ int main(int argc, char** argv) {
     if (count <= 0) return Usage();
     if (mode == "mixed") {
         WriteMixed(argv[2], count, argc > 4 ? static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)) : 1u);
+    } else if (mode == "compressed") {
+        WriteCompressed(argv[2], count, argc > 4 ? static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)) : 1u);
     } else if (mode == "members") {
         WriteMembers(argv[2], count);
     } else {

@@ -5,10 +5,14 @@
 #   1. auto trim of a large 24-bit image with a small visible area, against decoding it;
 #   2. a batch conversion of generated casts by mivo-cli, against a baseline that reads
 #      the same input bytes and writes the same output files (target: at most 2);
-#   3. the growth from a cast of 2,000 members to one of 20,000 (target: at most 15).
+#   3. the growth from a cast of 2,000 members to one of 20,000 (target: at most 15);
 #   4. a run of the Auto Conversion dialog under a virtual display over the casts of
 #      figure 2, from OK to "Conversion End", against mivo-cli convert on the same
-#      files (target: at most 1.3; needs a build with the GUI and xvfb-run).
+#      files (target: at most 1.3; needs a build with the GUI and xvfb-run);
+#   5. inflating compressed chunks: the reader's inflater (libdeflate) against zlib;
+#   6. a batch conversion of 200 generated compressed casts, against a baseline that
+#      reads them, inflates every chunk with the same library and writes the same
+#      output files (target: at most 1.5).
 # None of them is a pass/fail test: the figures are printed, the targets beside them.
 #
 # usage: bench/run-benchmarks.sh [BUILD_DIR]        (default: build)
@@ -27,7 +31,7 @@ rounds=${BENCH_ROUNDS:-5}
 if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake -S "$root" -B "$build" -DMIVO_BENCH=ON >/dev/null
 fi
-cmake --build "$build" -j8 --target mivo-cli decode_bench auto_trim_bench make_bench_casts copy_baseline >/dev/null
+cmake --build "$build" -j8 --target mivo-cli decode_bench auto_trim_bench inflate_bench make_bench_casts copy_baseline >/dev/null
 
 cli=$build/src/cli/mivo-cli
 generate=$build/bench/make_bench_casts
@@ -181,6 +185,28 @@ elif cmake --build "$build" -j8 --target mivo-autoconv >/dev/null; then
 fi
 
 echo
+echo "== Inflating: libdeflate against zlib (Google Benchmark)"
+"$build/bench/inflate_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_color=false | tee "$work/inflate.txt"
+inflate_time() { sed -n "s/^BM_Inflate_$1_median *\([0-9.]*\) us.*/\1/p" "$work/inflate.txt"; }
+inflate_figure=$(ratio "$(inflate_time zlib)" "$(inflate_time libdeflate)")
+
+echo
+echo "== Batch conversion of compressed casts against an inflating baseline"
+mkdir -p "$work/compressed"
+"$generate" compressed "$work/compressed" 200
+compressed=("$work"/compressed/*)
+cat "${compressed[@]}" >/dev/null
+echo "input: ${#compressed[@]} compressed casts, $(du -sb "$work/compressed" | cut -f1) bytes"
+convert_compressed() { "$cli" convert -o "$1" "${compressed[@]}"; }
+inflate_set() { "$baseline" --inflate "$1" "$work/sizes.txt" "${compressed[@]}"; }
+compressed_figure=
+if compare "conversion" convert_compressed "baseline  " inflate_set note_sizes; then
+    compressed_figure=$compared
+    echo "conversion / baseline = $compressed_figure"
+fi
+
+echo
 echo "== Figures"
 while read -r depth long value target; do
     [[ -n $depth ]] || continue
@@ -193,4 +219,6 @@ echo "batch conversion of ${#inputs[@]} casts: conversion / baseline = ${batch_f
 [[ -n $trimmed_figure ]] && echo "  the same with --auto-trim: conversion / baseline = $trimmed_figure"
 echo "growth, 20,000 members against 2,000: ${growth_figure:-not measured} (target: at most 15)"
 echo "Auto Conversion dialog over the ${#inputs[@]} casts: dialog run / mivo-cli convert = ${dialog_figure:-not measured} (target: at most 1.3)"
-[[ -n $batch_figure && -n $growth_figure ]]
+echo "inflating compressed chunks: zlib / libdeflate = ${inflate_figure:-not measured} (the reader uses libdeflate)"
+echo "batch conversion of ${#compressed[@]} compressed casts: conversion / baseline = ${compressed_figure:-not measured} (target: at most 1.5)"
+[[ -n $batch_figure && -n $growth_figure && -n $compressed_figure ]]

@@ -13,6 +13,7 @@
 #include "support/bmp_reader.h"
 #include "support/cast_files.h"
 #include "support/cli_runner.h"
+#include "support/jpeg_file.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
 
@@ -153,6 +154,34 @@ TEST_P(Metadata, DescribesEveryImageAndEveryMemberLeftOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, Metadata, ::testing::Values(kBigEndian, kLittleEndian));
+
+TEST_P(Metadata, ListJsonGivesRegistrationEncodingAndAlpha) {
+    fixture::CastBuilder cast(GetParam());
+    cast.AddBitmap(0, 0, Sprite(6, 4, 4, 1, -20 + 3, 10 + 2, "Hero"));
+    fixture::BitmapSpec sprite = testing::PlainBitmap(32, Bytes{0, 1, 2, 3, 255, 4, 5, 6}, 2, 1);
+    cast.AddBitmap(0, 1, sprite);  // stored 4 bytes a pixel: alpha 0, then 255
+    fixture::BitmapSpec photo = testing::PlainBitmap(32, {}, 2, 1);
+    photo.mediaData = testing::EncodeJpeg(2, 1, {0x102030, 0x405060});
+    photo.alphaData = Bytes{255, 255};
+    cast.AddBitmap(0, 2, photo);
+    cast.AddOwnedChunk(1024, MakeTag("VWCF"), fixture::ConfigData(0x744, 1, 3));
+    fs::create_directories(Path("src"));
+    cast.WriteTo(Path("src/Level.cst"));
+
+    const testing::CliResult result = testing::RunCli({"list", "--json", Path("src/Level.cst")}, Path("MIVO.INI"),
+                                                      m_temp.path().string());
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json members = nlohmann::json::parse(result.out)[0]["members"];
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0]["registration_x"], 3);
+    EXPECT_EQ(members[0]["registration_y"], 2);
+    const std::vector<std::pair<std::string, std::string>> kinds = {
+        {"bitd", "none"}, {"bitd", "varying"}, {"jpeg", "opaque"}};
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ(members[i]["encoding"], kinds[i].first) << i;
+        EXPECT_EQ(members[i]["alpha"], kinds[i].second) << i;
+    }
+}
 
 TEST_F(CliFormats, NoMetadataUnlessAskedFor) {
     testing::WriteBitmapCast(Path("src/Art.cst"), 1);

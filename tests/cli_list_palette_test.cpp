@@ -1,6 +1,8 @@
 // mivo-cli list names the palette each member would be decoded with.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "fixture/rifx_builder.h"
@@ -50,14 +52,17 @@ TEST_P(ListPalettes, GivesTheLabelAndWhereThePaletteComesFrom) {
     const testing::CliResult json =
         testing::RunCli({"list", "--json", temp.Path("Art.cst")}, profile, temp.path().string());
     EXPECT_EQ(json.status, 0) << json.err;
-    for (const std::string& part :
-         {std::string("\"palette_label\": \"Local\", \"palette_source\": \"same-file\"}"),
-          "\"palette_label\": \"Ocean\", \"palette_source\": \"external\", \"palette_file\": \"" +
-              temp.Path("shared.dir") + "\"}",
-          std::string("\"palette_label\": \"S-0-1\", \"palette_source\": \"built-in\"}"),
-          std::string("\"palette_label\": \"S+2+14\", \"palette_source\": \"built-in\"}")}) {
-        EXPECT_NE(json.out.find(part), std::string::npos) << part << "\n" << json.out;
+    const nlohmann::json listed = nlohmann::json::parse(json.out);
+    const nlohmann::json& members = listed[0]["members"];
+    ASSERT_EQ(members.size(), 4u);
+    const std::vector<std::pair<std::string, std::string>> palettes = {
+        {"Local", "same-file"}, {"Ocean", "external"}, {"S-0-1", "built-in"}, {"S+2+14", "built-in"}};
+    for (std::size_t i = 0; i < palettes.size(); ++i) {
+        EXPECT_EQ(members[i]["palette_label"], palettes[i].first);
+        EXPECT_EQ(members[i]["palette_source"], palettes[i].second);
+        EXPECT_EQ(members[i].contains("palette_file"), palettes[i].second == "external");
     }
+    EXPECT_EQ(members[1]["palette_file"], temp.Path("shared.dir"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, ListPalettes, ::testing::Values(kBigEndian, kLittleEndian));

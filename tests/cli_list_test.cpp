@@ -7,6 +7,7 @@
 #include "director/cast.h"
 #include "fixture/afterburner_builder.h"
 #include "fixture/rifx_builder.h"
+#include "platform/json_text.h"
 #include "support/json_value.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -102,7 +103,7 @@ void ExpectRecordsEqual(const JsonValue& file, const std::vector<BitmapMember>& 
         EXPECT_EQ(m["index"].number, static_cast<std::int64_t>(i + 1));
         EXPECT_EQ(m["member"].number, r.m_nMemberNumber);
         EXPECT_EQ(m["cast"].number, r.m_nCastIndex);
-        EXPECT_EQ(m["name"].text, r.m_szName);
+        EXPECT_EQ(m["name"].text, BytesAsUtf8(r.m_szName));
         EXPECT_EQ(m["width"].number, r.m_nWidth);
         EXPECT_EQ(m["height"].number, r.m_nHeight);
         EXPECT_EQ(m["depth"].number, r.m_nBitsPerPixel);
@@ -134,7 +135,8 @@ TEST_F(CliList, JsonHoldsTheRecordsOfBothByteOrders) {
     const JsonValue& members = json[1]["members"];
     ASSERT_EQ(members.items.size(), 3u);
     EXPECT_EQ(members[0]["member"].number, 4);
-    EXPECT_EQ(members[0]["name"].text, "Gr\xFC\xDF" "e \x80\x9F\"\\");
+    // The 8-bit name bytes are the characters of the same code, in UTF-8.
+    EXPECT_EQ(members[0]["name"].text, "Gr\xC3\xBC\xC3\x9F" "e \xC2\x80\xC2\x9F\"\\");
     EXPECT_NE(members[0]["clut_pos"].number, 0);
     EXPECT_EQ(members[1]["member"].number, 6);
     EXPECT_EQ(members[1]["depth"].number, 1);
@@ -143,8 +145,6 @@ TEST_F(CliList, JsonHoldsTheRecordsOfBothByteOrders) {
     EXPECT_EQ(members[2]["member"].number, 3);
     EXPECT_EQ(members[2]["palette_lib"].number, 1);
     EXPECT_NE(members[2]["name_table_pos"].number, members[0]["name_table_pos"].number);
-    // The 8-bit name bytes are written as the characters of the same code.
-    EXPECT_NE(result.out.find(R"("Gr\u00FC\u00DFe \u0080\u009F\"\\")"), std::string::npos) << result.out;
 }
 
 TEST_F(CliList, CompressedFilesListAndAMovieNamesItsCastLibraries) {
@@ -212,12 +212,11 @@ TEST_F(CliList, PathsStayUtf8AndOtherBytesComeThroughAsCharacters) {
     const std::string latin1 = Write("Caf\xE9.cst", RichCast(kBigEndian).Build());
     const ProgramResult result = Run({"--json", utf8, latin1});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("Caf\xC3\xA9.cst"), std::string::npos);
-    EXPECT_NE(result.out.find("Caf\\u00E9.cst"), std::string::npos);
     const JsonValue json = Json(result);
     ASSERT_EQ(json.items.size(), 2u);
     EXPECT_EQ(json[0]["file"].text, utf8);
-    EXPECT_EQ(json[1]["file"].text, latin1);
+    // Byte 0xE9 is the character U+00E9.
+    EXPECT_EQ(json[1]["file"].text, latin1.substr(0, latin1.size() - 5) + "\xC3\xA9.cst");
 }
 
 TEST_F(CliList, TextModeReportsLikeTheProgramsMessages) {

@@ -2,6 +2,8 @@
 // others and marked with the reason, in text and in JSON.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <memory>
 
@@ -74,18 +76,18 @@ TEST_F(ListAll, MarksTheMembersThatCannotBeShownInCastOrder) {
 }
 
 TEST_F(ListAll, AddsASkippedArrayToTheJson) {
-    const std::string json = RunList("--all --json " + m_path);
-    EXPECT_NE(json.find("\"members\": [\n    {\"index\": 1, \"member\": 2, "), std::string::npos) << json;
-    EXPECT_NE(json.find("\"skipped\": [\n"
-                        "    {\"member\": 1, \"cast\": 0, \"name\": \"flat\", \"type\": 1, \"width\": 4, \"height\": 0, "
-                        "\"depth\": 0, \"reason\": \"empty_rectangle\", \"reason_text\": \"empty rectangle\", "
-                        "\"linked_file\": \"\"},\n"
-                        "    {\"member\": 4, \"cast\": 0, \"name\": \"smile\", \"type\": 1, \"width\": 4, \"height\": 2, "
-                        "\"depth\": 8, \"reason\": \"linked\", \"reason_text\": \"linked to an external file, thumbnail "
-                        "only\", \"linked_file\": \"C:\\\\Pics\\\\smile.bmp\"}\n  ]"),
-              std::string::npos)
-        << json;
-    EXPECT_EQ(RunList("--json " + m_path).find("skipped"), std::string::npos);
+    const nlohmann::json json = nlohmann::json::parse(RunList("--all --json " + m_path));
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0]["members"].size(), 1u);
+    EXPECT_EQ(json[0]["members"][0]["member"], 2);
+    const nlohmann::json expected = nlohmann::json::parse(R"([
+        {"member": 1, "cast": 0, "name": "flat", "type": 1, "width": 4, "height": 0, "depth": 0,
+         "reason": "empty_rectangle", "reason_text": "empty rectangle", "linked_file": ""},
+        {"member": 4, "cast": 0, "name": "smile", "type": 1, "width": 4, "height": 2, "depth": 8,
+         "reason": "linked", "reason_text": "linked to an external file, thumbnail only",
+         "linked_file": "C:\\Pics\\smile.bmp"}])");
+    EXPECT_EQ(json[0]["skipped"], expected);
+    EXPECT_FALSE(nlohmann::json::parse(RunList("--json " + m_path))[0].contains("skipped"));
 }
 
 }  // namespace

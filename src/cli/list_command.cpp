@@ -7,10 +7,12 @@
 #include "cli/commands.h"
 #include "cli/folder_operands.h"
 #include "cli/list_skipped.h"
-#include "director/cast_list.h"
 #include "cli/rejection_line.h"
 #include "cli/terminal_text.h"
+#include "director/cast_list.h"
+#include "director/decoder.h"
 #include "platform/file_error_text.h"
+#include "platform/json_text.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
 
@@ -95,7 +97,7 @@ void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& me
 }
 
 // A movie's cast libraries, so that a user sees which external casts it needs.
-void WriteJsonCastLibraries(JsonWriter& json, const ListedFile& listed) {
+void AddCastLibraries(Json& json, const ListedFile& listed) {
     if (listed.result != 0 || listed.container == nullptr) return;
     std::vector<CastListEntry> libraries;
     try {
@@ -104,27 +106,40 @@ void WriteJsonCastLibraries(JsonWriter& json, const ListedFile& listed) {
         return;  // the cast became unreadable under us: its members are listed all the same
     }
     if (libraries.empty()) return;
-    json.Key("cast_libraries").BeginArray();
+    Json& array = json["cast_libraries"] = Json::array();
     for (const CastListEntry& library : libraries) {
-        json.BeginObject()
-            .Key("name").Bytes(library.name)
-            .Key("first_member").Int(library.firstMember)
-            .Key("last_member").Int(library.lastMember);
-        if (!library.path.empty()) json.Key("external_path").Bytes(library.path);
-        json.EndObject();
+        Json entry = {{"name", BytesAsUtf8(library.name)},
+                      {"first_member", library.firstMember},
+                      {"last_member", library.lastMember}};
+        if (!library.path.empty()) entry["external_path"] = BytesAsUtf8(library.path);
+        array.push_back(std::move(entry));
     }
-    json.EndArray();
 }
 
-void WriteJsonFile(JsonWriter& json, const ListedFile& listed, const std::vector<BitmapMember>& members) {
-    json.BeginObject().Key("file").Path(listed.path).Key("result").Int(listed.result).Key("members").BeginArray();
+Json FileJson(const ListedFile& listed, const std::vector<BitmapMember>& members) {
+    Json json = {{"file", PathAsUtf8(listed.path)}, {"result", listed.result}, {"members", Json::array()}};
     if (listed.result == 0) {
-        for (std::size_t i = 0; i < members.size(); ++i) WriteJsonRecord(json, listed, i + 1, members[i]);
+        for (std::size_t i = 0; i < members.size(); ++i) json["members"].push_back(JsonRecord(listed, i + 1, members[i]));
     }
-    json.EndArray();
-    WriteJsonCastLibraries(json, listed);
-    if (listed.options.all) WriteJsonSkipped(json, listed.result == 0 ? listed.skipped : nullptr);
-    json.EndObject();
+    AddCastLibraries(json, listed);
+    if (listed.options.all) json["skipped"] = SkippedJson(listed.result == 0 ? listed.skipped : nullptr);
+    return json;
+}
+
+// What the member's alpha holds; only members that carry alpha are decoded for it.
+AlphaKind AlphaOf(const ListedFile& listed, const BitmapMember& member) {
+    const bool jpegAlpha = member.m_Encoding == BitmapEncoding::kJpeg && member.m_nAlphaPos != 0;
+    if (listed.container == nullptr || !(CarriesAlpha(member) || jpegAlpha)) return AlphaKind::kNone;
+    BmpImage image;
+    char label[kNameSize] = {};
+    try {
+        if (BuildMemberImage(*listed.container, listed.byteOrder, member, nullptr, label, image) != 0) {
+            return AlphaKind::kNone;
+        }
+    } catch (const CFileException&) {
+        return AlphaKind::kNone;
+    }
+    return image.m_AlphaKind;
 }
 
 }  // namespace
@@ -137,32 +152,38 @@ void WriteTextRecord(std::FILE* out, const ListedFile& listed, std::size_t index
                  EscapeControls(Name(member)).c_str());
 }
 
-void WriteJsonRecord(JsonWriter& json, const ListedFile& listed, std::size_t index, const BitmapMember& member) {
+Json JsonRecord(const ListedFile& listed, std::size_t index, const BitmapMember& member) {
     const MemberPalette palette = PaletteOf(listed, member);
-    json.BeginObject()
-        .Key("index").Int(static_cast<std::int64_t>(index))
-        .Key("member").Int(member.m_nMemberNumber)
-        .Key("cast").Int(member.m_nCastIndex)
-        .Key("name").Bytes(Name(member))
-        .Key("width").Int(member.m_nWidth)
-        .Key("height").Int(member.m_nHeight)
-        .Key("depth").Int(member.m_nBitsPerPixel)
-        .Key("palette_lib").Int(member.m_nPaletteLib)
-        .Key("palette_id").Int(member.m_nPaletteId)
-        .Key("bitd_pos").Int(member.m_nBitmapPos)
-        .Key("clut_pos").Int(member.m_nClutPos)
-        .Key("palette_cast_pos").Int(member.m_nPaletteCastPos)
-        .Key("name_table_pos").Int(member.m_nNameTablePos)
-        .Key("palette_label").Bytes(palette.label)
-        .Key("palette_source").Bytes(PaletteSourceKey(palette.source));
-    if (palette.source == PaletteSource::kExternal) json.Key("palette_file").Path(palette.file);
-    json.EndObject();
+    Json json = {
+        {"index", index},
+        {"member", member.m_nMemberNumber},
+        {"cast", member.m_nCastIndex},
+        {"name", BytesAsUtf8(Name(member))},
+        {"width", member.m_nWidth},
+        {"height", member.m_nHeight},
+        {"depth", member.m_nBitsPerPixel},
+        {"palette_lib", member.m_nPaletteLib},
+        {"palette_id", member.m_nPaletteId},
+        {"bitd_pos", member.m_nBitmapPos},
+        {"clut_pos", member.m_nClutPos},
+        {"palette_cast_pos", member.m_nPaletteCastPos},
+        {"name_table_pos", member.m_nNameTablePos},
+        {"palette_label", BytesAsUtf8(palette.label)},
+        {"palette_source", PaletteSourceKey(palette.source)},
+    };
+    if (palette.source == PaletteSource::kExternal) json["palette_file"] = PathAsUtf8(palette.file);
+    // Image pixels from the picture's top left.
+    json["registration_x"] = RegistrationX(member);
+    json["registration_y"] = RegistrationY(member);
+    json["encoding"] = BitmapEncodingKey(member.m_Encoding);
+    json["alpha"] = AlphaKindKey(AlphaOf(listed, member));
+    return json;
 }
 
 int ListFiles(const ListOptions& options) {
     bool allListed = true;
-    JsonWriter json;
-    if (options.json) json.BeginArray();
+    // One array of files, written file by file as each is listed.
+    const char* separator = "[\n";
     std::vector<BitmapMember> members;  // one table, reused from file to file
     std::vector<SkippedMember> skipped;  // --all
     std::vector<std::string> paths;
@@ -198,15 +219,15 @@ int ListFiles(const ListOptions& options) {
         }
         if (listed.result != 0) allListed = false;
         if (options.json) {
-            WriteJsonFile(json, listed, members);
-            std::fputs(json.Take().c_str(), stdout);
+            std::fputs(separator, stdout);
+            std::fputs(FileJson(listed, members).dump(2).c_str(), stdout);
+            separator = ",\n";
         } else {
             WriteTextFile(listed, members);
         }
     }
     if (options.json) {
-        json.EndArray();
-        std::fputs(json.Take().c_str(), stdout);
+        std::fputs(separator[0] == '[' ? "[]\n" : "\n]\n", stdout);
     }
     std::fflush(stdout);
     return allListed ? kExitOk : kExitSomeFileFailed;

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/json_writer.h"
+#include <nlohmann/json.hpp>
+
 #include "director/cast.h"
 #include "director/member_image.h"
 #include "director/rejection.h"
@@ -38,7 +39,8 @@ struct ListedFile {
 
 // One record per output mode; `index` is the 1-based position in the table.
 void WriteTextRecord(std::FILE* out, const ListedFile& listed, std::size_t index, const BitmapMember& member);
-void WriteJsonRecord(JsonWriter& json, const ListedFile& listed, std::size_t index, const BitmapMember& member);
+using Json = nlohmann::ordered_json;
+Json JsonRecord(const ListedFile& listed, std::size_t index, const BitmapMember& member);
 
 // Lists every file of `options`; returns the exit status.
 int ListFiles(const ListOptions& options);

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/json_text.h"
+
 namespace mivo::cli {
 
 void WriteTextSkipped(std::FILE* out, const SkippedMember& member) {
@@ -27,25 +29,22 @@ void SkippedInCastOrder::WriteTextBefore(std::FILE* out, const BitmapMember* rec
     }
 }
 
-void WriteJsonSkipped(JsonWriter& json, const std::vector<SkippedMember>* skipped) {
-    json.Key("skipped").BeginArray();
-    if (skipped) {
-        for (const SkippedMember& member : *skipped) {
-            json.BeginObject()
-                .Key("member").Int(member.m_nMemberNumber)
-                .Key("cast").Int(member.m_nCastIndex)
-                .Key("name").Bytes(member.m_strName)
-                .Key("type").Int(member.m_nType)
-                .Key("width").Int(member.m_nWidth)
-                .Key("height").Int(member.m_nHeight)
-                .Key("depth").Int(member.m_nBitsPerPixel)
-                .Key("reason").Bytes(SkipReasonKey(member.m_Reason))
-                .Key("reason_text").Bytes(SkipReasonText(member.m_Reason))
-                .Key("linked_file").Bytes(member.m_strLinkedFile)
-                .EndObject();
-        }
+nlohmann::ordered_json SkippedJson(const std::vector<SkippedMember>* skipped) {
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    if (!skipped) return array;
+    for (const SkippedMember& member : *skipped) {
+        array.push_back({{"member", member.m_nMemberNumber},
+                         {"cast", member.m_nCastIndex},
+                         {"name", BytesAsUtf8(member.m_strName)},
+                         {"type", member.m_nType},
+                         {"width", member.m_nWidth},
+                         {"height", member.m_nHeight},
+                         {"depth", member.m_nBitsPerPixel},
+                         {"reason", SkipReasonKey(member.m_Reason)},
+                         {"reason_text", SkipReasonText(member.m_Reason)},
+                         {"linked_file", BytesAsUtf8(member.m_strLinkedFile)}});
     }
-    json.EndArray();
+    return array;
 }
 
 }  // namespace mivo::cli

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "cli/json_writer.h"
+#include <nlohmann/json.hpp>
 #include "director/cast.h"
 
 namespace mivo::cli {
@@ -26,6 +26,6 @@ private:
 };
 
 // The "skipped" key and its array (empty when `skipped` is null).
-void WriteJsonSkipped(JsonWriter& json, const std::vector<SkippedMember>* skipped);
+nlohmann::ordered_json SkippedJson(const std::vector<SkippedMember>* skipped);
 
 }  // namespace mivo::cli
