@@ -26,6 +26,7 @@ fi
 touch "$work/home/Casts/notes.txt"
 
 mkdir -p "$(dirname "$out")"
-HOME="$work/home" xvfb-run -a -s "-screen 0 1280x1024x24" \
+# The dialog keeps its folders in the profile: one of its own, not the user's.
+HOME="$work/home" MIVO_PROFILE="$work/MIVO.INI" xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$build/src/mivo-autoconv" --source "$work/home/Casts" --dest "$work/home/Pictures" --all --screenshot "$out"
 echo "wrote $out"

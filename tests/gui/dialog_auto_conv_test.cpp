@@ -20,6 +20,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/dcmemory.h>
 #include <wx/dcclient.h>
@@ -37,6 +38,7 @@
 #include "fixture/rifx_builder.h"
 #include "gui/message_box.h"
 #include "platform/message_sink.h"
+#include "platform/profile/profile.h"
 #include "support/temp_folder.h"
 
 namespace mivo {
@@ -182,6 +184,15 @@ protected:
         click.SetInt(box.GetValue());
         click.SetEventObject(&box);
         box.HandleWindowEvent(click);
+    }
+    // A choice tells its parent of a new selection.
+    void ChooseFormat(const char* name) {
+        wxChoice& format = Get<wxChoice>(IDC_FORMAT);
+        format.SetSelection(format.FindString(name));
+        wxCommandEvent choose(wxEVT_CHOICE, IDC_FORMAT);
+        choose.SetInt(format.GetSelection());
+        choose.SetEventObject(&format);
+        format.HandleWindowEvent(choose);
     }
     void SelectFile(long item, bool selected = true) {
         List().SetItemState(item, selected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
@@ -528,6 +539,8 @@ struct RunOptions {
     bool allFiles, autoTrim, errorSkip;
     const char* trimLevel;
     std::vector<std::string> cliOptions;
+    const char* format = "BMP";
+    bool metadata = false;
 };
 
 class SameFilesAsCommandLine : public AutoConvDialogTest, public ::testing::WithParamInterface<RunOptions> {};
@@ -540,6 +553,8 @@ TEST_P(SameFilesAsCommandLine, ForTheSameSelectionAndOptions) {
     Choose(IDC_DEST_TREE, m_out);
     if (options.autoTrim) ClickBox(IDC_AUTO_TRIM);
     if (options.errorSkip) ClickBox(IDC_ERROR_SKIP);
+    if (options.metadata) ClickBox(IDC_METADATA);
+    ChooseFormat(options.format);
     TypeTrimLevel(options.trimLevel);
     ClickButton(wxID_OK);
 
@@ -571,7 +586,10 @@ INSTANTIATE_TEST_SUITE_P(
     Options, SameFilesAsCommandLine,
     ::testing::Values(RunOptions{"Casts", false, false, false, "8", {}},
                       RunOptions{"AllFilesAutoTrim", true, true, false, "20", {"--auto-trim", "--trim-level", "20"}},
-                      RunOptions{"AllFilesErrorSkip", true, false, true, "8", {"--error-skip"}}),
+                      RunOptions{"AllFilesErrorSkip", true, false, true, "8", {"--error-skip"}},
+                      RunOptions{"PngAutoTrim", false, true, false, "8", {"--auto-trim", "--format", "png"}, "PNG"},
+                      RunOptions{"PngMetadata", false, false, false, "8", {"--format", "png", "--metadata"}, "PNG", true},
+                      RunOptions{"BmpMetadata", true, false, true, "8", {"--error-skip", "--metadata"}, "BMP", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 
@@ -794,6 +812,26 @@ TEST_F(AutoConvDialogTest, AKeptFolderThatIsGoneIsNotChosenNorOneOnItsWay) {
     EXPECT_EQ(Field(IDC_DEST), "");
     EXPECT_FALSE(FolderChosen(IDC_DEST_TREE));
     EXPECT_THAT(Listed(), ElementsAre(".old.cst", "Intro.cst", "Logo.CXT"));
+}
+
+TEST_F(AutoConvDialogTest, FormatAndMetadataAreKeptForTheNextOpeningAndForTheCommandLine) {
+    wxChoice& format = Get<wxChoice>(IDC_FORMAT);
+    EXPECT_EQ(format.GetStringSelection(), "BMP");
+    EXPECT_FALSE(Checked(IDC_METADATA));
+    ChooseFormat("PNG");
+    ClickBox(IDC_METADATA);
+
+    Open();
+    EXPECT_EQ(Get<wxChoice>(IDC_FORMAT).GetStringSelection(), "PNG");
+    EXPECT_TRUE(Checked(IDC_METADATA));
+    EXPECT_EQ(GetProfileString("Option", "format", ""), "png");
+
+    PrepareRun();
+    ClickButton(wxID_OK);
+    std::set<std::string> pictures;
+    for (const std::string& name : Entries(m_out))
+        if (name.ends_with(".png")) pictures.insert(name);
+    EXPECT_EQ(pictures, (std::set<std::string>{"Intro_001.png", "Intro_002.png", "Intro_003.png", "Logo.png"}));
 }
 
 std::vector<std::string> SubFolderNames(wxTreeCtrl& tree, const wxTreeItemId& item) {

@@ -9,6 +9,7 @@
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/evtloop.h>
 #include <wx/gbsizer.h>
 #include <wx/imaglist.h>
@@ -42,6 +43,18 @@ constexpr std::size_t kMaxStatusChars = 64;
 constexpr const char* kProfileSection = "AutoConv";
 constexpr const char* kSourceFolderKey = "SourceFolder";
 constexpr const char* kDestFolderKey = "DestFolder";
+constexpr const char* kMetadataKey = "Metadata";
+// The output format is the program's setting, which mivo-cli convert also takes.
+constexpr const char* kProfileOptionSection = "Option";
+constexpr const char* kProfileFormatKey = "format";
+
+// The entries of the format choice, in its order.
+constexpr ImageFormat kFormatChoices[] = {ImageFormat::kBmp, ImageFormat::kPng};
+
+int FormatChoice(ImageFormat format) {
+    return static_cast<int>(std::find(std::begin(kFormatChoices), std::end(kFormatChoices), format) -
+                            std::begin(kFormatChoices));
+}
 
 // Images of the two folder trees and of the file list.
 enum { kFolderImage = 0, kOpenFolderImage = 1 };
@@ -145,6 +158,8 @@ wxBEGIN_EVENT_TABLE(CAutoConvDlg, wxDialog)
     EVT_BUTTON(IDC_ALL, CAutoConvDlg::OnAll)
     EVT_CHECKBOX(IDC_FILTER_CAST, CAutoConvDlg::OnFilterCast)
     EVT_CHECKBOX(IDC_FILTER_ALL, CAutoConvDlg::OnFilterAll)
+    EVT_CHOICE(IDC_FORMAT, CAutoConvDlg::OnFormat)
+    EVT_CHECKBOX(IDC_METADATA, CAutoConvDlg::OnMetadata)
     EVT_TREE_SEL_CHANGED(IDC_SOURCE_TREE, CAutoConvDlg::OnTreeNotify)
     EVT_TREE_ITEM_EXPANDING(IDC_SOURCE_TREE, CAutoConvDlg::OnTreeNotify)
     EVT_TREE_SEL_CHANGED(IDC_DEST_TREE, CAutoConvDlg::OnTreeNotify)
@@ -201,6 +216,10 @@ void CAutoConvDlg::CreateControls() {
     auto* filterBox = new wxStaticBoxSizer(wxHORIZONTAL, this);
     m_wndFilterCast = new wxCheckBox(filterBox->GetStaticBox(), IDC_FILTER_CAST, "*.cst;*.cxt");
     m_wndFilterAll = new wxCheckBox(filterBox->GetStaticBox(), IDC_FILTER_ALL, "*.*");
+    // The output choices of mivo-cli convert, beside Auto Trim and Error Skip.
+    m_wndFormat = new wxChoice(this, IDC_FORMAT);
+    for (ImageFormat format : kFormatChoices) m_wndFormat->Append(wxString(ImageFormatName(format)).Upper());
+    m_wndMetadata = new wxCheckBox(this, IDC_METADATA, "Metadata");
 
     // The arrangement of the template: three panes side by side over three rows of
     // fields and options. The panes take what the dialog grows by.
@@ -234,19 +253,21 @@ void CAutoConvDlg::CreateControls() {
     fields->Add(selectLabel, wxGBPosition(0, 0), one, centred);
     fields->Add(filterRow, wxGBPosition(0, 1), one, filled);
     fields->Add(m_wndSelected, wxGBPosition(0, 2), one, filled);
-    fields->Add(destRow, wxGBPosition(0, 3), wxGBSpan(1, 3), filled);
+    fields->Add(destRow, wxGBPosition(0, 3), wxGBSpan(1, 4), filled);
     fields->Add(inputLabel, wxGBPosition(1, 0), one, centred);
     fields->Add(m_wndInputPath, wxGBPosition(1, 1), one, filled);
     fields->Add(m_wndInputCount, wxGBPosition(1, 2), one, filled);
     fields->Add(m_wndAutoTrim, wxGBPosition(1, 3), one, centred);
-    fields->Add(trimLevelLabel, wxGBPosition(1, 4), one, centred | wxALIGN_RIGHT);
-    fields->Add(m_wndTrimLevel, wxGBPosition(1, 5), one, centred);
+    fields->Add(m_wndFormat, wxGBPosition(1, 4), one, filled);
+    fields->Add(trimLevelLabel, wxGBPosition(1, 5), one, centred | wxALIGN_RIGHT);
+    fields->Add(m_wndTrimLevel, wxGBPosition(1, 6), one, centred);
     fields->Add(outputLabel, wxGBPosition(2, 0), one, centred);
     fields->Add(m_wndOutputPath, wxGBPosition(2, 1), one, filled);
     fields->Add(m_wndOutputCount, wxGBPosition(2, 2), one, filled);
     fields->Add(m_wndErrorSkip, wxGBPosition(2, 3), one, centred);
-    fields->Add(m_wndOK, wxGBPosition(2, 4), one, filled);
-    fields->Add(m_wndCancel, wxGBPosition(2, 5), one, filled);
+    fields->Add(m_wndMetadata, wxGBPosition(2, 4), one, centred);
+    fields->Add(m_wndOK, wxGBPosition(2, 5), one, filled);
+    fields->Add(m_wndCancel, wxGBPosition(2, 6), one, filled);
     m_wndInputPath->SetMinSize(wxSize(dlu(140, 0).x, -1));
     m_wndInputCount->SetMinSize(wxSize(dlu(71, 0).x, -1));
     fields->AddGrowableCol(1, 140);
@@ -274,9 +295,12 @@ void CAutoConvDlg::DoDataExchange() {
     m_wndTrimLevel->SetValidator(TrimLevelValidator(&m_nTrimLevel));
     m_wndFilterCast->SetValidator(wxGenericValidator(&m_bFilterCast));
     m_wndFilterAll->SetValidator(wxGenericValidator(&m_bFilterAll));
+    m_wndFormat->SetValidator(wxGenericValidator(&m_nFormat));
+    m_wndMetadata->SetValidator(wxGenericValidator(&m_bMetadata));
     m_exchange = {m_wndDest,        m_wndInputPath,  m_wndOutputPath, m_wndSelected,
                   m_wndErrorSkip,   m_wndOutputCount, m_wndInputCount, m_wndAutoTrim,
-                  m_wndTrimLevel,   m_wndFilterCast, m_wndFilterAll};
+                  m_wndTrimLevel,   m_wndFilterCast, m_wndFilterAll,  m_wndFormat,
+                  m_wndMetadata};
 }
 
 bool CAutoConvDlg::TransferDataToWindow() {
@@ -298,6 +322,8 @@ bool CAutoConvDlg::TransferDataFromWindow() {
 void CAutoConvDlg::OnInitDialog(wxInitDialogEvent& event) {
     wxDialog::OnInitDialog(event);
     m_nTrimLevel = kInitialTrimLevel;
+    m_nFormat = FormatChoice(ProfileImageFormat());
+    m_bMetadata = Profile().GetString(kProfileSection, kMetadataKey, "0") == "1";
     TransferDataToWindow();
 
     for (wxTreeCtrl* tree : {m_wndSourceTree, m_wndDestTree}) {
@@ -342,6 +368,8 @@ void CAutoConvDlg::OnOK(wxCommandEvent&) {
     options.m_bErrorSkip = m_bErrorSkip;
     options.m_bAutoTrim = m_bAutoTrim;
     options.m_nTrimLevel = m_nTrimLevel;
+    options.m_Format = kFormatChoices[m_nFormat];
+    options.m_bMetadata = m_bMetadata;
     const std::vector<std::string> paths = SelectedPaths();
     m_nRunFiles = static_cast<int>(paths.size());
     m_wndProgress->SetMinSize(m_wndProgress->GetTextExtent(wxString::Format("file %d of %d", m_nRunFiles, m_nRunFiles)));
@@ -355,6 +383,20 @@ void CAutoConvDlg::OnOK(wxCommandEvent&) {
     PaintRun(true);
     EnableForRun(false);
     AfxMessageBox(kConversionEndText);
+}
+
+void CAutoConvDlg::OnFormat(wxCommandEvent&) {
+    const int choice = m_wndFormat->GetSelection();
+    if (choice < 0) return;
+    Profile profile;
+    profile.SetString(kProfileOptionSection, kProfileFormatKey, ImageFormatName(kFormatChoices[choice]));
+    profile.Flush();
+}
+
+void CAutoConvDlg::OnMetadata(wxCommandEvent&) {
+    Profile profile;
+    profile.SetString(kProfileSection, kMetadataKey, m_wndMetadata->GetValue() ? "1" : "0");
+    profile.Flush();
 }
 
 void CAutoConvDlg::OnCancel(wxCommandEvent& event) {
@@ -387,13 +429,13 @@ void CAutoConvDlg::EnableForRun(bool running) {
     m_bStopRequested = false;
     for (wxWindow* control : std::initializer_list<wxWindow*>{
              m_wndSourceTree, m_wndDestTree, m_wndFileList, m_wndTrimLevel, m_wndErrorSkip, m_wndAutoTrim,
-             m_wndFilterCast, m_wndFilterAll, m_btnAll, m_wndOK})
+             m_wndFilterCast, m_wndFilterAll, m_wndFormat, m_wndMetadata, m_btnAll, m_wndOK})
         control->Enable(!running);
     if (running) {
         m_paint.Restart();
         m_focusBeforeRun = FindFocus();
         m_wndCancel->SetFocus();
-    } else if (m_focusBeforeRun && m_focusBeforeRun->GetParent() == this) {
+    } else if (m_focusBeforeRun && IsDescendant(m_focusBeforeRun)) {
         m_focusBeforeRun->SetFocus();
     }
 }

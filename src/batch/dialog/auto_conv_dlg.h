@@ -19,6 +19,7 @@
 
 class wxButton;
 class wxCheckBox;
+class wxChoice;
 class wxListCtrl;
 class wxKeyEvent;
 class wxListEvent;
@@ -47,6 +48,8 @@ enum AutoConvControlId {
     IDC_SOURCE_TREE = 3025,
     IDC_DEST_TREE = 3026,
     IDC_PROGRESS = 3027,
+    IDC_FORMAT = 3028,
+    IDC_METADATA = 3029,
 };
 
 // What every item of the two folder trees carries: its parent folder and its id
@@ -100,6 +103,10 @@ public:
     int m_nTrimLevel = 0;
     bool m_bFilterCast = true;
     bool m_bFilterAll = false;
+    // The output choices, as mivo-cli convert's --format and --metadata; kept in the
+    // profile.
+    int m_nFormat = 0;  // index into the format choice
+    bool m_bMetadata = false;
 
 private:
     void CreateControls();
@@ -108,6 +115,8 @@ private:
     void OnInitDialog(wxInitDialogEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
+    void OnFormat(wxCommandEvent& event);
+    void OnMetadata(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnAll(wxCommandEvent& event);
     void OnFilterCast(wxCommandEvent& event);
@@ -149,6 +158,8 @@ private:
     wxCheckBox* m_wndAutoTrim = nullptr;
     wxCheckBox* m_wndFilterCast = nullptr;
     wxCheckBox* m_wndFilterAll = nullptr;
+    wxChoice* m_wndFormat = nullptr;
+    wxCheckBox* m_wndMetadata = nullptr;
     wxButton* m_wndOK = nullptr;
     wxButton* m_wndCancel = nullptr;
     wxStaticText* m_wndProgress = nullptr;  // "file i of n" of a run
