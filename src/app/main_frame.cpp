@@ -16,7 +16,7 @@ namespace {
 
 // The message pane, the two information panes, and the zoom.
 constexpr int kStatusPanes = 4;
-constexpr int kZoomPaneWidth = 100;
+constexpr int kZoomPaneWidth = 130;
 
 // Opens a dropped file like File Open; the first file, since one document is shown.
 class DroppedFileOpener : public wxFileDropTarget {

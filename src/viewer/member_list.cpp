@@ -1,6 +1,6 @@
 #include "viewer/member_list.h"
 
-#include <span>
+#include <algorithm>
 
 #include <wx/settings.h>
 
@@ -18,7 +18,7 @@ struct ColumnSpec {
 };
 
 constexpr ColumnSpec kColumns[CMemberList::kColumnCount] = {
-    {"", CMemberList::kThumbnailSize + 8}, {"#", 44}, {"Member", 64}, {"Name", 140}, {"", 200},
+    {"", CMemberList::kThumbnailSize + 8}, {"#", 40}, {"Member", 60}, {"Name", 100}, {"", 150},
 };
 
 wxString Name(const char* name, std::size_t size) { return ToWxString(std::string_view(name, ::strnlen(name, size))); }
@@ -34,15 +34,26 @@ CMemberList::CMemberList(wxWindow* parent, CMivoView* view)
         AppendColumn(kColumns[column].title, wxLIST_FORMAT_LEFT, FromDIP(kColumns[column].width));
     }
     SetImageList(&m_Thumbnails, wxIMAGE_LIST_SMALL);
+    AddBlankThumbnail();
     m_GreyedAttr.SetTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     Bind(wxEVT_LIST_ITEM_SELECTED, &CMemberList::OnSelected, this);
     Bind(wxEVT_KEY_DOWN, &CMemberList::OnKeyDown, this);
+}
+
+void CMemberList::AddBlankThumbnail() {
+    // The list sizes its rows by its first image, which the lazy thumbnails would
+    // give only later.
+    wxImage blank(kThumbnailSize, kThumbnailSize, true);
+    blank.InitAlpha();
+    std::fill_n(blank.GetAlpha(), kThumbnailSize * kThumbnailSize, 0);
+    m_Thumbnails.Add(wxBitmap(blank));
 }
 
 const CMivoDoc* CMemberList::Doc() const { return m_pView ? m_pView->GetMivoDoc() : nullptr; }
 
 void CMemberList::ShowRows() {
     m_Thumbnails.RemoveAll();
+    AddBlankThumbnail();
     m_ThumbnailIndex.clear();
     m_RenderState = MemberRenderState();
     const CMivoDoc* doc = Doc();

@@ -37,6 +37,7 @@ public:
 
 private:
     const CMivoDoc* Doc() const;
+    void AddBlankThumbnail();
     void OnSelected(wxListEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     // The thumbnail's index in the image list, made on first request.

@@ -25,7 +25,7 @@ namespace {
 constexpr int kFrameTextPane = 1;
 constexpr int kMemberTextPane = 2;
 constexpr int kZoomPane = 3;
-constexpr int kMemberListWidth = 330;
+constexpr int kMemberListWidth = 360;
 constexpr int kMinimumPaneWidth = 60;
 // The zoom steps of Zoom In and Zoom Out; Fit to Window may choose any factor between.
 constexpr double kZoomLevels[] = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32};

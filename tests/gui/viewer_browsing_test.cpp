@@ -12,6 +12,8 @@
 
 #include "app/resource.h"
 #include "director/bmp_header.h"
+#include "director/cast.h"
+#include "director/tags.h"
 #include "support/bmp_reader.h"
 #include "viewer/member_list.h"
 #include "viewer/picture.h"
@@ -320,7 +322,7 @@ TEST(ViewerSave, ProposesTheBatchNameInTheCastsFolderThenTheLastFolderSavedTo) {
     ViewerSession session;
     const std::string path = session.Path("sample.cst");
     testing::WriteSampleCast(path);
-    const auto converted = ConvertedMembers(path, session.folder.path() / "converted");
+    const auto converted = ConvertedMembers(path, session.folder.path() / "converted", "--format png");
     ASSERT_EQ(converted.size(), 3u);
     ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
     session.Click(wxMOUSE_BTN_LEFT);
@@ -332,10 +334,8 @@ TEST(ViewerSave, ProposesTheBatchNameInTheCastsFolderThenTheLastFolderSavedTo) {
         EXPECT_EQ(dialog.proposedName, "sample_002.png");
         EXPECT_EQ(dialog.proposedFolder, wxString::FromUTF8(session.folder.path().string()));
     }
-    const wxImage saved = testing::ReadImageFile(target);
-    ASSERT_TRUE(saved.IsOk());
-    EXPECT_EQ(saved.GetSize(), wxSize(20, 10));
-    EXPECT_EQ(PictureDifference(saved, ReadBmpImage(converted[1])), "");
+    // The file the batch run writes for the member.
+    EXPECT_EQ(testing::FileBytes(target), converted[1]);
 
     // A file of one member: its name alone; the folder is the one saved to last.
     std::filesystem::create_directories(session.folder.path() / "elsewhere");
@@ -348,7 +348,7 @@ TEST(ViewerSave, ProposesTheBatchNameInTheCastsFolderThenTheLastFolderSavedTo) {
     EXPECT_EQ(dialog.proposedFolder, wxString::FromUTF8(session.Path("saved")));
 }
 
-TEST(ViewerCopy, CtrlShiftCPutsThePictureOnTheClipboardAndCtrlCStaysConv) {
+TEST(ViewerCopy, CtrlShiftCPutsThePictureOnTheClipboard) {
     ViewerSession session;
     const std::string path = session.Path("sample.cst");
     testing::WriteSampleCast(path);
@@ -435,6 +435,65 @@ INSTANTIATE_TEST_SUITE_P(Choices, Backdrops,
                                            BackdropCase{"White", Backdrop::kWhite, 0xFF, 0xFF},
                                            BackdropCase{"Black", Backdrop::kBlack, 0x00, 0x00}),
                          [](const ::testing::TestParamInfo<BackdropCase>& info) { return std::string(info.param.name); });
+
+// A 16 x 16 member of 32 bits, red, its left half transparent, in a file whose
+// version carries alpha.
+std::string WriteTransparentMember(ViewerSession& session) {
+    constexpr int kSide = 16;
+    fixture::CastBuilder cast(kBigEndian);
+    fixture::BitmapSpec sprite;
+    sprite.width = kSide;
+    sprite.height = kSide;
+    sprite.depth = 32;
+    sprite.name = "sprite";
+    // Unpacked: alpha, red, green and blue of each pixel.
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            sprite.bitmapData.insert(sprite.bitmapData.end(), {std::uint8_t(x < kSide / 2 ? 0 : 255), 0xE0, 0, 0});
+        }
+    }
+    cast.AddBitmap(0, 0, sprite);
+    cast.AddOwnedChunk(1024, MakeTag("VWCF"), fixture::ConfigData(kFirstAlphaVersion, 1, 2));
+    const std::string path = session.Path("sprite.cst");
+    cast.WriteTo(path);
+    return path;
+}
+
+TEST(ViewerBackdrop, AMemberWithAlphaIsDrawnOverTheChequerboard) {
+    ViewerSession session;
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(WriteTransparentMember(session))));
+    const auto colourAt = [&](int x, int y) {
+        const wxImage screen = session.CanvasScreen();
+        return wxColour(screen.GetRed(x, y), screen.GetGreen(x, y), screen.GetBlue(x, y)).GetAsString(wxC2S_HTML_SYNTAX);
+    };
+    RunUntil([&] { return colourAt(12, 2) == "#E00000"; });
+    EXPECT_EQ(colourAt(12, 2), "#E00000");
+    EXPECT_EQ(colourAt(2, 2), "#FFFFFF");
+    EXPECT_EQ(colourAt(2, 10), "#CCCCCC");
+    EXPECT_EQ(colourAt(6, 14), "#CCCCCC");
+    session.Command(ID_VIEW_BACKDROP_BLACK);
+    RunUntil([&] { return colourAt(2, 2) == "#000000"; });
+    EXPECT_EQ(colourAt(2, 2), "#000000");
+    EXPECT_EQ(colourAt(2, 10), "#000000");
+    EXPECT_EQ(colourAt(12, 2), "#E00000");
+}
+
+TEST(ViewerCopy, ThePictureGoesOnTheClipboardWithItsAlpha) {
+    ViewerSession session;
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(WriteTransparentMember(session))));
+    session.Command(ID_EDIT_COPY);
+    wxBitmapDataObject data;
+    {
+        wxClipboardLocker clipboard;
+        ASSERT_TRUE(!!clipboard);
+        ASSERT_TRUE(wxTheClipboard->GetData(data));
+    }
+    const wxImage copied = data.GetBitmap().ConvertToImage();
+    ASSERT_TRUE(copied.HasAlpha());
+    EXPECT_EQ(copied.GetAlpha(2, 2), 0);
+    EXPECT_EQ(copied.GetAlpha(12, 2), 255);
+    EXPECT_EQ(copied.GetRed(12, 2), 0xE0);
+}
 
 TEST(ViewerBackdrop, TheViewMenuChoosesOneOfThree) {
     ViewerSession session;

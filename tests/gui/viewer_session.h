@@ -313,10 +313,11 @@ inline void WriteLargeCast(const std::string& path, int width, int height, int l
 }
 
 // What `mivo-cli convert` writes for every member of the file, in member order.
-inline std::vector<std::vector<std::uint8_t>> ConvertedMembers(const std::string& file, const fs::path& out) {
+inline std::vector<std::vector<std::uint8_t>> ConvertedMembers(const std::string& file, const fs::path& out,
+                                                                const std::string& options = "") {
     fs::create_directories(out);
-    const std::string command = std::string("\"") + MIVO_CLI_PATH + "\" convert --quiet -o \"" + out.string() + "\" \"" +
-                                file + "\" >/dev/null 2>&1";
+    const std::string command = std::string("\"") + MIVO_CLI_PATH + "\" convert --quiet " + options + " -o \"" +
+                                out.string() + "\" \"" + file + "\" >/dev/null 2>&1";
     std::vector<std::vector<std::uint8_t>> images;
     if (std::system(command.c_str()) != 0) return images;
     std::vector<fs::path> written;
