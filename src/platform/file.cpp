@@ -70,8 +70,8 @@ void CFile::Open(const std::string& path, unsigned flags) {
     Close();
     m_path = path;
     // Non-blocking, so that opening a FIFO or a device returns at once and is refused
-    // below instead of waiting for a writer or a reader.
-    int osFlags = O_CLOEXEC | O_NONBLOCK;
+    // below instead of waiting for a writer or a reader; a terminal never becomes ours.
+    int osFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     if (flags & modeWrite) {
         osFlags |= O_WRONLY | O_NOFOLLOW;
         if (flags & modeCreate) osFlags |= O_CREAT;
