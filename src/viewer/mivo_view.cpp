@@ -33,6 +33,16 @@ constexpr double kZoomLevels[] = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 1.0 / 2, 
 constexpr double kMaxScaledSide = 1 << 30;
 constexpr double kZoomTolerance = 1e-9;
 
+// The zoom step after `zoom` (direction +1) or before it (-1); `zoom` itself at either end.
+double NextZoomLevel(double zoom, int direction) {
+    if (direction > 0) {
+        const double* next = std::upper_bound(std::begin(kZoomLevels), std::end(kZoomLevels), zoom + kZoomTolerance);
+        return next != std::end(kZoomLevels) ? *next : zoom;
+    }
+    const double* next = std::lower_bound(std::begin(kZoomLevels), std::end(kZoomLevels), zoom - kZoomTolerance);
+    return next != std::begin(kZoomLevels) ? *(next - 1) : zoom;
+}
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(CMivoCanvas, wxScrolledWindow)
@@ -267,13 +277,7 @@ void CMivoView::OnWheel(const wxMouseEvent& event) {
     if (!m_pCanvas || event.GetWheelDelta() == 0) return;
     const double notches = static_cast<double>(event.GetWheelRotation()) / event.GetWheelDelta();
     if (event.ControlDown()) {
-        if (!m_Picture.IsOk()) return;
-        const double* next = notches > 0 ? std::upper_bound(std::begin(kZoomLevels), std::end(kZoomLevels),
-                                                            m_dZoom + kZoomTolerance)
-                                         : std::lower_bound(std::begin(kZoomLevels), std::end(kZoomLevels),
-                                                            m_dZoom - kZoomTolerance);
-        if (notches > 0 && next != std::end(kZoomLevels)) ZoomTo(*next, event.GetPosition());
-        if (notches < 0 && next != std::begin(kZoomLevels)) ZoomTo(*(next - 1), event.GetPosition());
+        ZoomTo(NextZoomLevel(m_dZoom, notches > 0 ? +1 : -1), event.GetPosition());
         return;
     }
     const int step = static_cast<int>(std::lround(notches * event.GetLinesPerAction() * m_pCanvas->FromDIP(kWheelLine)));
@@ -292,6 +296,7 @@ wxPoint CMivoView::CanvasCentre() const {
 }
 
 void CMivoView::ZoomTo(double zoom, wxPoint anchor) {
+    SyncPicture();
     if (!m_pCanvas || !m_Picture.IsOk()) return;
     const double longest = std::max(m_Picture.Width(), m_Picture.Height());
     zoom = std::min(zoom, kMaxScaledSide / longest);
@@ -307,15 +312,9 @@ void CMivoView::ZoomTo(double zoom, wxPoint anchor) {
     m_pCanvas->Refresh(true);
 }
 
-void CMivoView::OnZoomIn(wxCommandEvent&) {
-    const double* next = std::upper_bound(std::begin(kZoomLevels), std::end(kZoomLevels), m_dZoom + kZoomTolerance);
-    if (next != std::end(kZoomLevels)) ZoomTo(*next, CanvasCentre());
-}
+void CMivoView::OnZoomIn(wxCommandEvent&) { ZoomTo(NextZoomLevel(m_dZoom, +1), CanvasCentre()); }
 
-void CMivoView::OnZoomOut(wxCommandEvent&) {
-    const double* next = std::lower_bound(std::begin(kZoomLevels), std::end(kZoomLevels), m_dZoom - kZoomTolerance);
-    if (next != std::begin(kZoomLevels)) ZoomTo(*(next - 1), CanvasCentre());
-}
+void CMivoView::OnZoomOut(wxCommandEvent&) { ZoomTo(NextZoomLevel(m_dZoom, -1), CanvasCentre()); }
 
 void CMivoView::OnActualSize(wxCommandEvent&) { ZoomTo(1.0, CanvasCentre()); }
 
@@ -363,6 +362,7 @@ void CMivoView::OnUpdateMemberList(wxUpdateUIEvent& event) { event.Check(IsMembe
 void CMivoView::OnUpdatePicture(wxUpdateUIEvent& event) { event.Enable(m_Picture.IsOk()); }
 
 void CMivoView::OnEditCopy(wxCommandEvent&) {
+    SyncPicture();
     if (!m_Picture.IsOk()) return;
     const wxImage image = m_Picture.ToImage();
     wxClipboardLocker clipboard;

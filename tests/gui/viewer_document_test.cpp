@@ -18,6 +18,7 @@
 #include "app/resource.h"
 #include "batch/dialog/auto_conv_dlg.h"
 #include "director/tags.h"
+#include "fixture/afterburner_builder.h"
 #include "platform/file.h"
 #include "viewer_session.h"
 
@@ -103,6 +104,34 @@ TEST_F(ViewerWithCast, LeftClicksStepForwardAndRightClicksBackDrawingEachMember)
     m_session.Click(wxMOUSE_BTN_RIGHT);
     ExpectShowing(0);
     EXPECT_THAT(m_session.messages.messages(), IsEmpty());
+}
+
+// The same cast compressed: its members as the plain one converts them.
+class ViewerWithCompressedCast : public ViewerWithCast {
+protected:
+    void SetUp() override {
+        const std::string plain = m_session.Path("plain.cst");
+        m_members = testing::WriteSampleCast(plain, kLittleEndian);
+        m_converted = testing::ConvertedMembers(plain, m_session.folder.path() / "converted");
+        ASSERT_EQ(m_converted.size(), m_members.size()) << "mivo-cli convert did not write the members";
+        m_path = m_session.Path("sample.cct");
+        fixture::WriteFile(m_path, fixture::CompressedLikeRealFiles(FileBytes(plain)));
+        ASSERT_TRUE(m_session.Start(wxString::FromUTF8(m_path)));
+    }
+};
+
+TEST_F(ViewerWithCompressedCast, StepsThroughTheMembersExpandedWhenTheFileWasOpened) {
+    EXPECT_EQ(m_session.Title(), "sample.cct - MIVO");
+    ExpectShowing(0);
+    std::filesystem::remove(m_path);  // a step does not read the file again
+    m_session.Click(wxMOUSE_BTN_LEFT);
+    ExpectShowing(1);
+    m_session.Click(wxMOUSE_BTN_LEFT);
+    ExpectShowing(2);
+    m_session.Click(wxMOUSE_BTN_RIGHT);
+    ExpectShowing(1);
+    EXPECT_THAT(m_session.messages.messages(), IsEmpty());
+    EXPECT_THAT(m_session.log.errors, IsEmpty());
 }
 
 TEST_F(ViewerWithCast, ClicksBeyondEitherEndChangeNothingAndDoNotRedraw) {
