@@ -215,8 +215,11 @@ TEST_F(CliList, PathsStayUtf8AndOtherBytesComeThroughAsCharacters) {
     const JsonValue json = Json(result);
     ASSERT_EQ(json.items.size(), 2u);
     EXPECT_EQ(json[0]["file"].text, utf8);
-    // Byte 0xE9 is the character U+00E9.
+    // Byte 0xE9 is the character U+00E9, and a flag says the path was not UTF-8.
     EXPECT_EQ(json[1]["file"].text, latin1.substr(0, latin1.size() - 5) + "\xC3\xA9.cst");
+    EXPECT_FALSE(json[0].Has("file_not_utf8"));
+    ASSERT_TRUE(json[1].Has("file_not_utf8"));
+    EXPECT_TRUE(json[1]["file_not_utf8"].boolean);
 }
 
 TEST_F(CliList, TextModeReportsLikeTheProgramsMessages) {

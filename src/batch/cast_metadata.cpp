@@ -13,8 +13,9 @@ using Json = nlohmann::ordered_json;
 
 Json ImageJson(const WrittenImageRecord& image) {
     const BitmapMember& member = image.m_Member;
-    Json json = {
-        {"file", PathAsUtf8(image.m_strFile)},
+    Json json;
+    PutPath(json, "file", image.m_strFile);
+    json.update(Json{
         {"position", image.m_nPosition},
         {"member", member.m_nMemberNumber},
         {"cast_library", member.m_nCastIndex},
@@ -33,7 +34,7 @@ Json ImageJson(const WrittenImageRecord& image) {
                      {"id", member.m_nPaletteId}}},
         {"encoding", BitmapEncodingKey(member.m_Encoding)},
         {"alpha", AlphaKindKey(image.m_AlphaKind)},
-    };
+    });
     if (image.m_Trim) {
         // The written image's place in the member's picture: subtract it from the
         // registration point to place the trimmed image.
@@ -46,7 +47,10 @@ Json ImageJson(const WrittenImageRecord& image) {
 }  // namespace
 
 std::string CastMetadataJson(const CastMetadata& metadata) {
-    Json json = {{"source", PathAsUtf8(metadata.m_strSource)}, {"images", Json::array()}, {"skipped", Json::array()}};
+    Json json;
+    PutPath(json, "source", metadata.m_strSource);
+    json["images"] = Json::array();
+    json["skipped"] = Json::array();
     for (const WrittenImageRecord& image : metadata.m_Images) json["images"].push_back(ImageJson(image));
     for (const PassedOverRecord& member : metadata.m_PassedOver) {
         Json entry = {{"member", member.m_nMemberNumber},

@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <utility>
 
 #include "batch/auto_trim.h"
 #include "batch/cast_metadata.h"
+#include "batch/file_steps.h"
+#include "batch/staged_conversion.h"
 #include "director/bmp_header.h"
 #include "director/cast.h"
 #include "director/decoder.h"
@@ -38,11 +41,10 @@ void RequireFits(const std::string& path) {
 }
 
 // The cast's metadata beside its images, as BASE.json.
-void WriteMetadata(const std::string& base, const CastMetadata& metadata) {
+void WriteMetadata(const std::string& base, const std::string& json) {
     const std::string path = base + kMetadataExtension;
     RequireFits(path);
-    const std::string text = CastMetadataJson(metadata);
-    WriteWholeFile(path, text.data(), text.size());
+    WriteWholeFile(path, json.data(), json.size());
 }
 
 WrittenImageRecord ImageRecord(const std::string& outputPath, int position, const BitmapMember& member,
@@ -87,6 +89,11 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
 
     const std::string folder = WithTrailingSeparator(m_options.m_strDest);
 
+    // With more than one job the files are converted ahead by workers, and each is
+    // committed here in turn.
+    std::optional<StagedConversion> staged;
+    if (m_options.m_nJobs > 1 && paths.size() > 1) staged.emplace(m_options, paths, folder);
+
     int counter = 0;
     for (std::size_t k = 1; k <= paths.size(); ++k) {
         if (k > 1 && m_observer.StopRequested()) {
@@ -100,7 +107,7 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
         m_status.m_strInputCount = Format("%i Files Input", m_status.m_nInputCount);
         m_observer.ShowStatus(m_status);
 
-        const int result = ConvertFile(counter, path, folder);
+        const int result = staged ? CommitFile(counter, path, *staged, k - 1) : ConvertFile(counter, path, folder);
         // A file-system error ends the run; a rejected file only passes that file over.
         if (result < 0 || (result >= 1 && result <= 9)) break;
     }
@@ -111,11 +118,16 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
     return m_summary;
 }
 
-int ConversionRun::ConvertFile(int& counter, const std::string& path, const std::string& folder) {
-    const std::string offsetSetting =
-        m_options.m_strOffsetOverride ? *m_options.m_strOffsetOverride : GetProfileString("Option", "offset", "zero");
-    const bool movies = m_options.m_bMovies || GetProfileString("Option", "movies", "0") == "1";
+FileSettings ReadFileSettings(const ConversionOptions& options) {
+    FileSettings settings;
+    settings.m_strOffset =
+        options.m_strOffsetOverride ? *options.m_strOffsetOverride : GetProfileString("Option", "offset", "zero");
+    settings.m_bMovies = options.m_bMovies || GetProfileString("Option", "movies", "0") == "1";
+    return settings;
+}
 
+FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
+                             const std::string& folder, FileSteps& steps) {
     std::vector<BitmapMember> members;
     std::vector<SkippedMember> skipped;
     BmpImage image;
@@ -124,109 +136,189 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
     metadata.m_strSource = path;
     // Named after the cast as its images are, without a member's number.
     const std::string metadataBase = folder + MemberImageName(path, 1, 1);
+    const auto writeMetadata = [&] {
+        if (options.m_bMetadata) steps.Metadata(metadataBase, CastMetadataJson(metadata));
+    };
+
+    RequireFits(path);
+    CFile file(path, CFile::modeRead);
+    Container source;
+    int byteOrder = 0;
+    int code = OpenContainer(file, source);
+    const bool opened = code == 0;
+    if (opened) {
+        code = ReadCast(source, 0, settings.m_strOffset, members, byteOrder,
+                        CastFormPolicy::ForPath(path, settings.m_bMovies), options.m_bMetadata ? &skipped : nullptr);
+    }
+    if (code != 0) {
+        if (!options.m_bErrorSkip) {
+            steps.Message(Format("File Invalid %d", code));
+            steps.FileRejected(DescribeRejection(opened ? source : Container(file), code));
+        }
+        return {code, true};
+    }
+    for (const SkippedMember& member : skipped) {
+        metadata.m_PassedOver.push_back(PassedOverRecord{0, member.m_nMemberNumber, member.m_nCastIndex,
+                                                         member.m_strName, SkipReasonKey(member.m_Reason)});
+    }
+    if (members.empty()) {
+        writeMetadata();
+        if (!options.m_bErrorSkip) steps.Message("File void");
+        return {0, true};
+    }
+
+    std::uint64_t written = 0;  // bytes of this source file's images
+    for (std::size_t i = 1; i <= members.size(); ++i) {
+        const BitmapMember& member = members[i - 1];
+        const int position = static_cast<int>(i);
+        char label[kNameSize] = {};
+        PaletteSource paletteSource = PaletteSource::kBuiltIn;
+        if (int built = RenderMemberImage(source, settings.m_strOffset, byteOrder, member, path, state, label, image,
+                                          &paletteSource);
+            built != 0) {
+            // Never written: nothing of this member goes out, and it is not counted.
+            steps.MemberNotBuilt(position, built);
+            metadata.m_PassedOver.push_back(PassedOverRecord{position, member.m_nMemberNumber, member.m_nCastIndex,
+                                                             member.m_szName, kNotBuiltReason});
+            continue;
+        }
+        int keep = 1;
+        std::optional<TrimOffset> trim;
+        if (options.m_bAutoTrim && member.m_nBitsPerPixel >= kAutoTrimMinDepth) {
+            const std::uint32_t untrimmedSize = image.m_nSize;
+            TrimOffset offset;
+            keep = AutoTrimImage(image, options.m_nTrimLevel, WritesAlpha(image, options.m_Format), &offset);
+            if (image.m_nSize != untrimmedSize) trim = offset;
+        }
+        if (keep != 1) {
+            // All background: its position is used up all the same.
+            metadata.m_PassedOver.push_back(PassedOverRecord{position, member.m_nMemberNumber, member.m_nCastIndex,
+                                                             member.m_szName, kNothingVisibleReason});
+            continue;
+        }
+
+        const std::string outputPath =
+            folder + MemberImageName(path, i, members.size()) + ImageFormatExtension(options.m_Format);
+        const std::uint64_t allowed = options.m_nMaxOutputBytes - std::min(written, options.m_nMaxOutputBytes);
+        const std::optional<std::uint64_t> size = steps.Output(outputPath, image, allowed);
+        if (!size) {
+            // Beyond what one file may write: this member and the rest of the file are left out.
+            steps.LeftOut(position, static_cast<int>(members.size() - i + 1));
+            for (std::size_t rest = i; rest <= members.size(); ++rest) {
+                const BitmapMember& left = members[rest - 1];
+                metadata.m_PassedOver.push_back(PassedOverRecord{static_cast<int>(rest), left.m_nMemberNumber,
+                                                                 left.m_nCastIndex, left.m_szName,
+                                                                 kOutputLimitReason});
+            }
+            writeMetadata();
+            return {0, false};
+        }
+        written += *size;
+        if (options.m_bMetadata) {
+            metadata.m_Images.push_back(ImageRecord(outputPath, position, member, label, paletteSource, image, trim));
+        }
+    }
+    writeMetadata();
+    return {0, false};
+}
+
+// Counting, status and writing of one output, as the run takes them in file order.
+bool ConversionRun::EmitOutput(int& counter, const std::string& outputPath, const std::function<bool()>& write) {
+    const int countBefore = counter;
+    ++counter;
+    SetOutputCount(counter);
+    m_status.m_strOutputPath = outputPath;
+    m_observer.ShowStatus(m_status);
+    RequireFits(outputPath);
+    if (!write()) {
+        counter = countBefore;
+        SetOutputCount(counter);
+        m_status.m_strOutputPath.clear();
+        m_observer.ShowStatus(m_status);
+        return false;
+    }
+    ++m_summary.m_nFilesWritten;
+    m_observer.OnFileWritten(outputPath);
+    return true;
+}
+
+void ConversionRun::NotWritten(const std::string& path, int position, int code, int count) {
+    m_summary.m_nMembersNotWritten += count;
+    m_observer.OnMemberNotBuilt(path, position, code);
+}
+
+int ConversionRun::EndOnFileError(const CFileException& error) {
+    AfxMessageBox(FileExceptionText(error.m_cause));
+    m_summary.m_bEndedOnFileError = true;
+    return FileExceptionCode(error.m_cause);
+}
+
+int ConversionRun::ConvertFile(int& counter, const std::string& path, const std::string& folder) {
+    // Every step at once.
+    class AtOnce : public FileSteps {
+    public:
+        AtOnce(ConversionRun& run, int& counter, const std::string& path) : m_run(run), m_counter(counter), m_path(path) {}
+        void Message(const std::string& text) override { AfxMessageBox(text); }
+        void FileRejected(const Rejection& why) override { m_run.m_observer.OnFileRejected(m_path, why); }
+        void MemberNotBuilt(int position, int code) override { m_run.NotWritten(m_path, position, code, 1); }
+        std::optional<std::uint64_t> Output(const std::string& outputPath, const BmpImage& image,
+                                            std::uint64_t maxBytes) override {
+            std::optional<std::uint64_t> size;
+            m_run.EmitOutput(m_counter, outputPath, [&] {
+                size = WriteImageFile(outputPath, image, m_run.m_options.m_Format, m_run.m_options.m_WriteOptions,
+                                      maxBytes);
+                return size.has_value();
+            });
+            return size;
+        }
+        void LeftOut(int position, int count) override { m_run.NotWritten(m_path, position, kImageNotBuilt, count); }
+        void Metadata(const std::string& base, const std::string& json) override { WriteMetadata(base, json); }
+
+    private:
+        ConversionRun& m_run;
+        int& m_counter;
+        const std::string& m_path;
+    };
     try {
-        RequireFits(path);
-        CFile file(path, CFile::modeRead);
-        Container source;
-        int byteOrder = 0;
-        int code = OpenContainer(file, source);
-        const bool opened = code == 0;
-        if (opened) {
-            code = ReadCast(source, 0, offsetSetting, members, byteOrder, CastFormPolicy::ForPath(path, movies),
-                            m_options.m_bMetadata ? &skipped : nullptr);
-        }
-        if (code != 0) {
-            ++m_summary.m_nFilesRejected;
-            if (!m_options.m_bErrorSkip) {
-                AfxMessageBox(Format("File Invalid %d", code));
-                m_observer.OnFileRejected(path, DescribeRejection(opened ? source : Container(file), code));
-            }
-            return code;
-        }
-        for (const SkippedMember& member : skipped) {
-            metadata.m_PassedOver.push_back(PassedOverRecord{0, member.m_nMemberNumber, member.m_nCastIndex,
-                                                             member.m_strName, SkipReasonKey(member.m_Reason)});
-        }
-        if (members.empty()) {
-            ++m_summary.m_nFilesRejected;
-            if (m_options.m_bMetadata) WriteMetadata(metadataBase, metadata);
-            if (!m_options.m_bErrorSkip) AfxMessageBox("File void");
-            return 0;
-        }
-
-        std::uint64_t written = 0;  // bytes of this source file's images
-        for (std::size_t i = 1; i <= members.size(); ++i) {
-            const BitmapMember& member = members[i - 1];
-            const int position = static_cast<int>(i);
-            char label[kNameSize] = {};
-            PaletteSource paletteSource = PaletteSource::kBuiltIn;
-            if (int code = RenderMemberImage(source, offsetSetting, byteOrder, member, path, state, label, image,
-                                             &paletteSource);
-                code != 0) {
-                // Never written: nothing of this member goes out, and it is not counted.
-                ++m_summary.m_nMembersNotWritten;
-                m_observer.OnMemberNotBuilt(path, position, code);
-                metadata.m_PassedOver.push_back(PassedOverRecord{position, member.m_nMemberNumber, member.m_nCastIndex,
-                                                                 member.m_szName, kNotBuiltReason});
-                continue;
-            }
-            int keep = 1;
-            std::optional<TrimOffset> trim;
-            if (m_options.m_bAutoTrim && member.m_nBitsPerPixel >= kAutoTrimMinDepth) {
-                const std::uint32_t untrimmedSize = image.m_nSize;
-                TrimOffset offset;
-                keep = AutoTrimImage(image, m_options.m_nTrimLevel, WritesAlpha(image, m_options.m_Format), &offset);
-                if (image.m_nSize != untrimmedSize) trim = offset;
-            }
-            if (keep != 1) {
-                // All background: its position is used up all the same.
-                metadata.m_PassedOver.push_back(PassedOverRecord{position, member.m_nMemberNumber, member.m_nCastIndex,
-                                                                 member.m_szName, kNothingVisibleReason});
-                continue;
-            }
-
-            const int countBefore = counter;
-            ++counter;
-            SetOutputCount(counter);
-            std::string outputPath = folder + MemberImageName(path, i, members.size());
-            outputPath += ImageFormatExtension(m_options.m_Format);
-            m_status.m_strOutputPath = outputPath;
-            m_observer.ShowStatus(m_status);
-            RequireFits(outputPath);
-            const std::uint64_t allowed = m_options.m_nMaxOutputBytes - std::min(written, m_options.m_nMaxOutputBytes);
-            const std::optional<std::uint64_t> size =
-                WriteImageFile(outputPath, image, m_options.m_Format, m_options.m_WriteOptions, allowed);
-            if (!size) {
-                // Beyond what one file may write: this member and the rest of the file are left out.
-                counter = countBefore;
-                SetOutputCount(counter);
-                m_status.m_strOutputPath.clear();
-                m_observer.ShowStatus(m_status);
-                m_summary.m_nMembersNotWritten += static_cast<int>(members.size() - i + 1);
-                m_observer.OnMemberNotBuilt(path, static_cast<int>(i), kImageNotBuilt);
-                if (m_options.m_bMetadata) {
-                    for (std::size_t rest = i; rest <= members.size(); ++rest) {
-                        const BitmapMember& left = members[rest - 1];
-                        metadata.m_PassedOver.push_back(PassedOverRecord{static_cast<int>(rest), left.m_nMemberNumber,
-                                                                         left.m_nCastIndex, left.m_szName,
-                                                                         kOutputLimitReason});
-                    }
-                    WriteMetadata(metadataBase, metadata);
-                }
-                return 0;
-            }
-            written += *size;
-            ++m_summary.m_nFilesWritten;
-            m_observer.OnFileWritten(outputPath);
-            if (m_options.m_bMetadata) metadata.m_Images.push_back(ImageRecord(outputPath, position, member, label,
-                                                                               paletteSource, image, trim));
-        }
-        if (m_options.m_bMetadata) WriteMetadata(metadataBase, metadata);
-        return 0;
+        AtOnce steps(*this, counter, path);
+        const FileOutcome outcome = ConvertFileSteps(m_options, ReadFileSettings(m_options), path, folder, steps);
+        if (outcome.m_bRejected) ++m_summary.m_nFilesRejected;
+        return outcome.m_nCode;
     } catch (const CFileException& error) {
-        AfxMessageBox(FileExceptionText(error.m_cause));
-        m_summary.m_bEndedOnFileError = true;
-        return FileExceptionCode(error.m_cause);
+        return EndOnFileError(error);
+    }
+}
+
+int ConversionRun::CommitFile(int& counter, const std::string& path, StagedConversion& staged, std::size_t index) {
+    try {
+        for (;;) {
+            StagedStep step = staged.Next(index);
+            switch (step.m_Kind) {
+            case StagedStep::kMessage: AfxMessageBox(step.m_strText); break;
+            case StagedStep::kRejected: m_observer.OnFileRejected(path, step.m_Rejection); break;
+            case StagedStep::kNotBuilt: NotWritten(path, step.m_nPosition, step.m_nCode, 1); break;
+            case StagedStep::kLeftOut: NotWritten(path, step.m_nPosition, kImageNotBuilt, step.m_nCode); break;
+            case StagedStep::kMetadata: WriteMetadata(step.m_strText, step.m_strJson); break;
+            case StagedStep::kOutput:
+                try {
+                    EmitOutput(counter, step.m_strText, [&] {
+                        if (step.m_Staged.BeyondLimit()) return false;
+                        CommitStagedImageFile(step.m_Staged, step.m_strText);
+                        return true;
+                    });
+                } catch (...) {
+                    DiscardStagedImageFile(step.m_Staged);
+                    throw;
+                }
+                break;
+            case StagedStep::kEnd:
+                if (step.m_Outcome.m_bRejected) ++m_summary.m_nFilesRejected;
+                return step.m_Outcome.m_nCode;
+            case StagedStep::kFailed: std::rethrow_exception(step.m_Failure);
+            }
+        }
+    } catch (const CFileException& error) {
+        return EndOnFileError(error);
     }
 }
 

@@ -19,6 +19,9 @@ namespace mivo {
 // output for one file is far beyond any real cast's.
 inline constexpr std::uint64_t kDefaultMaxOutputBytes = std::uint64_t{4} << 30;
 
+class CFileException;
+class StagedConversion;
+
 struct ConversionOptions {
     std::string m_strDest;      // destination folder
     bool m_bErrorSkip = false;  // no message for rejected files and files without bitmaps
@@ -28,6 +31,9 @@ struct ConversionOptions {
     ImageFormat m_Format = ImageFormat::kBmp;
     ImageWriteOptions m_WriteOptions;
     bool m_bMetadata = false;   // a NAME.json per cast beside its images
+    // Files converted at once. 1 converts them one after another on the calling
+    // thread (the dialog does); more gives the same files, messages and counts.
+    int m_nJobs = 1;
     // The most that is written for one source file; a member whose image would go
     // beyond it ends that file as a member not built.
     std::uint64_t m_nMaxOutputBytes = kDefaultMaxOutputBytes;
@@ -95,6 +101,13 @@ public:
     int ConvertFile(int& counter, const std::string& path, const std::string& folder);
 
 private:
+    // The same for a file that workers converted ahead (file `index` of the run).
+    int CommitFile(int& counter, const std::string& path, StagedConversion& staged, std::size_t index);
+    // False when `write` found the image beyond the output allowed for its file.
+    bool EmitOutput(int& counter, const std::string& outputPath, const std::function<bool()>& write);
+    // `count` members from `position` on passed over, for the reason `code`.
+    void NotWritten(const std::string& path, int position, int code, int count);
+    int EndOnFileError(const CFileException& error);
     // The output counter and its text ("%i Files Output"; empty before the first file).
     void SetOutputCount(int counter);
 

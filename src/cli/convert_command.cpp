@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -30,11 +31,13 @@ namespace fs = std::filesystem;
 
 constexpr int kExitFileError = 3;
 constexpr int kMaxTrimLevel = 32;
+constexpr int kMaxJobs = 1024;
 
 constexpr const char* kUsage =
     "usage: mivo-cli convert -o DEST [--error-skip] [--offset zero|data] [--movies]\n"
     "                        [--auto-trim] [--trim-level N] [--format bmp|png] [--png-level N]\n"
-    "                        [--metadata] [--all-files] [--max-output SIZE] [--quiet] [-v] FILE...\n"
+    "                        [--metadata] [--all-files] [--max-output SIZE] [-j N] [--quiet] [-v]\n"
+    "                        FILE...\n"
     "  -o, --output DEST  the folder the images are written to (created when missing)\n"
     "  --error-skip       no message for files that are not casts or have no bitmaps\n"
     "  --offset MODE      zero (default: the profile's setting) or data: search for a misplaced map\n"
@@ -49,6 +52,8 @@ constexpr const char* kUsage =
     "  --max-output SIZE  write at most SIZE bytes for one FILE (default 4G; suffixes\n"
     "                     K, M, G, T count 1024s); a member beyond it is not written,\n"
     "                     with a warning, and the rest of that FILE is passed over\n"
+    "  -j, --jobs N       convert N files at once (default: one per processor); the files,\n"
+    "                     messages and exit status are those of -j 1\n"
     "  -q, --quiet        no progress display\n"
     "  -v, --verbose      print the path of every image written\n"
     "  -h, --help         this text\n"
@@ -101,7 +106,7 @@ bool ParseLevel(const std::string& text, int lowest, int highest, int& level) {
 // the help having been printed.
 std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
     ConversionOptions& options = parsed.options;
-    std::string offset, trimLevel, format, pngLevel, maxOutput;
+    std::string offset, trimLevel, format, pngLevel, maxOutput, jobs;
     CommandLine line("convert", kUsage);
     line.Value("-o,--output", options.m_strDest);
     line.Flag("--error-skip", options.m_bErrorSkip);
@@ -114,6 +119,7 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     line.Flag("--metadata", options.m_bMetadata);
     line.Flag("--all-files", parsed.allFiles);
     line.Value("--max-output", maxOutput);
+    line.Value("-j,--jobs", jobs);
     line.Flag("-q,--quiet", parsed.quiet);
     line.Flag("-v,--verbose", parsed.verbose);
     if (std::optional<int> status = line.Parse(argc, argv)) return status;
@@ -143,6 +149,11 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     }
     if (line.Given("max-output") && !ParseByteCount(maxOutput, options.m_nMaxOutputBytes)) {
         return line.UsageError("--max-output must be a count of bytes such as 500M or 4G, not '" + maxOutput + "'");
+    }
+    options.m_nJobs = static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kMaxJobs));
+    if (line.Given("jobs") && !ParseLevel(jobs, 1, kMaxJobs, options.m_nJobs)) {
+        return line.UsageError("--jobs must be an integer from 1 to " + std::to_string(kMaxJobs) + ", not '" + jobs +
+                               "'");
     }
     parsed.files = line.Operands();
     if (parsed.files.empty()) return line.UsageError("no FILE to convert");

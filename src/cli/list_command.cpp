@@ -117,7 +117,10 @@ void AddCastLibraries(Json& json, const ListedFile& listed) {
 }
 
 Json FileJson(const ListedFile& listed, const std::vector<BitmapMember>& members) {
-    Json json = {{"file", PathAsUtf8(listed.path)}, {"result", listed.result}, {"members", Json::array()}};
+    Json json;
+    PutPath(json, "file", listed.path);
+    json["result"] = listed.result;
+    json["members"] = Json::array();
     if (listed.result == 0) {
         for (std::size_t i = 0; i < members.size(); ++i) json["members"].push_back(JsonRecord(listed, i + 1, members[i]));
     }
@@ -171,7 +174,7 @@ Json JsonRecord(const ListedFile& listed, std::size_t index, const BitmapMember&
         {"palette_label", BytesAsUtf8(palette.label)},
         {"palette_source", PaletteSourceKey(palette.source)},
     };
-    if (palette.source == PaletteSource::kExternal) json["palette_file"] = PathAsUtf8(palette.file);
+    if (palette.source == PaletteSource::kExternal) PutPath(json, "palette_file", palette.file);
     // Image pixels from the picture's top left.
     json["registration_x"] = RegistrationX(member);
     json["registration_y"] = RegistrationY(member);

@@ -1,6 +1,11 @@
 #include "output/image_writer.h"
 
 #include <array>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "output/encoders.h"
 #include "platform/file.h"
@@ -72,6 +77,51 @@ std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpIm
     if (bytes->size() > maxBytes) return std::nullopt;
     WriteWholeFile(path, bytes->data(), bytes->size());
     return bytes->size();
+}
+
+StagedImageFile StageImageFile(const std::string& folder, const BmpImage& image, ImageFormat format,
+                               const ImageWriteOptions& options, std::uint64_t maxBytes) {
+    static std::atomic<unsigned> s_staged{0};
+    // Hidden, and unique to this process and file.
+    const std::string path =
+        folder + ".mivo-" + std::to_string(::getpid()) + "-" + std::to_string(s_staged++) + ".part";
+    try {
+        const std::optional<std::uint64_t> size = WriteImageFile(path, image, format, options, maxBytes);
+        return size ? StagedImageFile{path, std::nullopt, *size} : StagedImageFile{};
+    } catch (const CFileException& error) {
+        return {std::string(), error, 0};
+    }
+}
+
+void CommitStagedImageFile(const StagedImageFile& staged, const std::string& path) {
+    // A name that is there, or a write that failed, is opened as WriteImageFile opens
+    // it: refused for the same reasons (a folder, a link, no permission, another
+    // opener), and left created or emptied as it would be.
+    struct stat there {};
+    if (staged.m_Failure || ::lstat(path.c_str(), &there) == 0) {
+        try {
+            CFile(path, CFile::modeCreate | CFile::modeWrite);
+        } catch (const CFileException&) {
+            DiscardStagedImageFile(staged);
+            throw;
+        }
+    }
+    if (staged.m_Failure) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);  // as a part-written file is removed
+        throw *staged.m_Failure;
+    }
+    if (::rename(staged.m_strPath.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        DiscardStagedImageFile(staged);
+        throw CFileException(CFileException::CauseFromErrno(error, path), error, path);
+    }
+}
+
+void DiscardStagedImageFile(const StagedImageFile& staged) {
+    if (staged.m_strPath.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove(staged.m_strPath, ignored);
 }
 
 }  // namespace mivo

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "director/decoder.h"
+#include "platform/file.h"
 
 namespace mivo {
 
@@ -52,5 +53,24 @@ std::optional<std::span<const std::uint8_t>> EncodeImage(const BmpImage& image, 
 std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
                                             const ImageWriteOptions& options = {},
                                             std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
+
+// An image file written ahead under a name of its own in the destination folder, to be
+// put under its real name later, in the order a run on one thread would write it.
+struct StagedImageFile {
+    std::string m_strPath;                     // empty when nothing was written
+    std::optional<CFileException> m_Failure;   // why, when writing failed
+    std::uint64_t m_nSize = 0;
+
+    // Longer than the most it was allowed: WriteImageFile would have written nothing.
+    bool BeyondLimit() const { return m_strPath.empty() && !m_Failure; }
+};
+
+StagedImageFile StageImageFile(const std::string& folder, const BmpImage& image, ImageFormat format,
+                               const ImageWriteOptions& options, std::uint64_t maxBytes);
+// Puts the staged file under `path`, or throws what WriteImageFile(path) would have
+// thrown there; the staged file is gone either way.
+void CommitStagedImageFile(const StagedImageFile& staged, const std::string& path);
+// Removes a staged file that is not to be committed.
+void DiscardStagedImageFile(const StagedImageFile& staged);
 
 }  // namespace mivo

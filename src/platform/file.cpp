@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/read_sharing.h"
+
 namespace mivo {
 
 CFileException::CFileException(Cause cause, int osError, const std::string& path, const std::string& detail)
@@ -100,10 +102,12 @@ void CFile::Open(const std::string& path, unsigned flags) {
         ::close(fd);
         ThrowNotRegular(info.st_mode, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int error = errno;
+    ReadSharingGroup* group = (flags & modeWrite) ? nullptr : CurrentReadSharingGroup();
+    const int lockError = group ? group->Hold(fd, info.st_dev, info.st_ino)
+                                : (::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno);
+    if (lockError != 0) {
         ::close(fd);
-        ThrowFromErrno(error);
+        ThrowFromErrno(lockError);
     }
     // Truncate only once the lock is ours, so a file held by another opener is left
     // intact; and only a file that has content, since truncating a new empty file makes
@@ -114,6 +118,9 @@ void CFile::Open(const std::string& path, unsigned flags) {
         ThrowFromErrno(error);
     }
     m_fd = fd;
+    m_sharing = group;
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
     m_reading = !(flags & modeWrite);
     m_length = info.st_size;
     m_position = 0;
@@ -125,6 +132,8 @@ void CFile::Close() {
     if (m_fd >= 0) {
         ::close(m_fd);  // closing releases the lock
         m_fd = -1;
+        if (m_sharing) m_sharing->Release(m_device, m_inode);
+        m_sharing = nullptr;
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The file object the Director reading code, the batch run and the document use:
 // binary files opened by path, held under an advisory exclusive lock while open
-// (so a file another opener holds fails to open), with seeks that report the
+// (so a file another opener holds fails to open; the threads of one batch run share
+// their reads, read_sharing.h), with seeks that report the
 // position reached and reads that report the count read. Only regular files are
 // opened; outputs are created without following a symbolic link.
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace mivo {
+
+class ReadSharingGroup;
 
 class CFileException : public std::runtime_error {
 public:
@@ -84,6 +87,8 @@ private:
     static constexpr std::size_t kReadAhead = 64 * 1024;
 
     int m_fd = -1;
+    ReadSharingGroup* m_sharing = nullptr;  // the group through which the file is held
+    std::uint64_t m_device = 0, m_inode = 0;
     std::string m_path;
     bool m_reading = false;
     std::int64_t m_length = 0;    // of a file opened for reading

@@ -13,4 +13,16 @@ bool IsUtf8(std::string_view text);
 std::string BytesAsUtf8(std::string_view text);
 std::string PathAsUtf8(std::string_view path);
 
+// Suffix of the key that marks a path written byte by byte, as it was not UTF-8.
+inline constexpr const char* kNotUtf8Suffix = "_not_utf8";
+
+// json[key] = the path; a path that is not UTF-8 is written byte by byte (as
+// BytesAsUtf8 does) and json[key + "_not_utf8"] = true says so, so that its bytes can
+// be had back.
+template <class Json>
+void PutPath(Json& json, const std::string& key, std::string_view path) {
+    json[key] = PathAsUtf8(path);
+    if (!IsUtf8(path)) json[key + kNotUtf8Suffix] = true;
+}
+
 }  // namespace mivo

@@ -1,0 +1,174 @@
+#include "batch/staged_conversion.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "output/image_writer.h"
+#include "platform/file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mivo {
+namespace {
+
+// Files a worker may be ahead of the run: enough to keep every worker busy behind a
+// large file, few enough that a run ending early wastes little.
+constexpr std::size_t kFilesAheadPerJob = 16;
+
+// The profile is one object for the whole program; its reads are not made for threads.
+std::mutex g_profileMutex;
+
+}  // namespace
+
+// A worker's steps for one file, kept for the run.
+class StagedConversion::Recorder : public FileSteps {
+public:
+    Recorder(StagedConversion& owner, std::size_t index, const std::string& staging)
+        : m_owner(owner), m_index(index), m_staging(staging) {}
+
+    void Message(const std::string& text) override { Keep(StagedStep(StagedStep::kMessage, text)); }
+    void FileRejected(const Rejection& why) override {
+        StagedStep step(StagedStep::kRejected);
+        step.m_Rejection = why;
+        Keep(std::move(step));
+    }
+    void MemberNotBuilt(int position, int code) override {
+        StagedStep step(StagedStep::kNotBuilt);
+        step.m_nPosition = position;
+        step.m_nCode = code;
+        Keep(std::move(step));
+    }
+    std::optional<std::uint64_t> Output(const std::string& outputPath, const BmpImage& image,
+                                        std::uint64_t maxBytes) override {
+        StagedStep step(StagedStep::kOutput, outputPath);
+        step.m_Staged = StageImageFile(m_staging, image, m_owner.m_options.m_Format, m_owner.m_options.m_WriteOptions,
+                                       maxBytes);
+        const bool failed = step.m_Staged.m_Failure.has_value();
+        const bool beyond = step.m_Staged.BeyondLimit();
+        const std::uint64_t size = step.m_Staged.m_nSize;
+        Keep(std::move(step));
+        // Nothing after a failed write: the run ends there when it comes to it.
+        if (failed) throw Cancelled{};
+        if (beyond) return std::nullopt;
+        return size;
+    }
+    void Metadata(const std::string& base, const std::string& json) override {
+        StagedStep step(StagedStep::kMetadata, base);
+        step.m_strJson = json;
+        Keep(std::move(step));
+    }
+    void LeftOut(int position, int count) override {
+        StagedStep step(StagedStep::kLeftOut);
+        step.m_nPosition = position;
+        step.m_nCode = count;
+        Keep(std::move(step));
+    }
+
+private:
+    void Keep(StagedStep step) {
+        m_owner.Record(m_index, std::move(step));
+        if (m_owner.m_stopping) throw Cancelled{};
+    }
+
+    StagedConversion& m_owner;
+    std::size_t m_index;
+    const std::string& m_staging;
+};
+
+StagedConversion::StagedConversion(const ConversionOptions& options, const std::vector<std::string>& paths,
+                                   std::string folder)
+    : m_options(options),
+      m_paths(paths),
+      m_folder(std::move(folder)),
+      m_window(kFilesAheadPerJob * static_cast<std::size_t>(std::max(options.m_nJobs, 1))),
+      m_steps(paths.size()) {
+    const int workers = std::min<int>(std::max(options.m_nJobs, 1), static_cast<int>(paths.size()));
+    // A folder of its own for each worker's staged files: files created in one folder
+    // all wait for each other, and so would the run committing them.
+    for (int i = 0; i < workers; ++i) {
+        std::string staging = m_folder + ".mivo-" + std::to_string(::getpid()) + "-" + std::to_string(i) + "/";
+        if (::mkdir(staging.c_str(), 0700) != 0) staging = m_folder;
+        m_staging.push_back(staging);
+    }
+    for (int i = 0; i < workers; ++i) m_workers.emplace_back([this, i] { Work(m_staging[static_cast<std::size_t>(i)]); });
+}
+
+StagedConversion::~StagedConversion() {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_windowMoved.notify_all();
+    for (std::thread& worker : m_workers) worker.join();
+    for (std::deque<StagedStep>& steps : m_steps) {
+        for (const StagedStep& step : steps) {
+            if (step.m_Kind == StagedStep::kOutput) DiscardStagedImageFile(step.m_Staged);
+        }
+    }
+    for (const std::string& staging : m_staging) {
+        if (staging != m_folder) ::rmdir(staging.c_str());
+    }
+}
+
+StagedStep StagedConversion::Next(std::size_t index) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_stepKept.wait(lock, [&] { return !m_steps[index].empty(); });
+
+    StagedStep step = std::move(m_steps[index].front());
+    m_steps[index].pop_front();
+    if (step.m_Kind == StagedStep::kEnd || step.m_Kind == StagedStep::kFailed) {
+        m_taking = index + 1;
+        lock.unlock();
+        m_windowMoved.notify_one();  // one more file may be started
+    }
+    return step;
+}
+
+void StagedConversion::Record(std::size_t index, StagedStep step) {
+    bool taken = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_steps[index].push_back(std::move(step));
+        taken = index == m_taking;
+    }
+    if (taken) m_stepKept.notify_one();  // the run waits only for the file it takes
+}
+
+void StagedConversion::Work(const std::string& staging) {
+    const ReadSharingScope sharing(m_sharing);
+    for (;;) {
+        std::size_t index = 0;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_windowMoved.wait(lock, [&] {
+                return m_stopping || m_nextFile >= m_paths.size() || m_nextFile < m_taking + m_window;
+            });
+            if (m_stopping || m_nextFile >= m_paths.size()) return;
+            index = m_nextFile++;
+        }
+        Convert(index, staging);
+    }
+}
+
+void StagedConversion::Convert(std::size_t index, const std::string& staging) {
+    Recorder steps(*this, index, staging);
+    StagedStep last(StagedStep::kEnd);
+    try {
+        FileSettings settings;
+        {
+            const std::lock_guard<std::mutex> lock(g_profileMutex);
+            settings = ReadFileSettings(m_options);
+        }
+        last.m_Outcome = ConvertFileSteps(m_options, settings, m_paths[index], m_folder, steps);
+    } catch (const Cancelled&) {
+        return;
+    } catch (...) {
+        // A file exception, or anything worse: the run meets it at this file.
+        last = StagedStep(StagedStep::kFailed);
+        last.m_Failure = std::current_exception();
+    }
+    Record(index, std::move(last));
+}
+
+}  // namespace mivo

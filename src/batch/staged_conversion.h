@@ -1,0 +1,79 @@
+#pragma once
+// Source files converted ahead by worker threads: each worker takes the next file,
+// reads, decodes, trims and encodes its members and writes each image as a staged
+// file; the steps it took are kept, and the run takes them file by file, in order,
+// committing the staged files under their names. A run that ends at some file leaves
+// nothing of a later file behind.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "batch/conversion_run.h"
+#include "batch/file_steps.h"
+#include "platform/read_sharing.h"
+
+namespace mivo {
+
+// One step a worker took for a file.
+struct StagedStep {
+    enum Kind { kMessage, kRejected, kNotBuilt, kOutput, kLeftOut, kMetadata, kEnd, kFailed };
+    explicit StagedStep(Kind kind, std::string text = {}) : m_Kind(kind), m_strText(std::move(text)) {}
+
+    Kind m_Kind;
+    std::string m_strText;       // message; the output path; metadata: its base
+    std::string m_strJson;       // metadata
+    Rejection m_Rejection;       // rejected
+    int m_nPosition = 0;         // not built, left out
+    int m_nCode = 0;             // not built: why; left out: how many
+    StagedImageFile m_Staged;    // output
+    FileOutcome m_Outcome;       // end: the file was handled
+    std::exception_ptr m_Failure;  // failed: what ended the file (a file exception or worse)
+};
+
+class StagedConversion {
+public:
+    // Starts options.m_nJobs workers on `paths`, writing into `folder`.
+    StagedConversion(const ConversionOptions& options, const std::vector<std::string>& paths, std::string folder);
+    // Stops the workers and removes every staged file not taken.
+    ~StagedConversion();
+    StagedConversion(const StagedConversion&) = delete;
+    StagedConversion& operator=(const StagedConversion&) = delete;
+
+    // The next step of file `index`, waiting for the worker; its last step is kEnd or
+    // kFailed. Files are taken in order.
+    StagedStep Next(std::size_t index);
+
+private:
+    class Recorder;
+    struct Cancelled {};
+
+    void Work(const std::string& staging);
+    void Convert(std::size_t index, const std::string& staging);
+    void Record(std::size_t index, StagedStep step);
+
+    const ConversionOptions m_options;
+    const std::vector<std::string>& m_paths;
+    const std::string m_folder;
+    const std::size_t m_window;  // files converted ahead of the one being taken
+    ReadSharingGroup m_sharing;
+    std::vector<std::string> m_staging;  // per worker, the folder its staged files go to
+
+    std::mutex m_mutex;
+    std::condition_variable m_stepKept;     // for the run, waiting for the file it takes
+    std::condition_variable m_windowMoved;  // for the workers, waiting for a file to take
+    std::vector<std::deque<StagedStep>> m_steps;  // per file, those not taken yet
+    std::size_t m_nextFile = 0;                   // the next to give a worker
+    std::size_t m_taking = 0;                     // the file whose steps are being taken
+    std::atomic<bool> m_stopping{false};
+    std::vector<std::thread> m_workers;
+};
+
+}  // namespace mivo

@@ -1,0 +1,167 @@
+// mivo-cli convert -j 8 against -j 1 on the same files: the same files with the same
+// bytes, the same lines in the same order, the same exit status; also when the run
+// ends on a file exception part-way, and when many casts read one palette file at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fixture/rifx_builder.h"
+#include "platform/file.h"
+#include "support/cast_files.h"
+#include "support/cli_runner.h"
+#include "support/temp_folder.h"
+
+namespace mivo {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::CastBuilder;
+using Strings = std::vector<std::string>;
+
+// Sources, each "KIND:NAME": "cast3" (a cast of 3 members), "movie", "void" (no
+// bitmaps), "empty" (zero length), "missing", "shared" (bitmaps on a palette of
+// Shared.dir), or "locked" (a cast that another opener holds).
+struct JobsRow {
+    const char* name;
+    Strings sources;
+    Strings flags;
+    Strings takenNames;  // output names that are folders before the run
+};
+
+void PrintTo(const JobsRow& row, std::ostream* out) { *out << row.name; }
+
+// Everything a run leaves: status, both streams and the destination's files.
+struct RunRecord {
+    testing::CliResult result;
+    std::map<std::string, std::string> files;  // name -> contents ("<folder>" for a folder)
+
+    bool operator==(const RunRecord& other) const {
+        return result.status == other.result.status && result.out == other.result.out &&
+               result.err == other.result.err && files == other.files;
+    }
+};
+
+void PrintTo(const RunRecord& record, std::ostream* out) {
+    *out << "status " << record.result.status << "\nout:\n" << record.result.out << "err:\n" << record.result.err;
+    for (const auto& [name, contents] : record.files) *out << name << " (" << contents.size() << " bytes)\n";
+}
+
+class ConvertJobs : public ::testing::TestWithParam<JobsRow> {
+protected:
+    std::string Path(const std::string& name) const { return m_temp.Path(name); }
+
+    // The sources in a folder of their own; the paths to give the program.
+    Strings WriteSources(const JobsRow& row) {
+        Strings paths;
+        for (const std::string& source : row.sources) {
+            const std::size_t colon = source.find(':');
+            const std::string kind = source.substr(0, colon), path = Path("src/" + source.substr(colon + 1));
+            fs::create_directories(Path("src"));
+            if (kind.rfind("cast", 0) == 0) testing::WriteBitmapCast(path, std::stoi(kind.substr(4)), kLittleEndian);
+            if (kind == "locked") {
+                testing::WriteBitmapCast(path, 2);
+                m_held.emplace(path, CFile::modeRead);
+            }
+            if (kind == "movie") testing::WriteBitmapCast(path, 1, kBigEndian, kTagMV93);
+            if (kind == "void") {
+                CastBuilder cast;
+                cast.AddPalette(0, 0, {0xFFFFFF});
+                cast.WriteTo(path);
+            }
+            if (kind == "empty") fixture::WriteFile(path, {});
+            if (kind == "shared") WriteSharedPaletteCast(path);
+            paths.push_back(path);
+        }
+        return paths;
+    }
+
+    // Three 8-bit members on palette member 1 of Shared.dir beside the cast.
+    void WriteSharedPaletteCast(const std::string& path) {
+        if (!fs::exists(Path("src/Shared.dir"))) {
+            CastBuilder shared(kBigEndian, kTagMV93);
+            shared.AddPalette(0, 0, {0x102030, 0x405060, 0x708090}, "common");
+            shared.WriteTo(Path("src/Shared.dir"));
+        }
+        CastBuilder cast(kLittleEndian);
+        for (int i = 0; i < 3; ++i) {
+            fixture::BitmapSpec bitmap = testing::PlainBitmap(8, fixture::Bytes(8, static_cast<std::uint8_t>(i)));
+            bitmap.paletteLib = 0;
+            bitmap.paletteId = 1;
+            cast.AddBitmap(0, i, bitmap);
+        }
+        cast.WriteTo(path);
+    }
+
+    RunRecord Run(const JobsRow& row, const Strings& sources, int jobs) {
+        const std::string dest = Path("out");
+        fs::remove_all(dest);
+        fs::create_directories(dest);
+        for (const std::string& name : row.takenNames) fs::create_directory(dest + "/" + name);
+        Strings args = {"convert", "-q", "-v", "-j", std::to_string(jobs), "-o", dest};
+        args.insert(args.end(), row.flags.begin(), row.flags.end());
+        args.insert(args.end(), sources.begin(), sources.end());
+        RunRecord record{testing::RunCli(args, Path("MIVO.INI"), m_temp.path().string()), {}};
+        for (const std::string& name : testing::FileNames(dest)) {
+            const std::string path = dest + "/" + name;
+            record.files[name] = fs::is_directory(path) ? "<folder>" : testing::ReadFileText(path);
+        }
+        return record;
+    }
+
+    testing::TempFolder m_temp;
+    std::optional<CFile> m_held;
+};
+
+TEST_P(ConvertJobs, GiveWhatOneJobGives) {
+    const JobsRow& row = GetParam();
+    const Strings sources = WriteSources(row);
+    const RunRecord one = Run(row, sources, 1);
+    ASSERT_FALSE(one.files.empty());
+    for (int round = 0; round < 3; ++round) EXPECT_EQ(Run(row, sources, 8), one) << "round " << round;
+}
+
+const Strings kManyCasts = {"cast3:A01.cst", "cast1:A02.cst", "cast5:A03.cst", "cast2:A04.cst", "cast4:A05.cst",
+                            "cast1:A06.cst", "cast3:A07.cst", "cast2:A08.cst", "cast6:A09.cst", "cast1:A10.cst"};
+
+Strings With(Strings first, const Strings& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, ConvertJobs,
+    ::testing::Values(
+        JobsRow{"EveryKindOfFile",
+                With(kManyCasts, {"cast3:Same.cst", "movie:Main.dir", "void:Nothing.cst", "empty:Zero.cst",
+                                  "cast2:Same.cxt", "cast1:Logo.CXT", "cast3:A01.cst"}),
+                {},
+                {}},
+        JobsRow{"ErrorSkipAndAutoTrim", With(kManyCasts, {"movie:Main.dir", "void:Nothing.cst"}),
+                {"--error-skip", "--auto-trim"},
+                {}},
+        JobsRow{"OutputLimitPerFile", kManyCasts, {"--max-output", "2K", "--metadata"}, {}},
+        JobsRow{"PngWithMetadata", With(kManyCasts, {"void:Nothing.cst"}), {"--format", "png", "--metadata"}, {}},
+        JobsRow{"CastsReadingOnePaletteFileAtOnce",
+                {"shared:P01.cst", "shared:P02.cst", "shared:P03.cst", "shared:P04.cst", "shared:P05.cst",
+                 "shared:P06.cst", "shared:P07.cst", "shared:P08.cst", "shared:P09.cst", "shared:P10.cst"},
+                {},
+                {}},
+        JobsRow{"EndsOnAMissingFile", With(With(kManyCasts, {"missing:Gone.cst"}), {"cast3:Late1.cst", "cast2:Late2.cst"}),
+                {},
+                {}},
+        JobsRow{"EndsOnAnOutputNameTakenByAFolder",
+                With(With(kManyCasts, {"cast3:Taken.cst"}), {"cast3:Late1.cst", "cast2:Late2.cst"}),
+                {},
+                {"Taken_002.bmp"}},
+        JobsRow{"EndsOnASourceAnotherOpenerHolds",
+                With(With(kManyCasts, {"locked:Held.cst"}), {"cast3:Late1.cst", "cast2:Late2.cst"}),
+                {"--error-skip"},
+                {}}),
+    [](const ::testing::TestParamInfo<JobsRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mivo
