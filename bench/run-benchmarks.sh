@@ -12,7 +12,9 @@
 #   5. inflating compressed chunks: the reader's inflater (libdeflate) against zlib;
 #   6. a batch conversion of 200 generated compressed casts, against a baseline that
 #      reads them, inflates every chunk with the same library and writes the same
-#      output files (target: at most 1.5).
+#      output files (target: at most 1.5);
+#   7. the viewer started on a cast of 20,000 members, to its first member drawn,
+#      against one of 3 members (target: at most 1.5; needs the GUI and xvfb-run).
 # None of them is a pass/fail test: the figures are printed, the targets beside them.
 #
 # usage: bench/run-benchmarks.sh [BUILD_DIR]        (default: build)
@@ -206,6 +208,34 @@ if compare "conversion" convert_compressed "baseline  " inflate_set note_sizes; 
     echo "conversion / baseline = $compressed_figure"
 fi
 
+echo "== The viewer started on a cast of 20,000 members against one of 3"
+# From start-up to the first member drawn; the member list is made lazily, so the
+# large cast should open as fast as the small one.
+open_figure=
+viewer_open=$build/bench/viewer_open
+if ! command -v xvfb-run >/dev/null; then
+    echo "not measured: no xvfb-run"
+elif cmake --build "$build" -j8 --target viewer_open >/dev/null 2>&1 && [[ -x $viewer_open ]]; then
+    "$generate" members "$work/open-large.cst" 20000
+    "$generate" members "$work/open-small.cst" 3
+    open_once() {
+        MIVO_PROFILE=$work/open.ini HOME=$work xvfb-run -a -s "-screen 0 1280x1024x24" "$viewer_open" "$1"
+    }
+    large_runs=()
+    small_runs=()
+    for ((r = 0; r < rounds; r++)); do
+        large_runs+=("$(open_once "$work/open-large.cst")")
+        small_runs+=("$(open_once "$work/open-small.cst")")
+    done
+    median_large=$(median "${large_runs[@]}")
+    median_small=$(median "${small_runs[@]}")
+    open_figure=$(ratio "$median_large" "$median_small")
+    echo "20,000 members: ${median_large} s (rounds: ${large_runs[*]}); 3 members: ${median_small} s (rounds: ${small_runs[*]})"
+    echo "large / small = $open_figure"
+else
+    echo "not measured: no viewer in this build"
+fi
+
 echo
 echo "== Figures"
 while read -r depth long value target; do
@@ -221,4 +251,5 @@ echo "growth, 20,000 members against 2,000: ${growth_figure:-not measured} (targ
 echo "Auto Conversion dialog over the ${#inputs[@]} casts: dialog run / mivo-cli convert = ${dialog_figure:-not measured} (target: at most 1.3)"
 echo "inflating compressed chunks: zlib / libdeflate = ${inflate_figure:-not measured} (the reader uses libdeflate)"
 echo "batch conversion of ${#compressed[@]} compressed casts: conversion / baseline = ${compressed_figure:-not measured} (target: at most 1.5)"
+echo "viewer start-up on 20,000 members against 3: ${open_figure:-not measured} (target: at most 1.5)"
 [[ -n $batch_figure && -n $growth_figure && -n $compressed_figure ]]

@@ -1,0 +1,48 @@
+// Helper of bench/run-benchmarks.sh: starts the viewer on a file as the program does
+// and prints the seconds from start-up to the first member drawn on the display.
+//
+//   viewer_open FILE        (under a display: xvfb-run)
+
+#include <chrono>
+#include <cstdio>
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include "app/main_frame.h"
+#include "app/mivo_app.h"
+#include "viewer/mivo_doc.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: viewer_open FILE\n");
+        return 2;
+    }
+    const wxString file = wxString::FromUTF8(argv[1]);
+    int wxArgc = 1;
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "viewer_open: no display\n");
+        return 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<mivo::MainWindow> window = mivo::InitInstance(file);
+    if (!window) return 1;
+    window->m_pFrame->Update();
+    wxYield();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    std::printf("%.4f\n", elapsed.count());
+
+    // The exit steps as after the main loop: the frame first, then the manager.
+    wxWeakRef<mivo::CMainFrame> frame = window->m_pFrame;
+    frame->Close(true);
+    for (int i = 0; i < 300 && frame; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    mivo::ExitInstance(window->m_pDocManager);
+    wxEntryCleanup();
+    return 0;
+}
