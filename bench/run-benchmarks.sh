@@ -10,7 +10,9 @@
 #      figure 2, from OK to "Conversion End", against mivo-cli convert on the same
 #      files (target: at most 1.3; needs a build with the GUI and xvfb-run);
 #   5. inflating compressed chunks: the reader's inflater (libdeflate) against zlib;
-#   6. a batch conversion of 200 generated compressed casts, against a baseline that
+#   6. the batch conversion of figure 2 with --format png, against the same run to BMP
+#      (target: at most 1.5), and the PNG library kept (libspng) against libpng;
+#   7. a batch conversion of 200 generated compressed casts, against a baseline that
 #      reads them, inflates every chunk with the same library and writes the same
 #      output files (target: at most 1.5);
 #   7. the viewer started on a cast of 20,000 members, to its first member drawn,
@@ -33,7 +35,8 @@ rounds=${BENCH_ROUNDS:-5}
 if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake -S "$root" -B "$build" -DMIVO_BENCH=ON >/dev/null
 fi
-cmake --build "$build" -j8 --target mivo-cli decode_bench auto_trim_bench inflate_bench make_bench_casts copy_baseline >/dev/null
+cmake --build "$build" -j8 --target mivo-cli decode_bench auto_trim_bench inflate_bench png_encode_bench make_bench_casts \
+    copy_baseline >/dev/null
 
 cli=$build/src/cli/mivo-cli
 generate=$build/bench/make_bench_casts
@@ -130,6 +133,24 @@ if compare "conversion" convert_set "baseline  " copy_set note_sizes; then
         echo "conversion --auto-trim / baseline = $trimmed_figure"
     fi
 fi
+
+echo
+echo "== Batch conversion to PNG against the same run to BMP"
+png_figure=
+trim_options=()
+convert_png() { "$cli" convert -o "$1" --format png "${inputs[@]}"; }
+if compare "conversion --format png" convert_png "conversion (BMP)      " convert_set; then
+    png_figure=$compared
+    echo "PNG / BMP = $png_figure"
+fi
+
+echo
+echo "== PNG encoding: libspng (kept) against libpng, level 1, unfiltered (Google Benchmark)"
+"$build/bench/png_encode_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_color=false | tee "$work/png.txt"
+png_time() { sed -n "s/^BM_EncodePng\/bits:$1\/libpng:$2_median *\([0-9.]*\) ms.*/\1/p" "$work/png.txt"; }
+png_library_8=$(ratio "$(png_time 8 1)" "$(png_time 8 0)")
+png_library_24=$(ratio "$(png_time 24 1)" "$(png_time 24 0)")
 
 echo
 echo "== Growth: one cast of 20,000 members against one of 2,000"
@@ -247,6 +268,8 @@ done <<<"$decode_figures"
 echo "auto trim, 24-bit 2000 x 2000 with a small visible area: trim / decode = ${trim_figure:-not measured}"
 echo "batch conversion of ${#inputs[@]} casts: conversion / baseline = ${batch_figure:-not measured} (target: at most 2)"
 [[ -n $trimmed_figure ]] && echo "  the same with --auto-trim: conversion / baseline = $trimmed_figure"
+echo "batch conversion of ${#inputs[@]} casts to PNG: PNG / BMP = ${png_figure:-not measured} (target: at most 1.5)"
+echo "PNG encoding, libpng / libspng: 8-bit $png_library_8, 24-bit with alpha $png_library_24 (libspng kept)"
 echo "growth, 20,000 members against 2,000: ${growth_figure:-not measured} (target: at most 15)"
 echo "Auto Conversion dialog over the ${#inputs[@]} casts: dialog run / mivo-cli convert = ${dialog_figure:-not measured} (target: at most 1.3)"
 echo "inflating compressed chunks: zlib / libdeflate = ${inflate_figure:-not measured} (the reader uses libdeflate)"

@@ -113,8 +113,12 @@ std::optional<std::span<const std::uint8_t>> Encode(const BmpImage& image, const
     header.bit_depth = shape.bitDepth;
     header.color_type = shape.colorType;
     const int level = std::clamp(options.m_nPngLevel, kMinPngLevel, kMaxPngLevel);
+    // Choosing a filter per row costs more than the deflating itself; the fast levels
+    // leave rows unfiltered, the others let the library choose.
+    const int filters = level <= kFastPngLevel ? SPNG_FILTER_CHOICE_NONE : SPNG_FILTER_CHOICE_ALL;
     if (spng_set_png_stream(context.get(), &AppendOutput, &scratch) != 0 ||
         spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, level) != 0 ||
+        spng_set_option(context.get(), SPNG_FILTER_CHOICE, filters) != 0 ||
         spng_set_ihdr(context.get(), &header) != 0 ||
         (shape.colorType == SPNG_COLOR_TYPE_INDEXED && !SetPalette(context.get(), *picture, shape)) ||
         spng_encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE) != 0) {

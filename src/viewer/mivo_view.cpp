@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -16,6 +17,7 @@
 #include "gui/title.h"
 #include "gui/wx_text.h"
 #include "platform/message_sink.h"
+#include "platform/profile/profile.h"
 #include "viewer/member_list.h"
 #include "viewer/mivo_doc.h"
 
@@ -32,6 +34,29 @@ constexpr double kZoomLevels[] = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 1.0 / 2, 
 // Scroll positions are ints: a zoomed picture stays well below that.
 constexpr double kMaxScaledSide = 1 << 30;
 constexpr double kZoomTolerance = 1e-9;
+
+// The view's choices kept in the profile from run to run.
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kMemberListKey = "MemberList";
+constexpr const char* kBackdropKey = "Backdrop";
+
+struct BackdropChoice {
+    Backdrop backdrop;
+    int command;
+    const char* name;  // in the profile
+};
+
+constexpr BackdropChoice kBackdropChoices[] = {
+    {Backdrop::kChequerboard, ID_VIEW_BACKDROP_CHEQUERBOARD, "chequerboard"},
+    {Backdrop::kWhite, ID_VIEW_BACKDROP_WHITE, "white"},
+    {Backdrop::kBlack, ID_VIEW_BACKDROP_BLACK, "black"},
+};
+
+void SaveSetting(const char* key, const std::string& value) {
+    Profile profile;
+    profile.SetString(kSettingsSection, key, value);
+    profile.Flush();
+}
 
 // The zoom step after `zoom` (direction +1) or before it (-1); `zoom` itself at either end.
 double NextZoomLevel(double zoom, int direction) {
@@ -118,7 +143,17 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
     m_pSplitter->SetMinimumPaneSize(kMinimumPaneWidth);
     m_pList = new CMemberList(m_pSplitter, this);
     m_pCanvas = new CMivoCanvas(m_pSplitter, this);
-    m_pSplitter->SplitVertically(m_pList, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
+    const Profile profile;
+    if (profile.GetString(kSettingsSection, kMemberListKey, "1") == "0") {
+        m_pList->Hide();
+        m_pSplitter->Initialize(m_pCanvas);
+    } else {
+        m_pSplitter->SplitVertically(m_pList, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
+    }
+    const std::string backdrop = profile.GetString(kSettingsSection, kBackdropKey, "");
+    for (const BackdropChoice& choice : kBackdropChoices) {
+        if (backdrop == choice.name) m_Backdrop = choice.backdrop;
+    }
     // The frame fits its one child into the client area.
     frame->SendSizeEvent();
     m_pCanvas->SetFocus();
@@ -329,19 +364,18 @@ void CMivoView::OnFitToWindow(wxCommandEvent&) {
 }
 
 void CMivoView::OnBackdrop(wxCommandEvent& event) {
-    switch (event.GetId()) {
-    case ID_VIEW_BACKDROP_WHITE: m_Backdrop = Backdrop::kWhite; break;
-    case ID_VIEW_BACKDROP_BLACK: m_Backdrop = Backdrop::kBlack; break;
-    default: m_Backdrop = Backdrop::kChequerboard; break;
+    for (const BackdropChoice& choice : kBackdropChoices) {
+        if (choice.command != event.GetId()) continue;
+        m_Backdrop = choice.backdrop;
+        SaveSetting(kBackdropKey, choice.name);
     }
     if (m_pCanvas) m_pCanvas->Refresh(true);
 }
 
 void CMivoView::OnUpdateBackdrop(wxUpdateUIEvent& event) {
-    const int chosen = m_Backdrop == Backdrop::kWhite   ? ID_VIEW_BACKDROP_WHITE
-                       : m_Backdrop == Backdrop::kBlack ? ID_VIEW_BACKDROP_BLACK
-                                                        : ID_VIEW_BACKDROP_CHEQUERBOARD;
-    event.Check(event.GetId() == chosen);
+    for (const BackdropChoice& choice : kBackdropChoices) {
+        if (choice.command == event.GetId()) event.Check(choice.backdrop == m_Backdrop);
+    }
 }
 
 bool CMivoView::IsMemberListShown() const { return m_pSplitter && m_pSplitter->IsSplit(); }
@@ -355,6 +389,7 @@ void CMivoView::OnMemberList(wxCommandEvent&) {
         m_pSplitter->SplitVertically(m_pList, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
         m_pList->SelectMemberOnShow();
     }
+    SaveSetting(kMemberListKey, IsMemberListShown() ? "1" : "0");
 }
 
 void CMivoView::OnUpdateMemberList(wxUpdateUIEvent& event) { event.Check(IsMemberListShown()); }

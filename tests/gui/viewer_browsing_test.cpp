@@ -158,6 +158,26 @@ TEST(ViewerMemberList, TheViewMenuHidesItAndTheCanvasTakesTheWindow) {
     EXPECT_EQ(list.GetFirstSelected(), 1);
 }
 
+TEST(ViewerMemberList, ItAndTheBackdropStayAsChosenAtTheNextStart) {
+    ViewerSession session;
+    const std::string path = session.Path("sample.cst");
+    testing::WriteSampleCast(path);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    session.Command(ID_VIEW_MEMBER_LIST);
+    session.Command(ID_VIEW_BACKDROP_WHITE);
+    session.End();
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    EXPECT_FALSE(session.View()->IsMemberListShown());
+    EXPECT_FALSE(session.View()->GetMemberList()->IsShown());
+    EXPECT_EQ(session.View()->GetBackdrop(), Backdrop::kWhite);
+    // The recent-file list is kept beside them.
+    EXPECT_EQ(session.DocManager().GetHistoryFile(0), wxString::FromUTF8(path));
+    session.Command(ID_VIEW_MEMBER_LIST);
+    session.End();
+    ASSERT_TRUE(session.Start());
+    EXPECT_TRUE(session.View()->IsMemberListShown());
+}
+
 // Keys typed on the canvas, or on the list, from the first of three members.
 struct KeyCase {
     const char* name;
