@@ -26,6 +26,10 @@
 namespace mivo {
 namespace {
 
+// Where the output format is kept.
+constexpr const char* kFormatSection = "Option";
+constexpr const char* kFormatKey = "format";
+
 constexpr int kAutoTrimMinDepth = 8;
 constexpr const char* kMetadataExtension = ".json";
 
@@ -68,7 +72,14 @@ WrittenImageRecord ImageRecord(const std::string& outputPath, int position, cons
 }  // namespace
 
 ImageFormat ProfileImageFormat() {
-    return ImageFormatFromName(GetProfileString("Option", "format", "bmp")).value_or(ImageFormat::kBmp);
+    return ImageFormatFromName(GetProfileString(kFormatSection, kFormatKey, ImageFormatName(ImageFormat::kBmp)))
+        .value_or(ImageFormat::kBmp);
+}
+
+bool SetProfileImageFormat(ImageFormat format) {
+    Profile profile;
+    profile.SetString(kFormatSection, kFormatKey, ImageFormatName(format));
+    return profile.Flush();
 }
 
 void ConversionRun::SetOutputCount(int counter) {

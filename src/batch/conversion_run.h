@@ -44,6 +44,8 @@ struct ConversionOptions {
 // The profile's "Option"/"format" ("bmp" or "png", in any case); BMP when it is
 // missing or names no format.
 ImageFormat ProfileImageFormat();
+// Makes `format` the profile's; false when the profile cannot be written.
+bool SetProfileImageFormat(ImageFormat format);
 
 // The status texts of a run, as the dialog's four read-only fields show them.
 struct ConversionStatus {
@@ -93,7 +95,8 @@ public:
     ConversionRun(ConversionOptions options, ConversionObserver& observer);
 
     // Converts the files in order. A file-system error ends the run; a file the cast
-    // reader rejects is passed over; a stop the observer asks for ends it between files. The front end shows kConversionEndText afterwards.
+    // reader rejects is passed over; a stop the observer asks for ends it between
+    // files. The front end shows kConversionEndText afterwards.
     // With no destination folder nothing is done.
     ConversionSummary RunConversion(const std::vector<std::string>& paths);
     // One source file; 0 when handled, a reader's code (11 and above) or a file

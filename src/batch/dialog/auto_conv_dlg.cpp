@@ -44,9 +44,6 @@ constexpr const char* kProfileSection = "AutoConv";
 constexpr const char* kSourceFolderKey = "SourceFolder";
 constexpr const char* kDestFolderKey = "DestFolder";
 constexpr const char* kMetadataKey = "Metadata";
-// The output format is the program's setting, which mivo-cli convert also takes.
-constexpr const char* kProfileOptionSection = "Option";
-constexpr const char* kProfileFormatKey = "format";
 
 // The entries of the format choice, in its order.
 constexpr ImageFormat kFormatChoices[] = {ImageFormat::kBmp, ImageFormat::kPng};
@@ -388,9 +385,8 @@ void CAutoConvDlg::OnOK(wxCommandEvent&) {
 void CAutoConvDlg::OnFormat(wxCommandEvent&) {
     const int choice = m_wndFormat->GetSelection();
     if (choice < 0) return;
-    Profile profile;
-    profile.SetString(kProfileOptionSection, kProfileFormatKey, ImageFormatName(kFormatChoices[choice]));
-    profile.Flush();
+    // The profile's format, which mivo-cli convert also takes when not told one.
+    SetProfileImageFormat(kFormatChoices[choice]);
 }
 
 void CAutoConvDlg::OnMetadata(wxCommandEvent&) {
