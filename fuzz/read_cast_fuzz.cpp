@@ -1,9 +1,11 @@
 // Arbitrary bytes as a cast file: ReadCast with both offset settings must neither
 // crash nor read outside a block, every record it lists must be well-formed, and
-// every listed member must decode (with each palette source) and trim safely.
+// every listed member must decode (with each palette source), trim and be written as
+// PNG safely.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,9 +13,11 @@
 
 #include "batch/auto_trim.h"
 #include "director/afterburner.h"
+#include "director/bmp_header.h"
 #include "director/cast.h"
 #include "director/decoder.h"
 #include "director/member_image.h"
+#include "output/image_writer.h"
 #include "platform/file.h"
 
 namespace {
@@ -54,11 +58,25 @@ void CheckRecord(const mivo::BitmapMember& member) {
     Check(member.m_szName[mivo::kNameSize - 1] == '\0');
 }
 
-// A built image is a whole BMP file of the size it says.
+// A built image is a whole BMP file of the size it says, with alpha of its size or none.
 void CheckImage(int code, const mivo::BmpImage& image) {
     if (code != 0) return;
     Check(image.m_nSize >= 54 && image.m_nSize <= image.m_block.size());
     Check(image.m_block[0] == 'B' && image.m_block[1] == 'M');
+    const auto picture = mivo::ViewBmp(std::span<const std::uint8_t>(image.data(), image.m_nSize));
+    Check(picture.has_value());
+    Check(image.m_alpha.empty() == (image.m_AlphaKind == mivo::AlphaKind::kNone));
+    Check(image.m_alpha.empty() || std::ssize(image.m_alpha) == picture->width * picture->height);
+}
+
+// Every built image can be written in every format, also after a trim with its alpha.
+void CheckWritable(mivo::BmpImage image) {
+    std::vector<std::uint8_t> scratch;
+    Check(mivo::EncodeImage(image, mivo::ImageFormat::kPng, {}, scratch).has_value());
+    if (mivo::AutoTrimImage(image, 8, mivo::WritesAlpha(image, mivo::ImageFormat::kPng)) == 1) {
+        CheckImage(0, image);
+        Check(mivo::EncodeImage(image, mivo::ImageFormat::kPng, {}, scratch).has_value());
+    }
 }
 
 // Pictures so large that decoding them would only slow the search down.
@@ -88,6 +106,7 @@ void UseMember(const mivo::Container& file, int byteOrder, const mivo::BitmapMem
     CheckImage(code, image);
     Check(name[mivo::kNameSize - 1] == '\0');
     if (code == 0) {
+        CheckWritable(image);
         std::uint32_t size = image.m_nSize;
         if (mivo::AutoTrim(image.m_block.data(), size, 8) == 1) Check(size <= image.m_nSize);
     }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "director/cast.h"
+#include "director/container.h"
 #include "director/decoder.h"
+#include "fixture/afterburner_builder.h"
 #include "fixture/rifx_builder.h"
 #include "support/bmp_reader.h"
 #include "support/jpeg_file.h"
@@ -30,15 +32,18 @@ struct Decoded {
     std::optional<testing::RgbPicture> picture;
 };
 
-// A cast of one bitmap member in a file of `version`, listed and its member decoded.
-Decoded Decode(int order, int version, const fixture::BitmapSpec& spec) {
+// A cast of one bitmap member in a file of `version`, plain or compressed, listed and
+// its member decoded.
+Decoded Decode(int order, int version, const fixture::BitmapSpec& spec, bool compressed = false) {
     testing::TempFolder folder;
-    const std::string path = folder.Path("m.cst");
+    const std::string path = folder.Path(compressed ? "m.cct" : "m.cst");
     fixture::CastBuilder cast(order);
     cast.AddBitmap(0, 0, spec);
     cast.AddOwnedChunk(1024, MakeTag("VWCF"), fixture::ConfigData(version, 1, 1));
-    cast.WriteTo(path);
-    CFile file(path, CFile::modeRead);
+    fixture::WriteFile(path, compressed ? fixture::CompressedLikeRealFiles(cast.Build()) : cast.Build());
+    CFile opened(path, CFile::modeRead);
+    Container file;
+    EXPECT_EQ(OpenContainer(opened, file), 0);
     Decoded decoded;
     int byteOrder = 0;
     EXPECT_EQ(ReadCast(file, 0, "zero", decoded.members, byteOrder, {}, &decoded.skipped), 0);
@@ -103,6 +108,15 @@ const AlphaCase kAlphaCases[] = {
 
 class ThirtyTwoBitAlpha : public ::testing::TestWithParam<std::tuple<int, bool, AlphaCase>> {};
 
+TEST(ThirtyTwoBitAlpha, ComesThroughACompressedFile) {
+    const std::vector<std::uint8_t> alpha = Alpha([](int i) { return std::uint8_t(i * 17); });
+    fixture::BitmapSpec spec = Spec(32);
+    spec.bitmapData = Stored32(alpha);
+    const Decoded decoded = Decode(kLittleEndian, kAlphaVersion, spec, true);
+    ASSERT_EQ(decoded.built, 0);
+    EXPECT_EQ(decoded.image.m_alpha, alpha);
+}
+
 TEST_P(ThirtyTwoBitAlpha, IsTheFirstByteInFilesThatCarryIt) {
     const auto& [order, packed, c] = GetParam();
     const std::vector<std::uint8_t> alpha = Alpha(c.value);
@@ -154,10 +168,10 @@ std::vector<std::uint32_t> Gradient(int width, int height) {
 
 enum class AlphaChunk { kNone, kStored, kPacked };
 
-class JpegMember : public ::testing::TestWithParam<std::tuple<int, int, AlphaChunk>> {};
+class JpegMember : public ::testing::TestWithParam<std::tuple<int, int, AlphaChunk, bool>> {};
 
 TEST_P(JpegMember, IsListedAndDecodedWithTheAlphaOfItsAlphaChunk) {
-    const auto& [order, depth, alphaChunk] = GetParam();
+    const auto& [order, depth, alphaChunk, compressed] = GetParam();
     const std::vector<std::uint8_t> jpeg = testing::EncodeJpeg(kWidth, kHeight, Gradient(kWidth, kHeight));
     fixture::BitmapSpec spec = Spec(depth);
     spec.mediaData = jpeg;
@@ -175,7 +189,7 @@ TEST_P(JpegMember, IsListedAndDecodedWithTheAlphaOfItsAlphaChunk) {
         ASSERT_LT(spec.alphaData.size(), rows.size());
     }
 
-    const Decoded decoded = Decode(order, kAlphaVersion, spec);
+    const Decoded decoded = Decode(order, kAlphaVersion, spec, compressed);
     ASSERT_EQ(decoded.members.size(), 1u);
     EXPECT_EQ(decoded.members[0].m_Encoding, BitmapEncoding::kJpeg);
     ASSERT_EQ(decoded.built, 0);
@@ -194,7 +208,8 @@ TEST_P(JpegMember, IsListedAndDecodedWithTheAlphaOfItsAlphaChunk) {
 INSTANTIATE_TEST_SUITE_P(Members, JpegMember,
                          ::testing::Combine(::testing::Values(kBigEndian, kLittleEndian), ::testing::Values(16, 32),
                                             ::testing::Values(AlphaChunk::kNone, AlphaChunk::kStored,
-                                                              AlphaChunk::kPacked)));
+                                                              AlphaChunk::kPacked),
+                                            ::testing::Bool()));
 
 // A smaller picture cannot fill the member's, as too little bitmap data cannot.
 TEST(JpegMember, LargerIsCutAndSmallerIsRefused) {

@@ -1,15 +1,17 @@
 // Writes the seed corpus of the cast-reading fuzz targets into the folder given:
 // casts of both byte orders with every member form, palettes, names, several
 // libraries, a Sord, a shifted container whose map must be scanned for, and
-// compressed casts and movies.
+// compressed casts and movies, 32-bit alpha and a JPEG member.
 //   make_fuzz_seeds FOLDER
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "fixture/afterburner_builder.h"
 #include "fixture/rifx_builder.h"
+#include "support/jpeg_file.h"
 
 namespace {
 
@@ -94,6 +96,19 @@ const Seed kSeeds[] = {
          CastBuilder c(mivo::kLittleEndian, mivo::kTagMV93);
          MixedMembers(c);
          return mivo::fixture::CompressedLikeRealFiles(c.Build(), true);
+     }},
+    // A file that carries alpha: a 32-bit member, and a JPEG member with its alpha chunk.
+    {"alpha_and_jpeg",
+     [] {
+         CastBuilder c(mivo::kLittleEndian);
+         c.AddOwnedChunk(1024, mivo::MakeTag("VWCF"), mivo::fixture::ConfigData(0x744, 1, 2));
+         c.AddBitmap(0, 0, Bitmap(6, 3, 32, 0, 0, "sprite"));
+         BitmapSpec photo = Bitmap(8, 8, 32, 0, 0, "photo");
+         photo.bitmapData.clear();
+         photo.mediaData = mivo::testing::EncodeJpeg(8, 8, std::vector<std::uint32_t>(64, 0x336699), 50);
+         photo.alphaData = mivo::fixture::PackRows(Bytes(64, 0x80), 8);
+         c.AddBitmap(0, 1, photo);
+         return c.Build();
      }},
     // Bitmap data stored as it is, so that changed bytes reach the decoder.
     {"compressed_null_stored",
