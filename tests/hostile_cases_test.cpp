@@ -114,7 +114,9 @@ const std::vector<HostileCase> kCases = {
      3,
      [](const Scene& scene, const testing::ProgramResult& result) {
          ExpectOutsideKept(scene);
-         EXPECT_NE(result.err.find("FileExeption = accessDenied"), std::string::npos) << result.err;
+         EXPECT_NE(result.err.find("FileExeption = accessDenied\n  " + scene.Out("Art.bmp") + " is a symbolic link\n"),
+                   std::string::npos)
+             << result.err;
      }},
     {"FifoAsSourceBlockedList",
      [](Scene& scene, int) {
@@ -122,8 +124,10 @@ const std::vector<HostileCase> kCases = {
          return Strings{"list", scene.Src("Pipe.cst")};
      },
      1,
-     [](const Scene&, const testing::ProgramResult& result) {
-         EXPECT_NE(result.err.find("FileExeption = accessDenied"), std::string::npos) << result.err;
+     [](const Scene& scene, const testing::ProgramResult& result) {
+         EXPECT_NE(result.err.find("FileExeption = accessDenied\n  " + scene.Src("Pipe.cst") + " is a FIFO\n"),
+                   std::string::npos)
+             << result.err;
      }},
     {"FifoAsSourceBlockedConvert",
      [](Scene& scene, int) {
@@ -148,8 +152,10 @@ const std::vector<HostileCase> kCases = {
          return Convert(scene, scene.Src("Art.cst"));
      },
      3,
-     [](const Scene&, const testing::ProgramResult& result) {
-         EXPECT_NE(result.err.find("FileExeption = accessDenied"), std::string::npos) << result.err;
+     [](const Scene& scene, const testing::ProgramResult& result) {
+         EXPECT_NE(result.err.find("FileExeption = accessDenied\n  " + scene.Out("Art.bmp") + " is a FIFO\n"),
+                   std::string::npos)
+             << result.err;
      }},
     {"LinkLeadingOutOfTheCastFolderGaveItsPalette",
      [](Scene& scene, int order) {

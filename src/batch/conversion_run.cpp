@@ -260,6 +260,7 @@ void ConversionRun::NotWritten(const std::string& path, int position, int code, 
 
 int ConversionRun::EndOnFileError(const CFileException& error) {
     AfxMessageBox(FileExceptionText(error.m_cause));
+    m_observer.OnFileException(error);
     m_summary.m_bEndedOnFileError = true;
     return FileExceptionCode(error.m_cause);
 }

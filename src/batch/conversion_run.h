@@ -12,6 +12,7 @@
 
 #include "director/rejection.h"
 #include "output/image_writer.h"
+#include "platform/file.h"
 
 namespace mivo {
 
@@ -73,6 +74,8 @@ public:
     virtual void OnMemberNotBuilt(const std::string& /*path*/, int /*position*/, int /*code*/) {}
     // The cast reader rejected `path`; its message has been shown (only without Error Skip).
     virtual void OnFileRejected(const std::string& /*path*/, const Rejection& /*why*/) {}
+    // A file exception ended the run; its message has been shown.
+    virtual void OnFileException(const CFileException& /*error*/) {}
     // Asked before every file after the first: true ends the run there, so that no
     // file is left half converted.
     virtual bool StopRequested() { return false; }

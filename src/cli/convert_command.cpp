@@ -186,6 +186,9 @@ public:
                 " could not be decoded (" + std::to_string(code) + "); passed over");
     }
     void OnFileRejected(const std::string& /*path*/, const Rejection& why) override { Message(RejectionLine(why)); }
+    void OnFileException(const CFileException& error) override {
+        if (!error.m_strDetail.empty()) Message(ExplanationLine(error.m_strDetail));
+    }
     void Message(const std::string& text) {
         m_progress.Clear();
         std::fprintf(stderr, "%s\n", EscapeControls(text).c_str());

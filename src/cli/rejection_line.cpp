@@ -2,8 +2,10 @@
 
 namespace mivo::cli {
 
+std::string ExplanationLine(const std::string& text) { return "  " + text; }
+
 std::string RejectionLine(const Rejection& rejection) {
-    std::string line = "  " + rejection.text;
+    std::string line = ExplanationLine(rejection.text);
     switch (rejection.hint) {
     case RejectionHint::kAcceptMovies: line += "; add --movies to read it"; break;
     case RejectionHint::kSearchMap: line += "; --offset data searches the file for it"; break;

@@ -10,5 +10,7 @@ namespace mivo::cli {
 
 // "  a movie; add --movies to read it", without the line end.
 std::string RejectionLine(const Rejection& rejection);
+// Any such line: the text, indented.
+std::string ExplanationLine(const std::string& text);
 
 }  // namespace mivo::cli

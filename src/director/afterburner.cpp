@@ -2,23 +2,23 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "director/byte_reader.h"
+#include "director/chunk_io.h"
 #include "director/inflate.h"
 #include "director/tags.h"
 
 namespace mivo {
 namespace {
 
-inline constexpr std::uint32_t kTagFGDM = MakeTag("FGDM");
-inline constexpr std::uint32_t kTagFGDC = MakeTag("FGDC");
-inline constexpr std::uint32_t kTagFver = MakeTag("Fver");
-inline constexpr std::uint32_t kTagFcdr = MakeTag("Fcdr");
-inline constexpr std::uint32_t kTagABMP = MakeTag("ABMP");
-inline constexpr std::uint32_t kTagFGEI = MakeTag("FGEI");
-inline constexpr std::uint32_t kTagILS = MakeTag("ILS ");
-inline constexpr std::uint32_t kTagFree = MakeTag("free");
+constexpr std::uint32_t kTagFGDM = MakeTag("FGDM");
+constexpr std::uint32_t kTagFGDC = MakeTag("FGDC");
+constexpr std::uint32_t kTagFver = MakeTag("Fver");
+constexpr std::uint32_t kTagFcdr = MakeTag("Fcdr");
+constexpr std::uint32_t kTagABMP = MakeTag("ABMP");
+constexpr std::uint32_t kTagFGEI = MakeTag("FGEI");
+constexpr std::uint32_t kTagILS = MakeTag("ILS ");
+constexpr std::uint32_t kTagFree = MakeTag("free");
 
 constexpr std::int64_t kHeaderSize = 12;  // magic, size, form; the header chunks follow
 constexpr std::int64_t kFormOffset = 8;
@@ -27,9 +27,8 @@ constexpr std::int64_t kGuidSize = 16;
 constexpr std::int64_t kSmallestEntry = 9;  // five 1-byte numbers and a tag
 
 // The uncompressed container written: header, imap, mmap with its entries, chunks.
-constexpr std::int64_t kChunkHeader = 8;
 constexpr std::int64_t kImapData = 24;
-constexpr std::int64_t kMapPosition = kHeaderSize + kChunkHeader + kImapData;
+constexpr std::int64_t kMapPosition = kHeaderSize + kChunkHeaderSize + kImapData;
 constexpr std::int64_t kMapHeader = 24;
 constexpr std::int64_t kMapEntry = 20;
 constexpr std::uint32_t kFirstChunkId = 3;  // 0 to 2 are the container, the imap and the mmap
@@ -91,7 +90,7 @@ private:
     std::int64_t m_charged = 0;
     std::int64_t m_dataArea = 0;
     std::vector<Compressor> m_compressors;
-    std::vector<Resource> m_resources;  // by id, without placeholders
+    std::vector<Resource> m_resources;  // once checked: by id, without placeholders
     Resource* m_segment = nullptr;
     Inflater m_inflater;
 };
@@ -111,10 +110,11 @@ int Expansion::HeaderChunk(std::uint32_t tag, BlockReader& body) {
 // The compressor list: a zlib stream of a count, the GUIDs, then their descriptions.
 int Expansion::ReadCompressors(BlockReader body) {
     std::vector<std::uint8_t> list;
-    const std::int64_t limit = std::min(body.size() * kMostInflatedPerByte, kMostExpandedBytes);
+    const std::int64_t limit = std::min(body.size() * kMostInflatedPerByte, kMostExpandedBytes - m_charged);
     if (!m_inflater.InflateUnsized(body.bytes(), static_cast<std::size_t>(limit), list)) {
         return kAfterburnerInflateFailed;
     }
+    Charge(static_cast<std::int64_t>(list.size()));
     BlockReader data(list, m_order);
     const std::uint16_t count = data.Ordered16(0);
     for (std::int64_t k = 0; k < count; ++k) {
@@ -240,7 +240,7 @@ int Expansion::ReadLoadSegment(const Resource& segment, std::span<std::uint8_t> 
         if (!r || !InLoadSegment(*r) || r->filled) return kAfterburnerLoadSegmentBad;
         const std::span<const std::uint8_t> data = records.Bytes(at, r->size);
         if (!records.ok()) return kAfterburnerLoadSegmentBad;
-        std::copy(data.begin(), data.end(), image.begin() + r->position + kChunkHeader);
+        std::copy(data.begin(), data.end(), image.begin() + r->position + kChunkHeaderSize);
         at += r->size;
         r->filled = true;
     }
@@ -269,7 +269,7 @@ void Expansion::WriteContainer(std::span<std::uint8_t> image, std::uint32_t entr
     const std::int64_t mapData = kMapHeader + kMapEntry * std::int64_t{entries};
     put(kMapPosition, kTagMmap);
     put(kMapPosition + 4, static_cast<std::uint32_t>(mapData));
-    const std::int64_t header = kMapPosition + kChunkHeader;
+    const std::int64_t header = kMapPosition + kChunkHeaderSize;
     put(header, (std::uint32_t{kMapHeader} << 16) | kMapEntry);
     put(header + 4, entries);
     put(header + 8, entries);
@@ -312,11 +312,11 @@ int Expansion::Run(std::vector<std::uint8_t>& image) {
     // Chunks in id order behind the map, each padded to an even length.
     const std::uint32_t largest = std::max(m_resources.back().id, kFirstChunkId);
     const std::int64_t entries = std::int64_t{largest} + 1;
-    std::int64_t position = kMapPosition + kChunkHeader + kMapHeader + kMapEntry * entries;
+    std::int64_t position = kMapPosition + kChunkHeaderSize + kMapHeader + kMapEntry * entries;
     for (Resource& r : m_resources) {
         if (&r == m_segment || r.size == 0) continue;
         r.position = position;
-        position += kChunkHeader + r.size + (r.size & 1);
+        position += kChunkHeaderSize + r.size + (r.size & 1);
     }
     if (!Charge(m_segment->size) || !Charge(position)) return kAfterburnerTooLarge;
 
@@ -324,7 +324,7 @@ int Expansion::Run(std::vector<std::uint8_t>& image) {
     WriteContainer(image, static_cast<std::uint32_t>(entries));
     for (const Resource& r : m_resources) {
         if (&r == m_segment || InLoadSegment(r) || r.size == 0) continue;
-        const auto out = std::span<std::uint8_t>(image).subspan(static_cast<std::size_t>(r.position + kChunkHeader), r.size);
+        const auto out = std::span<std::uint8_t>(image).subspan(static_cast<std::size_t>(r.position + kChunkHeaderSize), r.size);
         if (int code = Unpack(r, out); code != 0) return code;
     }
     return ReadLoadSegment(*m_segment, image);

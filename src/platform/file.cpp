@@ -15,7 +15,7 @@ namespace mivo {
 
 CFileException::CFileException(Cause cause, int osError, const std::string& path, const std::string& detail)
     : std::runtime_error(detail.empty() ? "file error on " + path : path + detail), m_cause(cause),
-      m_lOsError(osError), m_strFileName(path) {}
+      m_lOsError(osError), m_strFileName(path), m_strDetail(detail.empty() ? detail : path + detail) {}
 
 CFileException::Cause CFileException::CauseFromErrno(int error, const std::string& path) {
     switch (error) {

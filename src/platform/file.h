@@ -41,6 +41,8 @@ public:
     Cause m_cause;
     int m_lOsError;
     std::string m_strFileName;
+    // What was wrong, when errno alone would not say ("is a FIFO"); empty otherwise.
+    std::string m_strDetail;
 
     // Maps an errno value from opening or using `path` to a cause.
     static Cause CauseFromErrno(int error, const std::string& path);
