@@ -94,7 +94,6 @@ bool SetPalette(spng_ctx* context, const BmpPicture& picture, const PngShape& sh
     return spng_set_plte(context, &palette) == 0;
 }
 
-
 std::optional<std::span<const std::uint8_t>> Encode(const BmpImage& image, const ImageWriteOptions& options,
                                                     std::vector<std::uint8_t>& scratch) {
     if (image.m_nSize > image.m_block.size()) return std::nullopt;
