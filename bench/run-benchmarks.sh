@@ -7,7 +7,7 @@
 #      the same input bytes and writes the same output files (target: at most 2);
 #   3. the growth from a cast of 2,000 members to one of 20,000 (target: at most 15);
 #   4. a run of the Auto Conversion dialog under a virtual display over the casts of
-#      figure 2, from OK to "Conversion End", against mivo-cli convert on the same
+#      figure 2, from OK to "Conversion End", against mivo-cli convert -j 1 on the same
 #      files (target: at most 1.3; needs a build with the GUI and xvfb-run);
 #   5. inflating compressed chunks: the reader's inflater (libdeflate) against zlib;
 #   6. the batch conversion of figure 2 with --format png, against the same run to BMP
@@ -15,8 +15,14 @@
 #   7. a batch conversion of 200 generated compressed casts, against a baseline that
 #      reads them, inflates every chunk with the same library and writes the same
 #      output files (target: at most 1.5);
-#   7. the viewer started on a cast of 20,000 members, to its first member drawn,
-#      against one of 3 members (target: at most 1.5; needs the GUI and xvfb-run).
+#   8. the viewer started on a cast of 20,000 members, to its first member drawn,
+#      against one of 3 members (target: at most 1.5; needs the GUI and xvfb-run);
+#   9. the parallel batch: 2,000 generated casts and 2,000 compressed ones, each set
+#      converted with -j 8 against -j 1 (target: at most 0.3) and with -j 1 against
+#      the baseline of figures 2 and 7 (target: at most 1.5); the peak memory of -j 8
+#      against 8 x (largest image + largest chunk) + the footprint of converting one
+#      small cast.
+# Figures 2 to 7 convert with -j 1, on one thread as their baselines and the dialog.
 # None of them is a pass/fail test: the figures are printed, the targets beside them.
 #
 # usage: bench/run-benchmarks.sh [BUILD_DIR]        (default: build)
@@ -118,7 +124,7 @@ compare() {
 }
 
 trim_options=()
-convert_set() { "$cli" convert -o "$1" "${trim_options[@]}" "${inputs[@]}"; }
+convert_set() { "$cli" convert -j 1 -o "$1" "${trim_options[@]}" "${inputs[@]}"; }
 note_sizes() { find "$1" -type f -printf '%f %s\n' >"$work/sizes.txt"; }
 copy_set() { "$baseline" "$1" "$work/sizes.txt" "${inputs[@]}"; }
 
@@ -158,8 +164,8 @@ growth_figure=
 mkdir -p "$work/growth"
 "$generate" members "$work/growth/small.cst" 2000
 "$generate" members "$work/growth/large.cst" 20000
-convert_large() { "$cli" convert -o "$1" "$work/growth/large.cst"; }
-convert_small() { "$cli" convert -o "$1" "$work/growth/small.cst"; }
+convert_large() { "$cli" convert -j 1 -o "$1" "$work/growth/large.cst"; }
+convert_small() { "$cli" convert -j 1 -o "$1" "$work/growth/small.cst"; }
 if compare "20,000 members" convert_large "2,000 members " convert_small; then
     growth_figure=$compared
     echo "20,000 / 2,000 = $growth_figure"
@@ -171,7 +177,9 @@ echo "== The Auto Conversion dialog against mivo-cli convert, on the batch's cas
 # its trees, ALL and OK pressed; it prints the seconds from OK to "Conversion End".
 dialog_figure=
 autoconv=$build/src/mivo-autoconv
-trim_options=()
+# The dialog's run keeps to the one thread of the user interface: the command line
+# with one job does the same work.
+trim_options=(-j 1)
 dialog_side() {
     local line
     line=$(MIVO_PROFILE=$work/MIVO.INI xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -202,8 +210,8 @@ elif cmake --build "$build" -j8 --target mivo-autoconv >/dev/null; then
         median_cli=$(median "${cli_runs[@]}")
         dialog_figure=$(ratio "$median_dialog" "$median_cli")
         echo "dialog, OK to Conversion End: $(tally "$work/out-a") in ${median_dialog} s (rounds: ${dialog_runs[*]})"
-        echo "mivo-cli convert:             $(tally "$work/out-b") in ${median_cli} s (rounds: ${cli_runs[*]})"
-        echo "dialog / mivo-cli = $dialog_figure"
+        echo "mivo-cli convert -j 1:        $(tally "$work/out-b") in ${median_cli} s (rounds: ${cli_runs[*]})"
+        echo "dialog / mivo-cli -j 1 = $dialog_figure"
     fi
 fi
 
@@ -221,7 +229,7 @@ mkdir -p "$work/compressed"
 compressed=("$work"/compressed/*)
 cat "${compressed[@]}" >/dev/null
 echo "input: ${#compressed[@]} compressed casts, $(du -sb "$work/compressed" | cut -f1) bytes"
-convert_compressed() { "$cli" convert -o "$1" "${compressed[@]}"; }
+convert_compressed() { "$cli" convert -j 1 -o "$1" "${compressed[@]}"; }
 inflate_set() { "$baseline" --inflate "$1" "$work/sizes.txt" "${compressed[@]}"; }
 compressed_figure=
 if compare "conversion" convert_compressed "baseline  " inflate_set note_sizes; then
@@ -258,6 +266,66 @@ else
 fi
 
 echo
+echo "== Parallel batch: -j 8 against -j 1, -j 1 against the baseline, peak memory"
+parallel_jobs=8
+parallel_casts=2000
+parallel_lines=()
+# Peak resident memory in bytes of a command (its output to the log).
+peak_memory() {
+    local log=$1
+    shift
+    /usr/bin/time -f '%M' -o "$work/peak.txt" "$@" >"$log" 2>&1 || return 1
+    echo $(($(tail -n 1 "$work/peak.txt") * 1024))
+}
+largest_file() { find "$1" -type f -printf '%s\n' | sort -n | tail -n 1; }
+mib() { awk -v b="$1" 'BEGIN { printf "%.1f MiB", b / 1048576 }'; }
+parallel_set() {
+    local kind=$1 label=$2 baseline_flags=$3
+    local folder="$work/parallel-$kind"
+    mkdir -p "$folder"
+    "$generate" "$kind" "$folder" "$parallel_casts"
+    parallel_inputs=("$folder"/*)
+    cat "${parallel_inputs[@]}" >/dev/null
+    echo "input: ${#parallel_inputs[@]} $label, $(du -sb "$folder" | cut -f1) bytes"
+    convert_jobs() { "$cli" convert -q -j "$parallel_jobs" -o "$1" "${parallel_inputs[@]}"; }
+    convert_one() { "$cli" convert -q -j 1 -o "$1" "${parallel_inputs[@]}"; }
+    baseline_set() { "$baseline" $baseline_flags "$1" "$work/sizes.txt" "${parallel_inputs[@]}"; }
+    local jobs_figure= one_figure=
+    if compare "-j $parallel_jobs" convert_jobs "-j 1 " convert_one; then
+        jobs_figure=$compared
+        echo "-j $parallel_jobs / -j 1 = $jobs_figure"
+    fi
+    if compare "-j 1    " convert_one "baseline" baseline_set note_sizes; then
+        one_figure=$compared
+        echo "-j 1 / baseline = $one_figure"
+    fi
+    # The bound: per job the largest image (the largest BMP written) and the largest
+    # chunk (at most its file, or, inflated, about its image), and what the program
+    # needs to convert one small cast.
+    fresh "$work/out-a"
+    local peak image chunk footprint bound
+    peak=$(peak_memory "$work/a.log" "$cli" convert -q -j "$parallel_jobs" -o "$work/out-a" "${parallel_inputs[@]}") || peak=
+    image=$(largest_file "$work/out-a")
+    chunk=$(largest_file "$folder")
+    ((chunk > image)) || chunk=$image
+    fresh "$work/out-b"
+    footprint=$(peak_memory "$work/b.log" "$cli" convert -q -j 1 -o "$work/out-b" "$(ls -S "${parallel_inputs[@]}" | tail -n 1)") || footprint=
+    if [[ -n $peak && -n $footprint ]]; then
+        bound=$((parallel_jobs * (image + chunk) + footprint))
+        echo "peak memory of -j $parallel_jobs: $(mib "$peak")"
+    fi
+    parallel_lines+=("parallel batch of ${#parallel_inputs[@]} $label: -j $parallel_jobs / -j 1 = ${jobs_figure:-not measured} (target: at most 0.3)")
+    parallel_lines+=("  -j 1 / baseline = ${one_figure:-not measured} (target: at most 1.5)")
+    if [[ -n $peak && -n $footprint ]]; then
+        parallel_lines+=("  peak memory of -j $parallel_jobs = $(mib "$peak") (bound: $parallel_jobs x ($(mib "$image") + $(mib "$chunk")) + $(mib "$footprint") = $(mib "$bound"))")
+    else
+        parallel_lines+=("  peak memory: not measured")
+    fi
+}
+parallel_set mixed "casts" ""
+parallel_set compressed "compressed casts" "--inflate"
+
+echo
 echo "== Figures"
 while read -r depth long value target; do
     [[ -n $depth ]] || continue
@@ -271,8 +339,9 @@ echo "batch conversion of ${#inputs[@]} casts: conversion / baseline = ${batch_f
 echo "batch conversion of ${#inputs[@]} casts to PNG: PNG / BMP = ${png_figure:-not measured} (target: at most 1.5)"
 echo "PNG encoding, libpng / libspng: 8-bit $png_library_8, 24-bit with alpha $png_library_24 (libspng kept)"
 echo "growth, 20,000 members against 2,000: ${growth_figure:-not measured} (target: at most 15)"
-echo "Auto Conversion dialog over the ${#inputs[@]} casts: dialog run / mivo-cli convert = ${dialog_figure:-not measured} (target: at most 1.3)"
+echo "Auto Conversion dialog over the ${#inputs[@]} casts: dialog run / mivo-cli convert -j 1 = ${dialog_figure:-not measured} (target: at most 1.3)"
 echo "inflating compressed chunks: zlib / libdeflate = ${inflate_figure:-not measured} (the reader uses libdeflate)"
 echo "batch conversion of ${#compressed[@]} compressed casts: conversion / baseline = ${compressed_figure:-not measured} (target: at most 1.5)"
 echo "viewer start-up on 20,000 members against 3: ${open_figure:-not measured} (target: at most 1.5)"
+printf '%s\n' "${parallel_lines[@]}"
 [[ -n $batch_figure && -n $growth_figure && -n $compressed_figure ]]

@@ -33,12 +33,7 @@ public:
         step.m_Rejection = why;
         Keep(std::move(step));
     }
-    void MemberNotBuilt(int position, int code) override {
-        StagedStep step(StagedStep::kNotBuilt);
-        step.m_nPosition = position;
-        step.m_nCode = code;
-        Keep(std::move(step));
-    }
+    void MemberNotBuilt(int position, int code) override { KeepMember(StagedStep::kNotBuilt, position, code); }
     std::optional<std::uint64_t> Output(const std::string& outputPath, const BmpImage& image,
                                         std::uint64_t maxBytes) override {
         StagedStep step(StagedStep::kOutput, outputPath);
@@ -58,14 +53,15 @@ public:
         step.m_strJson = json;
         Keep(std::move(step));
     }
-    void LeftOut(int position, int count) override {
-        StagedStep step(StagedStep::kLeftOut);
-        step.m_nPosition = position;
-        step.m_nCode = count;
-        Keep(std::move(step));
-    }
+    void LeftOut(int position, int count) override { KeepMember(StagedStep::kLeftOut, position, count); }
 
 private:
+    void KeepMember(StagedStep::Kind kind, int position, int code) {
+        StagedStep step(kind);
+        step.m_nPosition = position;
+        step.m_nCode = code;
+        Keep(std::move(step));
+    }
     void Keep(StagedStep step) {
         m_owner.Record(m_index, std::move(step));
         if (m_owner.m_stopping) throw Cancelled{};

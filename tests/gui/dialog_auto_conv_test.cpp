@@ -225,7 +225,8 @@ protected:
     std::unique_ptr<RecordingDialog> m_dialog;
 };
 
-// Only the folders are kept from one opening to the next.
+// Of the choices, only the folders and the output format and Metadata (tested on
+// their own) are kept from one opening to the next.
 TEST_F(AutoConvDialogTest, EveryOpeningStartsFromTheSameStateAndTheLastFolders) {
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening);

@@ -22,6 +22,15 @@ struct JsonValue {
     std::vector<JsonValue> items;
     std::vector<std::pair<std::string, JsonValue>> members;  // in the document's order
 
+    // Defined below, where JsonValue is complete: clang would otherwise instantiate the
+    // members' constexpr destructor while std::pair<std::string, JsonValue> is incomplete.
+    JsonValue();
+    JsonValue(const JsonValue&);
+    JsonValue(JsonValue&&) noexcept;
+    JsonValue& operator=(const JsonValue&);
+    JsonValue& operator=(JsonValue&&) noexcept;
+    ~JsonValue();
+
     bool Has(const std::string& key) const {
         for (const auto& member : members) {
             if (member.first == key) return true;
@@ -41,6 +50,13 @@ struct JsonValue {
         return keys;
     }
 };
+
+inline JsonValue::JsonValue() = default;
+inline JsonValue::JsonValue(const JsonValue&) = default;
+inline JsonValue::JsonValue(JsonValue&&) noexcept = default;
+inline JsonValue& JsonValue::operator=(const JsonValue&) = default;
+inline JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
+inline JsonValue::~JsonValue() = default;
 
 inline JsonValue FromJson(const nlohmann::ordered_json& json) {
     JsonValue value;
