@@ -79,12 +79,12 @@ void BM_BuildMemberImage(benchmark::State& state) {
     mivo::testing::TempFolder folder;
     const std::string path = folder.Path("large.cst");
     mivo::fixture::CastBuilder cast;
-    mivo::fixture::BitmapSpec bitmapSpec;
-    bitmapSpec.width = kSide;
-    bitmapSpec.height = kSide;
-    bitmapSpec.depth = depth;
-    bitmapSpec.bitmapData = MemberData(depth, Content(state.range(1)));
-    cast.AddBitmap(0, 0, bitmapSpec);
+    mivo::fixture::BitmapDescription bitmapDescription;
+    bitmapDescription.width = kSide;
+    bitmapDescription.height = kSide;
+    bitmapDescription.depth = depth;
+    bitmapDescription.bitmapData = MemberData(depth, Content(state.range(1)));
+    cast.AddBitmap(0, 0, bitmapDescription);
     cast.WriteTo(path);
 
     mivo::CFile file(path, mivo::CFile::modeRead);

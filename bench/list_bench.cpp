@@ -36,15 +36,15 @@ const std::string& CastPath(int bitmaps) {
             palette = slot + 1;  // its member number
             continue;
         }
-        mivo::fixture::BitmapSpec bitmapSpec;
-        bitmapSpec.width = 16 + slot % 7;
-        bitmapSpec.height = 8;
-        bitmapSpec.depth = 8;
-        bitmapSpec.paletteLib = 0;
-        bitmapSpec.paletteId = palette;
-        bitmapSpec.name = "bitmap " + std::to_string(slot);
-        bitmapSpec.bitmapData = mivo::fixture::Bytes(32, static_cast<std::uint8_t>(slot));
-        cast.AddBitmap(0, slot, bitmapSpec);
+        mivo::fixture::BitmapDescription bitmapDescription;
+        bitmapDescription.width = 16 + slot % 7;
+        bitmapDescription.height = 8;
+        bitmapDescription.depth = 8;
+        bitmapDescription.paletteLib = 0;
+        bitmapDescription.paletteId = palette;
+        bitmapDescription.name = "bitmap " + std::to_string(slot);
+        bitmapDescription.bitmapData = mivo::fixture::Bytes(32, static_cast<std::uint8_t>(slot));
+        cast.AddBitmap(0, slot, bitmapDescription);
         ++listed;
     }
     const std::string path = Folder().Path("cast" + std::to_string(bitmaps) + ".cst");

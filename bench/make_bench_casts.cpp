@@ -21,7 +21,7 @@
 
 namespace {
 
-using mivo::fixture::BitmapSpec;
+using mivo::fixture::BitmapDescription;
 using mivo::fixture::Bytes;
 using mivo::fixture::CastBuilder;
 
@@ -103,20 +103,20 @@ void WriteMixed(const std::string& folder, int count, unsigned seed) {
         if (palette) cast.AddPalette(0, slot++, Colours(rng), "Palette");  // member number 1
         const int n = members(rng);
         for (int i = 0; i < n; ++i) {
-            BitmapSpec bitmapSpec;
-            bitmapSpec.depth = kDepths[depthIndex(rng)];
-            bitmapSpec.width = side(rng);
-            bitmapSpec.height = side(rng) * 3 / 4 + 1;
-            if (bitmapSpec.depth <= 8 && palette && coin(rng) != 0) {
-                bitmapSpec.paletteLib = 0;
-                bitmapSpec.paletteId = 1;
+            BitmapDescription bitmapDescription;
+            bitmapDescription.depth = kDepths[depthIndex(rng)];
+            bitmapDescription.width = side(rng);
+            bitmapDescription.height = side(rng) * 3 / 4 + 1;
+            if (bitmapDescription.depth <= 8 && palette && coin(rng) != 0) {
+                bitmapDescription.paletteLib = 0;
+                bitmapDescription.paletteId = 1;
             } else {
-                bitmapSpec.paletteLib = -1;
-                bitmapSpec.paletteId = -1 - coin(rng);  // a built-in palette
+                bitmapDescription.paletteLib = -1;
+                bitmapDescription.paletteId = -1 - coin(rng);  // a built-in palette
             }
-            bitmapSpec.name = "Member " + std::to_string(i + 1);
-            bitmapSpec.bitmapData = BitmapData(bitmapSpec.depth, bitmapSpec.width, bitmapSpec.height, rng);
-            cast.AddBitmap(0, slot++, bitmapSpec);
+            bitmapDescription.name = "Member " + std::to_string(i + 1);
+            bitmapDescription.bitmapData = BitmapData(bitmapDescription.depth, bitmapDescription.width, bitmapDescription.height, rng);
+            cast.AddBitmap(0, slot++, bitmapDescription);
         }
         char name[32];
         std::snprintf(name, sizeof name, "cast_%04d.%s", k, k % 4 == 3 ? "cxt" : "cst");
@@ -131,16 +131,16 @@ void WriteMembers(const std::string& path, int count) {
     CastBuilder cast;
     cast.AddPalette(0, 0, Colours(rng), "Palette");
     for (int i = 0; i < count; ++i) {
-        BitmapSpec bitmapSpec;
+        BitmapDescription bitmapDescription;
         switch (i % 4) {
-        case 0: bitmapSpec.depth = 8; bitmapSpec.width = 40; bitmapSpec.height = 30; bitmapSpec.paletteLib = 0; bitmapSpec.paletteId = 1; break;
-        case 1: bitmapSpec.depth = 8; bitmapSpec.width = 32; bitmapSpec.height = 32; bitmapSpec.paletteLib = -1; bitmapSpec.paletteId = -1; break;
-        case 2: bitmapSpec.depth = 24; bitmapSpec.width = 24; bitmapSpec.height = 20; break;
-        default: bitmapSpec.depth = 1; bitmapSpec.width = 64; bitmapSpec.height = 48; break;
+        case 0: bitmapDescription.depth = 8; bitmapDescription.width = 40; bitmapDescription.height = 30; bitmapDescription.paletteLib = 0; bitmapDescription.paletteId = 1; break;
+        case 1: bitmapDescription.depth = 8; bitmapDescription.width = 32; bitmapDescription.height = 32; bitmapDescription.paletteLib = -1; bitmapDescription.paletteId = -1; break;
+        case 2: bitmapDescription.depth = 24; bitmapDescription.width = 24; bitmapDescription.height = 20; break;
+        default: bitmapDescription.depth = 1; bitmapDescription.width = 64; bitmapDescription.height = 48; break;
         }
-        bitmapSpec.name = "Sprite " + std::to_string(i + 1);
-        bitmapSpec.bitmapData = BitmapData(bitmapSpec.depth, bitmapSpec.width, bitmapSpec.height, rng);
-        cast.AddBitmap(0, i + 1, bitmapSpec);
+        bitmapDescription.name = "Sprite " + std::to_string(i + 1);
+        bitmapDescription.bitmapData = BitmapData(bitmapDescription.depth, bitmapDescription.width, bitmapDescription.height, rng);
+        cast.AddBitmap(0, i + 1, bitmapDescription);
     }
     cast.WriteTo(path);
 }
@@ -163,17 +163,17 @@ void WriteCompressed(const std::string& folder, int count, unsigned seed) {
         cast.AddPalette(0, 0, Colours(rng), "Palette");  // member number 1
         const int n = members(rng);
         for (int i = 0; i < n; ++i) {
-            BitmapSpec bitmapSpec;
-            bitmapSpec.depth = WebCastDepth(rng);
-            bitmapSpec.width = side(rng);
-            bitmapSpec.height = side(rng);
-            bitmapSpec.longForm = bitmapSpec.depth != 1;
-            if (!bitmapSpec.longForm) bitmapSpec.shortFormFlags = 0x60;
-            bitmapSpec.paletteLib = -1;
-            bitmapSpec.paletteId = bitmapSpec.depth == 8 ? 1 : -2;
-            bitmapSpec.name = std::string(static_cast<std::size_t>(nameLength(rng)), static_cast<char>('a' + i % 26));
-            bitmapSpec.bitmapData = BitmapData(bitmapSpec.depth, bitmapSpec.width, bitmapSpec.height, rng);
-            cast.AddBitmap(0, i + 1, bitmapSpec);
+            BitmapDescription bitmapDescription;
+            bitmapDescription.depth = WebCastDepth(rng);
+            bitmapDescription.width = side(rng);
+            bitmapDescription.height = side(rng);
+            bitmapDescription.longForm = bitmapDescription.depth != 1;
+            if (!bitmapDescription.longForm) bitmapDescription.shortFormFlags = 0x60;
+            bitmapDescription.paletteLib = -1;
+            bitmapDescription.paletteId = bitmapDescription.depth == 8 ? 1 : -2;
+            bitmapDescription.name = std::string(static_cast<std::size_t>(nameLength(rng)), static_cast<char>('a' + i % 26));
+            bitmapDescription.bitmapData = BitmapData(bitmapDescription.depth, bitmapDescription.width, bitmapDescription.height, rng);
+            cast.AddBitmap(0, i + 1, bitmapDescription);
         }
         char name[32];
         std::snprintf(name, sizeof name, "web_%04d.cct", k);

@@ -18,7 +18,7 @@ namespace mivo {
 namespace {
 
 using fixture::AfterburnerBuilder;
-using fixture::BitmapSpec;
+using fixture::BitmapDescription;
 using fixture::Bytes;
 using fixture::CastBuilder;
 using testing::CaseAndOrderName;
@@ -57,15 +57,15 @@ Listing ListAndRender(const Bytes& bytes, const std::string& name = "cast.cct") 
     return listing;
 }
 
-BitmapSpec Bitmap(int depth, int width, int height, Bytes data, int paletteId = -101) {
-    BitmapSpec spec;
-    spec.depth = depth;
-    spec.width = width;
-    spec.height = height;
-    spec.paletteId = paletteId;
-    spec.bitmapData = std::move(data);
-    spec.name = "member " + std::to_string(depth);
-    return spec;
+BitmapDescription Bitmap(int depth, int width, int height, Bytes data, int paletteId = -101) {
+    BitmapDescription description;
+    description.depth = depth;
+    description.width = width;
+    description.height = height;
+    description.paletteId = paletteId;
+    description.bitmapData = std::move(data);
+    description.name = "member " + std::to_string(depth);
+    return description;
 }
 
 // Rows of `rowLength` bytes with a pattern, packed when that is shorter.
@@ -98,7 +98,7 @@ const FormsCase kFormsCases[] = {
     {"ThirtyTwoBitPacked", [](CastBuilder& c) { c.AddBitmap(0, 0, Bitmap(32, 9, 4, Rows(4, 36, true))); }},
     {"OtherDepths",
      [](CastBuilder& c) {
-         BitmapSpec shortForm = Bitmap(1, 16, 3, Rows(3, 2, false));
+         BitmapDescription shortForm = Bitmap(1, 16, 3, Rows(3, 2, false));
          shortForm.longForm = false;
          shortForm.shortFormFlags = 0x60;  // the 23-byte short form of later files
          c.AddBitmap(0, 0, shortForm);
@@ -110,7 +110,7 @@ const FormsCase kFormsCases[] = {
      [](CastBuilder& c) { c.AddBitmap(0, 0, Bitmap(8, 64, 4, fixture::DataOfEqualStreamSize(256))); }},
     {"PlaceholderBitmapDataAndSound",
      [](CastBuilder& c) {
-         BitmapSpec empty = Bitmap(8, 4, 2, {});
+         BitmapDescription empty = Bitmap(8, 4, 2, {});
          empty.emptyBitd = true;
          c.AddBitmap(0, 0, empty);
          c.AddBitmap(0, 1, Bitmap(8, 4, 2, Bytes(8, 5)));

@@ -34,11 +34,11 @@ struct Decoded {
 
 // A cast of one bitmap member in a file of `version`, plain or compressed, listed and
 // its member decoded.
-Decoded Decode(int order, int version, const fixture::BitmapSpec& spec, bool compressed = false) {
+Decoded Decode(int order, int version, const fixture::BitmapDescription& description, bool compressed = false) {
     testing::TempFolder folder;
     const std::string path = folder.Path(compressed ? "m.cct" : "m.cst");
     fixture::CastBuilder cast(order);
-    cast.AddBitmap(0, 0, spec);
+    cast.AddBitmap(0, 0, description);
     cast.AddOwnedChunk(1024, MakeTag("VWCF"), fixture::ConfigData(version, 1, 1));
     fixture::WriteFile(path, compressed ? fixture::CompressedLikeRealFiles(cast.Build()) : cast.Build());
     CFile opened(path, CFile::modeRead);
@@ -56,14 +56,14 @@ Decoded Decode(int order, int version, const fixture::BitmapSpec& spec, bool com
     return decoded;
 }
 
-fixture::BitmapSpec Spec(int depth) {
-    fixture::BitmapSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.depth = depth;
-    spec.paletteLib = 0;
-    spec.paletteId = -1;
-    return spec;
+fixture::BitmapDescription DescribeBitmap(int depth) {
+    fixture::BitmapDescription description;
+    description.width = kWidth;
+    description.height = kHeight;
+    description.depth = depth;
+    description.paletteLib = 0;
+    description.paletteId = -1;
+    return description;
 }
 
 std::vector<std::uint8_t> Alpha(std::uint8_t (*value)(int)) {
@@ -110,9 +110,9 @@ class ThirtyTwoBitAlpha : public ::testing::TestWithParam<std::tuple<int, bool, 
 
 TEST(ThirtyTwoBitAlpha, ComesThroughACompressedFile) {
     const std::vector<std::uint8_t> alpha = Alpha([](int i) { return std::uint8_t(i * 17); });
-    fixture::BitmapSpec spec = Spec(32);
-    spec.bitmapData = Stored32(alpha);
-    const Decoded decoded = Decode(kLittleEndian, kAlphaVersion, spec, true);
+    fixture::BitmapDescription description = DescribeBitmap(32);
+    description.bitmapData = Stored32(alpha);
+    const Decoded decoded = Decode(kLittleEndian, kAlphaVersion, description, true);
     ASSERT_EQ(decoded.built, 0);
     EXPECT_EQ(decoded.image.m_alpha, alpha);
 }
@@ -120,16 +120,16 @@ TEST(ThirtyTwoBitAlpha, ComesThroughACompressedFile) {
 TEST_P(ThirtyTwoBitAlpha, IsTheFirstByteInFilesThatCarryIt) {
     const auto& [order, packed, c] = GetParam();
     const std::vector<std::uint8_t> alpha = Alpha(c.value);
-    fixture::BitmapSpec spec = Spec(32);
-    spec.bitmapData = packed ? Packed32(alpha) : Stored32(alpha);
-    ASSERT_EQ(packed, spec.bitmapData.size() < std::size_t(4 * kWidth * kHeight));
+    fixture::BitmapDescription description = DescribeBitmap(32);
+    description.bitmapData = packed ? Packed32(alpha) : Stored32(alpha);
+    ASSERT_EQ(packed, description.bitmapData.size() < std::size_t(4 * kWidth * kHeight));
 
-    const Decoded carried = Decode(order, kAlphaVersion, spec);
+    const Decoded carried = Decode(order, kAlphaVersion, description);
     ASSERT_EQ(carried.built, 0);
     EXPECT_EQ(carried.image.m_AlphaKind, c.kind);
     EXPECT_EQ(carried.image.m_alpha, alpha);
 
-    const Decoded older = Decode(order, kOlderVersion, spec);
+    const Decoded older = Decode(order, kOlderVersion, description);
     ASSERT_EQ(older.built, 0);
     EXPECT_EQ(older.image.m_AlphaKind, AlphaKind::kNone);
     EXPECT_TRUE(older.image.m_alpha.empty());
@@ -146,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ThirtyTwoBitAlpha,
 
 TEST(ThirtyTwoBitAlpha, DataCutShortLeavesTheRestTransparent) {
     const std::vector<std::uint8_t> alpha(kWidth * kHeight, 255);
-    fixture::BitmapSpec spec = Spec(32);
-    spec.bitmapData = Packed32(alpha);
-    spec.bitmapData.resize(spec.bitmapData.size() / 2);
-    const Decoded decoded = Decode(kLittleEndian, kAlphaVersion, spec);
+    fixture::BitmapDescription description = DescribeBitmap(32);
+    description.bitmapData = Packed32(alpha);
+    description.bitmapData.resize(description.bitmapData.size() / 2);
+    const Decoded decoded = Decode(kLittleEndian, kAlphaVersion, description);
     ASSERT_EQ(decoded.built, 0);
     EXPECT_EQ(decoded.image.m_AlphaKind, AlphaKind::kVarying);
     EXPECT_EQ(decoded.image.m_alpha.front(), 255);
@@ -173,8 +173,8 @@ class JpegMember : public ::testing::TestWithParam<std::tuple<int, int, AlphaChu
 TEST_P(JpegMember, IsListedAndDecodedWithTheAlphaOfItsAlphaChunk) {
     const auto& [order, depth, alphaChunk, compressed] = GetParam();
     const std::vector<std::uint8_t> jpeg = testing::EncodeJpeg(kWidth, kHeight, Gradient(kWidth, kHeight));
-    fixture::BitmapSpec spec = Spec(depth);
-    spec.mediaData = jpeg;
+    fixture::BitmapDescription description = DescribeBitmap(depth);
+    description.mediaData = jpeg;
     // One value a row, so that packing makes the chunk shorter.
     const std::vector<std::uint8_t> alpha = Alpha([](int i) { return std::uint8_t(i / kWidth * 120); });
     // Alpha rows are padded to an even number of bytes.
@@ -183,13 +183,13 @@ TEST_P(JpegMember, IsListedAndDecodedWithTheAlphaOfItsAlphaChunk) {
         rows.insert(rows.end(), alpha.begin() + k * kWidth, alpha.begin() + (k + 1) * kWidth);
         rows.push_back(alpha[std::size_t(k * kWidth)]);
     }
-    if (alphaChunk == AlphaChunk::kStored) spec.alphaData = rows;
+    if (alphaChunk == AlphaChunk::kStored) description.alphaData = rows;
     if (alphaChunk == AlphaChunk::kPacked) {
-        spec.alphaData = fixture::PackRows(rows, kWidth + 1);
-        ASSERT_LT(spec.alphaData.size(), rows.size());
+        description.alphaData = fixture::PackRows(rows, kWidth + 1);
+        ASSERT_LT(description.alphaData.size(), rows.size());
     }
 
-    const Decoded decoded = Decode(order, kAlphaVersion, spec, compressed);
+    const Decoded decoded = Decode(order, kAlphaVersion, description, compressed);
     ASSERT_EQ(decoded.members.size(), 1u);
     EXPECT_EQ(decoded.members[0].m_Encoding, BitmapEncoding::kJpeg);
     ASSERT_EQ(decoded.built, 0);
@@ -213,15 +213,15 @@ INSTANTIATE_TEST_SUITE_P(Members, JpegMember,
 
 // A smaller picture cannot fill the member's, as too little bitmap data cannot.
 TEST(JpegMember, LargerIsCutAndSmallerIsRefused) {
-    fixture::BitmapSpec spec = Spec(32);
-    spec.mediaData = testing::EncodeJpeg(kWidth, kHeight - 1, Gradient(kWidth, kHeight - 1));
-    EXPECT_EQ(Decode(kBigEndian, kAlphaVersion, spec).built, kImageNotBuilt);
+    fixture::BitmapDescription description = DescribeBitmap(32);
+    description.mediaData = testing::EncodeJpeg(kWidth, kHeight - 1, Gradient(kWidth, kHeight - 1));
+    EXPECT_EQ(Decode(kBigEndian, kAlphaVersion, description).built, kImageNotBuilt);
 
-    spec.mediaData = testing::EncodeJpeg(40, 30, Gradient(40, 30));
-    const Decoded larger = Decode(kBigEndian, kAlphaVersion, spec);
+    description.mediaData = testing::EncodeJpeg(40, 30, Gradient(40, 30));
+    const Decoded larger = Decode(kBigEndian, kAlphaVersion, description);
     ASSERT_EQ(larger.built, 0);
     EXPECT_EQ(larger.picture->width, kWidth);
-    EXPECT_EQ(larger.picture->At(4, 2), testing::DecodeJpeg(spec.mediaData)[2 * 40 + 4]);
+    EXPECT_EQ(larger.picture->At(4, 2), testing::DecodeJpeg(description.mediaData)[2 * 40 + 4]);
 }
 
 TEST(JpegMember, DamagedOrOtherMediaBuildsNothing) {
@@ -238,9 +238,9 @@ TEST(JpegMember, DamagedOrOtherMediaBuildsNothing) {
         {"two bytes", Bytes{0xFF, 0xD8}, false},
     };
     for (const auto& c : cases) {
-        fixture::BitmapSpec spec = Spec(32);
-        spec.mediaData = c.media;
-        const Decoded decoded = Decode(kLittleEndian, kAlphaVersion, spec);
+        fixture::BitmapDescription description = DescribeBitmap(32);
+        description.mediaData = c.media;
+        const Decoded decoded = Decode(kLittleEndian, kAlphaVersion, description);
         ASSERT_EQ(decoded.members.size(), c.listed ? 1u : 0u) << c.name;
         if (c.listed) {
             EXPECT_EQ(decoded.built, kImageNotBuilt) << c.name;

@@ -16,7 +16,7 @@
 namespace mivo {
 namespace {
 
-using fixture::BitmapSpec;
+using fixture::BitmapDescription;
 using fixture::Bytes;
 using fixture::CastBuilder;
 using testing::FixtureFile;
@@ -24,25 +24,25 @@ using testing::FixtureFile;
 using testing::CaseAndOrderName;
 using testing::OrderName;
 
-BitmapSpec Bitmap(int width = 4, int height = 2, int depth = 8) {
-    BitmapSpec bitmapSpec;
-    bitmapSpec.width = width;
-    bitmapSpec.height = height;
-    bitmapSpec.depth = depth;
-    bitmapSpec.bitmapData = Bytes(8, 1);
-    return bitmapSpec;
+BitmapDescription Bitmap(int width = 4, int height = 2, int depth = 8) {
+    BitmapDescription bitmapDescription;
+    bitmapDescription.width = width;
+    bitmapDescription.height = height;
+    bitmapDescription.depth = depth;
+    bitmapDescription.bitmapData = Bytes(8, 1);
+    return bitmapDescription;
 }
 
-BitmapSpec Named(BitmapSpec bitmapSpec, std::string name) {
-    bitmapSpec.name = std::move(name);
-    return bitmapSpec;
+BitmapDescription Named(BitmapDescription bitmapDescription, std::string name) {
+    bitmapDescription.name = std::move(name);
+    return bitmapDescription;
 }
 
-BitmapSpec WithPalette(int lib, int id) {
-    BitmapSpec bitmapSpec = Bitmap();
-    bitmapSpec.paletteLib = lib;
-    bitmapSpec.paletteId = id;
-    return bitmapSpec;
+BitmapDescription WithPalette(int lib, int id) {
+    BitmapDescription bitmapDescription = Bitmap();
+    bitmapDescription.paletteLib = lib;
+    bitmapDescription.paletteId = id;
+    return bitmapDescription;
 }
 
 // A member given as raw CASt data, with bitmap data of its own.
@@ -99,7 +99,7 @@ const ListCase kListCases[] = {
      [](CastBuilder& c) {
          c.AddBitmap(0, 0, Bitmap(0, 2));
          c.AddBitmap(0, 1, Bitmap(4, -2));
-         BitmapSpec offset = Bitmap(3, 5);
+         BitmapDescription offset = Bitmap(3, 5);
          offset.top = -20;
          offset.left = 100;
          c.AddBitmap(0, 2, offset);
@@ -107,7 +107,7 @@ const ListCase kListCases[] = {
      {{3, 0, 3, 5, 8, -1, -1, "", false}}},
     {"ShortFormWhateverFollowsTheRectangle",
      [](CastBuilder& c) {
-         BitmapSpec plain = Bitmap(16, 3);
+         BitmapDescription plain = Bitmap(16, 3);
          plain.longForm = false;
          c.AddBitmap(0, 0, plain);
          // 25 bytes of bitmap fields, with a depth byte that the long form would reject.
@@ -130,14 +130,14 @@ const ListCase kListCases[] = {
       {9, 0, 2, 2, 32, -1, -1, "", false}}},
     {"BitmapData",
      [](CastBuilder& c) {
-         BitmapSpec emptyFirst = Bitmap();
+         BitmapDescription emptyFirst = Bitmap();
          emptyFirst.emptyBitd = true;  // a first BITD entry of length 0, then one with data
          c.AddBitmap(0, 0, emptyFirst);
-         BitmapSpec onlyEmpty = Bitmap();
+         BitmapDescription onlyEmpty = Bitmap();
          onlyEmpty.emptyBitd = true;
          onlyEmpty.bitmapData.clear();
          c.AddBitmap(0, 1, onlyEmpty);
-         BitmapSpec none = Bitmap();
+         BitmapDescription none = Bitmap();
          none.bitmapData.clear();
          c.AddBitmap(0, 2, none);
      },
@@ -152,7 +152,7 @@ const ListCase kListCases[] = {
          c.AddBitmap(0, 4, WithPalette(0, -1));   // built-in
          c.AddBitmap(0, 5, WithPalette(0, 1));    // below the first member number
          c.AddBitmap(0, 6, WithPalette(0, 40));   // no such member
-         BitmapSpec shortForm = Bitmap();
+         BitmapDescription shortForm = Bitmap();
          shortForm.longForm = false;
          c.AddBitmap(0, 7, shortForm);
      },

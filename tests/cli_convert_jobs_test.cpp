@@ -88,7 +88,7 @@ protected:
         }
         CastBuilder cast(kLittleEndian);
         for (int i = 0; i < 3; ++i) {
-            fixture::BitmapSpec bitmap = testing::PlainBitmap(8, fixture::Bytes(8, static_cast<std::uint8_t>(i)));
+            fixture::BitmapDescription bitmap = testing::PlainBitmap(8, fixture::Bytes(8, static_cast<std::uint8_t>(i)));
             bitmap.paletteLib = 0;
             bitmap.paletteId = 1;
             cast.AddBitmap(0, i, bitmap);

@@ -21,7 +21,7 @@ namespace mivo {
 namespace {
 
 namespace fs = std::filesystem;
-using fixture::BitmapSpec;
+using fixture::BitmapDescription;
 using fixture::Bytes;
 using fixture::CastBuilder;
 using Strings = std::vector<std::string>;
@@ -154,9 +154,9 @@ TEST_F(CliConvert, TheOffsetSwitchOverridesTheProfile) {
 TEST_F(CliConvert, TrimSwitchesLeaveOutBlankMembers) {
     // Palette member 4: index 0 white (background), index 1 grey (visible).
     auto member = [](int depth, std::uint8_t pixels) {
-        BitmapSpec bitmapSpec = PlainBitmap(depth, Bytes(8, pixels));
-        bitmapSpec.paletteId = 4;
-        return bitmapSpec;
+        BitmapDescription bitmapDescription = PlainBitmap(depth, Bytes(8, pixels));
+        bitmapDescription.paletteId = 4;
+        return bitmapDescription;
     };
     CastBuilder cast;
     cast.AddBitmap(0, 0, member(8, 0));

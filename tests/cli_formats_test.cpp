@@ -80,17 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An 8-bit member of width x height whose pixels are white except one coloured pixel
 // at (x, y); white is index 0 of the built-in colour cube (palette 0).
-fixture::BitmapSpec Sprite(int width, int height, int x, int y, int regX, int regY, const std::string& name) {
+fixture::BitmapDescription Sprite(int width, int height, int x, int y, int regX, int regY, const std::string& name) {
     Bytes data(static_cast<std::size_t>(width + width % 2) * height, 0);
     if (x >= 0) data[static_cast<std::size_t>(y * (width + width % 2) + x)] = 100;
-    fixture::BitmapSpec spec = testing::PlainBitmap(8, data, width, height);
-    spec.paletteId = 0;
-    spec.top = 10;
-    spec.left = -20;
-    spec.regX = regX;
-    spec.regY = regY;
-    spec.name = name;
-    return spec;
+    fixture::BitmapDescription description = testing::PlainBitmap(8, data, width, height);
+    description.paletteId = 0;
+    description.top = 10;
+    description.left = -20;
+    description.regX = regX;
+    description.regY = regY;
+    description.name = name;
+    return description;
 }
 
 nlohmann::json ReadJson(const std::string& path) {
@@ -104,7 +104,7 @@ TEST_P(Metadata, DescribesEveryImageAndEveryMemberLeftOut) {
     fixture::CastBuilder cast(GetParam());
     cast.AddBitmap(0, 0, Sprite(6, 4, 4, 1, -20 + 3, 10 + 2, "Hero"));  // trimmed to its one coloured pixel
     cast.AddBitmap(0, 1, Sprite(3, 2, -1, 0, 100, -5, "Blank"));        // nothing visible
-    fixture::BitmapSpec empty = Sprite(3, 2, 0, 0, 0, 0, "Empty");
+    fixture::BitmapDescription empty = Sprite(3, 2, 0, 0, 0, 0, "Empty");
     empty.width = 0;
     cast.AddBitmap(0, 2, empty);
     cast.AddBitmap(0, 3, Sprite(1, 1, 0, 0, -20 + 1, 10 + 1, std::string("Caf\xE9", 4)));
@@ -158,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, Metadata, ::testing::Values(kBigEndian, kLi
 TEST_P(Metadata, ListJsonGivesRegistrationEncodingAndAlpha) {
     fixture::CastBuilder cast(GetParam());
     cast.AddBitmap(0, 0, Sprite(6, 4, 4, 1, -20 + 3, 10 + 2, "Hero"));
-    fixture::BitmapSpec sprite = testing::PlainBitmap(32, Bytes{0, 1, 2, 3, 255, 4, 5, 6}, 2, 1);
+    fixture::BitmapDescription sprite = testing::PlainBitmap(32, Bytes{0, 1, 2, 3, 255, 4, 5, 6}, 2, 1);
     cast.AddBitmap(0, 1, sprite);  // stored 4 bytes a pixel: alpha 0, then 255
-    fixture::BitmapSpec photo = testing::PlainBitmap(32, {}, 2, 1);
+    fixture::BitmapDescription photo = testing::PlainBitmap(32, {}, 2, 1);
     photo.mediaData = testing::EncodeJpeg(2, 1, {0x102030, 0x405060});
     photo.alphaData = Bytes{255, 255};
     cast.AddBitmap(0, 2, photo);

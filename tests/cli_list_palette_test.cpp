@@ -13,7 +13,7 @@
 namespace mivo {
 namespace {
 
-using fixture::BitmapSpec;
+using fixture::BitmapDescription;
 using fixture::Bytes;
 using fixture::CastBuilder;
 
@@ -26,11 +26,11 @@ TEST_P(ListPalettes, GivesTheLabelAndWhereThePaletteComesFrom) {
     beside.WriteTo(temp.Path("shared.dir"));
 
     auto bitmap = [](int lib, int id, const char* name) {
-        BitmapSpec bitmapSpec = testing::PlainBitmap(8, Bytes(8, 1));
-        bitmapSpec.paletteLib = lib;
-        bitmapSpec.paletteId = id;
-        bitmapSpec.name = name;
-        return bitmapSpec;
+        BitmapDescription bitmapDescription = testing::PlainBitmap(8, Bytes(8, 1));
+        bitmapDescription.paletteLib = lib;
+        bitmapDescription.paletteId = id;
+        bitmapDescription.name = name;
+        return bitmapDescription;
     };
     CastBuilder cast(GetParam());
     cast.AddBitmap(0, 0, bitmap(0, 5, "local"));

@@ -15,20 +15,20 @@
 namespace mivo {
 namespace {
 
-using fixture::BitmapSpec;
+using fixture::BitmapDescription;
 using fixture::Bytes;
 using fixture::CastBuilder;
 using testing::JsonValue;
 using testing::ProgramResult;
 
-BitmapSpec Bitmap(int width, int height, int depth, std::optional<std::string> name = std::nullopt) {
-    BitmapSpec bitmapSpec;
-    bitmapSpec.width = width;
-    bitmapSpec.height = height;
-    bitmapSpec.depth = depth;
-    bitmapSpec.name = std::move(name);
-    bitmapSpec.bitmapData = Bytes(16, 3);
-    return bitmapSpec;
+BitmapDescription Bitmap(int width, int height, int depth, std::optional<std::string> name = std::nullopt) {
+    BitmapDescription bitmapDescription;
+    bitmapDescription.width = width;
+    bitmapDescription.height = height;
+    bitmapDescription.depth = depth;
+    bitmapDescription.name = std::move(name);
+    bitmapDescription.bitmapData = Bytes(16, 3);
+    return bitmapDescription;
 }
 
 // Two libraries with name tables, a same-file palette and names with 8-bit characters.
@@ -37,16 +37,16 @@ CastBuilder RichCast(int order) {
     cast.SetSord({3}, 2);
     cast.SetNameTable(0, fixture::NameTableData({"Internal", "Extra"}));
     cast.AddPalette(0, 0, {0xFF0000, 0x00FF00}, "Palette");  // member 3
-    BitmapSpec coloured = Bitmap(32, 16, 8, "Gr\xFC\xDF" "e \x80\x9F\"\\");
+    BitmapDescription coloured = Bitmap(32, 16, 8, "Gr\xFC\xDF" "e \x80\x9F\"\\");
     coloured.paletteLib = 0;
     coloured.paletteId = 3;
     cast.AddBitmap(0, 1, coloured);
-    BitmapSpec plain = Bitmap(7, 9, 1, "plain");
+    BitmapDescription plain = Bitmap(7, 9, 1, "plain");
     plain.longForm = false;
     cast.AddBitmap(0, 3, plain);
     const int extra = cast.AddLibrary(2000);
     cast.SetNameTable(extra, fixture::NameTableData({"Extra"}));
-    BitmapSpec external = Bitmap(3, 3, 4, "external");
+    BitmapDescription external = Bitmap(3, 3, 4, "external");
     external.paletteLib = 1;
     external.paletteId = 5;
     cast.AddBitmap(extra, 0, external);

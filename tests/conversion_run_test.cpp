@@ -26,7 +26,7 @@ namespace mivo {
 namespace {
 
 namespace fs = std::filesystem;
-using fixture::BitmapSpec;
+using fixture::BitmapDescription;
 using fixture::Bytes;
 using fixture::CastBuilder;
 using Strings = std::vector<std::string>;
@@ -65,7 +65,7 @@ using testing::FileNames;
 using testing::WriteBitmapCast;
 
 // Bitmaps in the built-in palette.
-BitmapSpec Bitmap(int depth, Bytes data, int width = 4, int height = 2) {
+BitmapDescription Bitmap(int depth, Bytes data, int width = 4, int height = 2) {
     return testing::PlainBitmap(depth, std::move(data), width, height);
 }
 
@@ -493,9 +493,9 @@ TEST_F(RunTest, AutoTrimLeavesOutBlankMembersAndNeverTouchesFewerThanEightBits) 
     CastBuilder cast;
     // Index 0 white (background), index 1 grey (visible), from palette member 5.
     auto member = [](int depth, Bytes data) {
-        BitmapSpec bitmapSpec = Bitmap(depth, std::move(data), 16, 8);
-        bitmapSpec.paletteId = 5;
-        return bitmapSpec;
+        BitmapDescription bitmapDescription = Bitmap(depth, std::move(data), 16, 8);
+        bitmapDescription.paletteId = 5;
+        return bitmapDescription;
     };
     Bytes dot(16 * 8, 0);
     dot[3 * 16 + 5] = 1;
@@ -595,10 +595,10 @@ TEST_F(RunTest, MembersAreWrittenInThePaletteBesideTheCast) {
     palette.AddPalette(0, 1, {0xFFFFFF, 0x123456}, "Beside");
     palette.WriteTo(Source("SHARED.DIR"));
     CastBuilder cast;
-    BitmapSpec bitmapSpec = Bitmap(8, Bytes(8, 1));
-    bitmapSpec.paletteId = 2;
-    cast.AddBitmap(0, 0, bitmapSpec);
-    cast.AddBitmap(0, 1, bitmapSpec);
+    BitmapDescription bitmapDescription = Bitmap(8, Bytes(8, 1));
+    bitmapDescription.paletteId = 2;
+    cast.AddBitmap(0, 0, bitmapDescription);
+    cast.AddBitmap(0, 1, bitmapDescription);
     cast.WriteTo(Source("Art.cst"));
 
     Run({Source("Art.cst")}, Options());

@@ -225,15 +225,15 @@ TEST_P(MemberImages, ShowThePixelsInTheirPalette) {
     const auto& [order, c] = GetParam();
     testing::TempFolder folder;
     fixture::CastBuilder cast(order);
-    fixture::BitmapSpec bitmapSpec;
-    bitmapSpec.width = c.width;
-    bitmapSpec.height = c.height;
-    bitmapSpec.depth = c.depth;
-    bitmapSpec.longForm = c.depth != 1;
-    bitmapSpec.bitmapData = c.data;
-    bitmapSpec.paletteLib = c.palette == Palette::kCallerBuffer ? 1 : -1;  // a library beside the file
-    bitmapSpec.paletteId = c.palette == Palette::kBuiltIn ? c.paletteId : 3;
-    cast.AddBitmap(0, 0, bitmapSpec);
+    fixture::BitmapDescription bitmapDescription;
+    bitmapDescription.width = c.width;
+    bitmapDescription.height = c.height;
+    bitmapDescription.depth = c.depth;
+    bitmapDescription.longForm = c.depth != 1;
+    bitmapDescription.bitmapData = c.data;
+    bitmapDescription.paletteLib = c.palette == Palette::kCallerBuffer ? 1 : -1;  // a library beside the file
+    bitmapDescription.paletteId = c.palette == Palette::kBuiltIn ? c.paletteId : 3;
+    cast.AddBitmap(0, 0, bitmapDescription);
     if (c.palette == Palette::kSameFile) cast.AddPalette(0, 2, c.paletteColours, kPaletteName);
     const std::string path = folder.Path("member.cst");
     cast.WriteTo(path);
@@ -302,12 +302,12 @@ struct PaletteFixture {
 
     BitmapMember Build(int order, const Bytes& clutData, std::optional<std::uint32_t> headerLength = std::nullopt) {
         fixture::CastBuilder cast(order);
-        fixture::BitmapSpec bitmapSpec;
-        bitmapSpec.width = 2;
-        bitmapSpec.height = 1;
-        bitmapSpec.paletteId = 3;
-        bitmapSpec.bitmapData = {0x00, 0xFF};  // pixels 0 and 255
-        cast.AddBitmap(0, 0, bitmapSpec);
+        fixture::BitmapDescription bitmapDescription;
+        bitmapDescription.width = 2;
+        bitmapDescription.height = 1;
+        bitmapDescription.paletteId = 3;
+        bitmapDescription.bitmapData = {0x00, 0xFF};  // pixels 0 and 255
+        cast.AddBitmap(0, 0, bitmapDescription);
         const std::uint32_t member = cast.AddMember(0, 2, fixture::OtherCastData(4, "pal"));
         clutSection = cast.container().AddChunk(kTagCLUT, clutData);
         cast.container().AddKey(clutSection, member, kTagCLUT);
@@ -388,11 +388,11 @@ struct SmallCast {
 
     explicit SmallCast(int order, std::optional<std::uint32_t> bitmapHeaderLength = std::nullopt) {
         fixture::CastBuilder cast(order);
-        fixture::BitmapSpec bitmapSpec;
-        bitmapSpec.width = 4;
-        bitmapSpec.height = 2;
-        bitmapSpec.bitmapData = {0xFD, 0x01, 0xFD, 0x01};
-        const std::uint32_t castSection = cast.AddBitmap(0, 0, bitmapSpec);
+        fixture::BitmapDescription bitmapDescription;
+        bitmapDescription.width = 4;
+        bitmapDescription.height = 2;
+        bitmapDescription.bitmapData = {0xFD, 0x01, 0xFD, 0x01};
+        const std::uint32_t castSection = cast.AddBitmap(0, 0, bitmapDescription);
         if (bitmapHeaderLength) cast.container().SetChunkLength(castSection + 1, *bitmapHeaderLength);
         cast.WriteTo(path);
         member = ReadMembers(path, byteOrder).at(0);
@@ -461,12 +461,12 @@ TEST_P(ShortData, IsRefusedBeforeTheImageIsAllocated) {
     const auto& [row, order] = GetParam();
     testing::TempFolder folder;
     fixture::CastBuilder builder(order);
-    fixture::BitmapSpec bitmapSpec;
-    bitmapSpec.width = row.width;
-    bitmapSpec.height = row.height;
-    bitmapSpec.depth = row.depth;
-    bitmapSpec.bitmapData = row.data;
-    builder.AddBitmap(0, 0, bitmapSpec);
+    fixture::BitmapDescription bitmapDescription;
+    bitmapDescription.width = row.width;
+    bitmapDescription.height = row.height;
+    bitmapDescription.depth = row.depth;
+    bitmapDescription.bitmapData = row.data;
+    builder.AddBitmap(0, 0, bitmapDescription);
     builder.WriteTo(folder.Path("bomb.cst"));
     int byteOrder = -1;
     const BitmapMember member = ReadMembers(folder.Path("bomb.cst"), byteOrder).at(0);
@@ -505,12 +505,12 @@ TEST(BuildMemberImage, ReusesTheBlockForASmallerImage) {
     // A large member of a cast of its own, with data enough to fill it.
     testing::TempFolder folder;
     fixture::CastBuilder builder(kBigEndian);
-    fixture::BitmapSpec largeSpec;
-    largeSpec.width = 300;
-    largeSpec.height = 200;
-    largeSpec.depth = 32;
-    largeSpec.bitmapData = fixture::Bytes(4 * 300 * 200, 0);
-    builder.AddBitmap(0, 0, largeSpec);
+    fixture::BitmapDescription largeDescription;
+    largeDescription.width = 300;
+    largeDescription.height = 200;
+    largeDescription.depth = 32;
+    largeDescription.bitmapData = fixture::Bytes(4 * 300 * 200, 0);
+    builder.AddBitmap(0, 0, largeDescription);
     builder.WriteTo(folder.Path("large.cst"));
     int largeOrder = -1;
     const BitmapMember large = ReadMembers(folder.Path("large.cst"), largeOrder).at(0);

@@ -24,7 +24,7 @@ namespace mivo {
 namespace {
 
 namespace fs = std::filesystem;
-using fixture::BitmapSpec;
+using fixture::BitmapDescription;
 using fixture::Bytes;
 using fixture::CastBuilder;
 
@@ -47,15 +47,15 @@ void WritePaletteFile(const std::string& path, int order, std::uint32_t form = k
     fixture::WriteFile(path, PaletteCast(order, form, member, firstMember, colours, name));
 }
 
-BitmapSpec EightBit(int paletteLib, int paletteId) {
-    BitmapSpec bitmapSpec;
-    bitmapSpec.width = 4;
-    bitmapSpec.height = 2;
-    bitmapSpec.depth = 8;
-    bitmapSpec.paletteLib = paletteLib;
-    bitmapSpec.paletteId = paletteId;
-    bitmapSpec.bitmapData = Bytes(8, 1);  // unpacked: pixel value 1 everywhere
-    return bitmapSpec;
+BitmapDescription EightBit(int paletteLib, int paletteId) {
+    BitmapDescription bitmapDescription;
+    bitmapDescription.width = 4;
+    bitmapDescription.height = 2;
+    bitmapDescription.depth = 8;
+    bitmapDescription.paletteLib = paletteLib;
+    bitmapDescription.paletteId = paletteId;
+    bitmapDescription.bitmapData = Bytes(8, 1);  // unpacked: pixel value 1 everywhere
+    return bitmapDescription;
 }
 
 // A cast open for reading, with its one bitmap member's record.

@@ -8,7 +8,7 @@
 namespace mivo {
 namespace {
 
-using fixture::BitmapSpec;
+using fixture::BitmapDescription;
 using fixture::CastBuilder;
 
 class FixtureSmoke : public ::testing::TestWithParam<int> {};
@@ -16,7 +16,7 @@ class FixtureSmoke : public ::testing::TestWithParam<int> {};
 TEST_P(FixtureSmoke, ListsBitmapsWithNamesAndPalettes) {
     testing::TempFolder folder;
     CastBuilder cast(GetParam());
-    BitmapSpec a;
+    BitmapDescription a;
     a.width = 3;
     a.height = 2;
     a.paletteLib = 0;
@@ -25,7 +25,7 @@ TEST_P(FixtureSmoke, ListsBitmapsWithNamesAndPalettes) {
     a.bitmapData = fixture::Bytes(8, 1);
     cast.AddBitmap(0, 0, a);
     cast.AddPalette(0, 2, {0xFF0000, 0x00FF00}, "pal");
-    BitmapSpec b;
+    BitmapDescription b;
     b.longForm = false;
     b.width = 16;
     b.height = 1;

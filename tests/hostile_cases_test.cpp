@@ -20,7 +20,7 @@ namespace mivo {
 namespace {
 
 namespace fs = std::filesystem;
-using fixture::BitmapSpec;
+using fixture::BitmapDescription;
 using fixture::Bytes;
 using fixture::CastBuilder;
 using Strings = std::vector<std::string>;
@@ -49,7 +49,7 @@ struct HostileCase {
 
 void PrintTo(const HostileCase& row, std::ostream* out) { *out << row.fault; }
 
-void WriteCast(const std::string& path, int order, const BitmapSpec& bitmap) {
+void WriteCast(const std::string& path, int order, const BitmapDescription& bitmap) {
     fs::create_directories(fs::path(path).parent_path());
     CastBuilder cast(order);
     cast.AddBitmap(0, 0, bitmap);
@@ -58,7 +58,7 @@ void WriteCast(const std::string& path, int order, const BitmapSpec& bitmap) {
 
 // One 4 x 2 member that asks for palette member 3 of shared.dir beside it.
 void WriteCastWithSharedPalette(const std::string& path, int order) {
-    BitmapSpec bitmap = testing::PlainBitmap(8, Bytes(8, 1));
+    BitmapDescription bitmap = testing::PlainBitmap(8, Bytes(8, 1));
     bitmap.paletteId = kPaletteMember;
     WriteCast(path, order, bitmap);
 }
@@ -190,7 +190,7 @@ const std::vector<HostileCase> kCases = {
     // A name that would set the terminal's title and clear its screen.
     {"EscapeCharactersInNamesReachedTheTerminal",
      [](Scene& scene, int order) {
-         BitmapSpec bitmap = testing::PlainBitmap(8, Bytes(8, 1));
+         BitmapDescription bitmap = testing::PlainBitmap(8, Bytes(8, 1));
          bitmap.name = "\x1b]0;owned\x07\x1b[2J";
          WriteCast(scene.Src("Art\x1b[1A.cst"), order, bitmap);
          return Strings{"list", scene.Src("Art\x1b[1A.cst")};

@@ -29,9 +29,9 @@ BmpImage DecodeRandomMember(int order, int depth, int width, int height, const s
     Bytes data(static_cast<std::size_t>(sourceRow * height));
     for (std::uint8_t& byte : data) byte = static_cast<std::uint8_t>(random());
     fixture::CastBuilder cast(order);
-    fixture::BitmapSpec spec = testing::PlainBitmap(depth, data, width, height);
-    spec.paletteId = -1;
-    cast.AddBitmap(0, 0, spec);
+    fixture::BitmapDescription description = testing::PlainBitmap(depth, data, width, height);
+    description.paletteId = -1;
+    cast.AddBitmap(0, 0, description);
     cast.WriteTo(path);
 
     CFile file(path, CFile::modeRead);

@@ -14,7 +14,7 @@ namespace mivo {
 namespace {
 
 using fixture::BigEndianWriter;
-using fixture::BitmapSpec;
+using fixture::BitmapDescription;
 using fixture::Bytes;
 
 std::string RunList(const std::string& arguments) {
@@ -38,15 +38,15 @@ class ListAll : public ::testing::Test {
 protected:
     void SetUp() override {
         fixture::CastBuilder cast(kLittleEndian);
-        BitmapSpec shown;
+        BitmapDescription shown;
         shown.name = "shown";
         shown.bitmapData = Bytes(8, 0);
         cast.AddBitmap(0, 1, shown);
-        BitmapSpec flat = shown;
+        BitmapDescription flat = shown;
         flat.name = "flat";
         flat.height = 0;
         cast.AddBitmap(0, 0, flat);
-        BitmapSpec linked = shown;
+        BitmapDescription linked = shown;
         linked.bitmapData.clear();
         linked.name.reset();
         const auto pascal = [](const char* text) { return BigEndianWriter().PascalString(text).take(); };

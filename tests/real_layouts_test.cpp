@@ -18,7 +18,7 @@ namespace mivo {
 namespace {
 
 using fixture::BigEndianWriter;
-using fixture::BitmapSpec;
+using fixture::BitmapDescription;
 using fixture::Bytes;
 using fixture::CastBuilder;
 using fixture::CastListLibrary;
@@ -74,7 +74,7 @@ class Director4Members : public ::testing::TestWithParam<int> {};
 TEST_P(Director4Members, AreListedLikeLaterOnes) {
     testing::TempFolder folder;
     CastBuilder cast(GetParam(), kTagMV93);
-    BitmapSpec picture;
+    BitmapDescription picture;
     picture.d4Layout = true;
     picture.width = 6;
     picture.height = 3;
@@ -88,7 +88,7 @@ TEST_P(Director4Members, AreListedLikeLaterOnes) {
     const std::uint32_t palette =
         cast.AddMember(0, 1, fixture::Director4CastData(4, fixture::NameInfo("Palette 9")));
     const std::uint32_t clut = cast.AddOwnedChunk(palette, kTagCLUT, fixture::ClutData({0xFFFFFF, 0x123456}));
-    BitmapSpec line;
+    BitmapDescription line;
     line.d4Layout = true;
     line.longForm = false;
     line.width = 14;
@@ -96,7 +96,7 @@ TEST_P(Director4Members, AreListedLikeLaterOnes) {
     line.bitmapData = Bytes(30, 0xAA);
     cast.AddBitmap(0, 2, line);
     cast.AddMember(0, 3, fixture::Director4CastData(11, fixture::NameInfo("loop")));
-    BitmapSpec deep;
+    BitmapDescription deep;
     deep.d4Layout = true;
     deep.depth = 32;
     deep.paletteId = -100;
@@ -148,15 +148,15 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, Director4Members, ::testing::Values(kBigEnd
 TEST(CastLayouts, AChunkOfNeitherLayoutIsReadAsTheLaterOne) {
     // Later-layout data with two stray bytes behind it: its lengths add up to neither
     // layout, and it is read as before.
-    BitmapSpec bitmapSpec;
-    bitmapSpec.width = 3;
-    bitmapSpec.height = 2;
-    bitmapSpec.depth = 4;
-    bitmapSpec.paletteLib = 0;
-    bitmapSpec.paletteId = -3;
-    bitmapSpec.name = "kept";
-    bitmapSpec.bitmapData = Bytes(8, 0);
-    Bytes data = fixture::BitmapCastData(bitmapSpec);
+    BitmapDescription bitmapDescription;
+    bitmapDescription.width = 3;
+    bitmapDescription.height = 2;
+    bitmapDescription.depth = 4;
+    bitmapDescription.paletteLib = 0;
+    bitmapDescription.paletteId = -3;
+    bitmapDescription.name = "kept";
+    bitmapDescription.bitmapData = Bytes(8, 0);
+    Bytes data = fixture::BitmapCastData(bitmapDescription);
     data.push_back(0xEE);
     data.push_back(0xEE);
     testing::TempFolder folder;
@@ -221,11 +221,11 @@ TEST_P(NameRule, IsItemOneOfTheInfoList) {
         SCOPED_TRACE(d4 ? "Director 4 layout" : "later layout");
         testing::TempFolder folder;
         CastBuilder cast(kLittleEndian);
-        BitmapSpec bitmapSpec;
-        bitmapSpec.d4Layout = d4;
-        bitmapSpec.info = row.info;
-        bitmapSpec.bitmapData = Bytes(8, 0);
-        const std::uint32_t section = cast.AddBitmap(0, 0, bitmapSpec);
+        BitmapDescription bitmapDescription;
+        bitmapDescription.d4Layout = d4;
+        bitmapDescription.info = row.info;
+        bitmapDescription.bitmapData = Bytes(8, 0);
+        const std::uint32_t section = cast.AddBitmap(0, 0, bitmapDescription);
         const std::string path = folder.Path("names.cst");
         cast.WriteTo(path);
         const Listing listing = List(path);
@@ -249,12 +249,12 @@ PaletteChunks AddPaletteMember(CastBuilder& cast, int library, int slot, std::ui
     return {section, cast.AddOwnedChunk(section, kTagCLUT, fixture::ClutData({colour}))};
 }
 
-BitmapSpec PaletteUser(int paletteId) {
-    BitmapSpec bitmapSpec;
-    bitmapSpec.paletteLib = -1;
-    bitmapSpec.paletteId = paletteId;
-    bitmapSpec.bitmapData = Bytes(8, 0);
-    return bitmapSpec;
+BitmapDescription PaletteUser(int paletteId) {
+    BitmapDescription bitmapDescription;
+    bitmapDescription.paletteLib = -1;
+    bitmapDescription.paletteId = paletteId;
+    bitmapDescription.bitmapData = Bytes(8, 0);
+    return bitmapDescription;
 }
 
 TEST(CastLibraries, NumberTheirMembersFromTheirOwnFirstMember) {
@@ -362,31 +362,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SkippedMembers, AreReportedWithTheirReasonAndLeaveTheListingAsItIs) {
     testing::TempFolder folder;
     CastBuilder cast(kBigEndian);
-    BitmapSpec shown;
+    BitmapDescription shown;
     shown.name = "shown";
     shown.bitmapData = Bytes(8, 0);
     cast.AddBitmap(0, 0, shown);
-    BitmapSpec flat = shown;
+    BitmapDescription flat = shown;
     flat.name = "flat";
     flat.width = 0;
     cast.AddBitmap(0, 1, flat);
-    BitmapSpec odd = shown;
+    BitmapDescription odd = shown;
     odd.name = "odd";
     odd.depth = 3;
     cast.AddBitmap(0, 2, odd);
-    BitmapSpec missing = shown;  // its BITD entry has length 0; only the thumbnail has data
+    BitmapDescription missing = shown;  // its BITD entry has length 0; only the thumbnail has data
     missing.name = "missing";
     missing.bitmapData.clear();
     missing.emptyBitd = true;
     const std::uint32_t missingSection = cast.AddBitmap(0, 3, missing);
     cast.AddOwnedChunk(missingSection, kTagTHUM, Bytes(20, 0));
-    BitmapSpec linked = missing;  // no BITD at all, a thumbnail, and the source file named
+    BitmapDescription linked = missing;  // no BITD at all, a thumbnail, and the source file named
     linked.emptyBitd = false;
     linked.name.reset();
     linked.info = InfoList({Bytes{}, Pascal("smile"), Pascal("C:\\My Documents"), Pascal("smile.bmp")});
     const std::uint32_t linkedSection = cast.AddBitmap(0, 4, linked);
     cast.AddOwnedChunk(linkedSection, kTagTHUM, Bytes(20, 0));
-    BitmapSpec bare = missing;  // no BITD and no thumbnail
+    BitmapDescription bare = missing;  // no BITD and no thumbnail
     bare.emptyBitd = false;
     bare.name = "bare";
     cast.AddBitmap(0, 5, bare);

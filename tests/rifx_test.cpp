@@ -17,7 +17,7 @@
 namespace mivo {
 namespace {
 
-using fixture::BitmapSpec;
+using fixture::BitmapDescription;
 using fixture::Bytes;
 using fixture::CastBuilder;
 using fixture::RifxBuilder;
@@ -30,12 +30,12 @@ constexpr std::uint32_t kMovieOrCast[] = {kTagMV93, kTagMC95};
 using testing::CaseAndOrderName;
 using testing::OrderName;
 
-BitmapSpec SmallBitmap(int paletteId = -1) {
-    BitmapSpec bitmapSpec;
-    bitmapSpec.paletteLib = 0;
-    bitmapSpec.paletteId = paletteId;
-    bitmapSpec.bitmapData = Bytes(8, 1);
-    return bitmapSpec;
+BitmapDescription SmallBitmap(int paletteId = -1) {
+    BitmapDescription bitmapDescription;
+    bitmapDescription.paletteLib = 0;
+    bitmapDescription.paletteId = paletteId;
+    bitmapDescription.bitmapData = Bytes(8, 1);
+    return bitmapDescription;
 }
 
 // A cast with a bitmap in slot 0 and a palette member in slot 1.

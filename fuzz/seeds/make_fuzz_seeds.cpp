@@ -15,31 +15,31 @@
 
 namespace {
 
-using mivo::fixture::BitmapSpec;
+using mivo::fixture::BitmapDescription;
 using mivo::fixture::Bytes;
 using mivo::fixture::CastBuilder;
 
-BitmapSpec Bitmap(int width, int height, int depth, int paletteLib, int paletteId, const char* name) {
-    BitmapSpec bitmapSpec;
-    bitmapSpec.width = width;
-    bitmapSpec.height = height;
-    bitmapSpec.depth = depth;
-    bitmapSpec.paletteLib = paletteLib;
-    bitmapSpec.paletteId = paletteId;
-    if (name) bitmapSpec.name = name;
+BitmapDescription Bitmap(int width, int height, int depth, int paletteLib, int paletteId, const char* name) {
+    BitmapDescription bitmapDescription;
+    bitmapDescription.width = width;
+    bitmapDescription.height = height;
+    bitmapDescription.depth = depth;
+    bitmapDescription.paletteLib = paletteLib;
+    bitmapDescription.paletteId = paletteId;
+    if (name) bitmapDescription.name = name;
     // A few rows of pixels, packed.
     const int rowBytes = depth >= 16 ? width * (depth / 8) : 2 * ((width * depth + 15) / 16);
     Bytes rows(static_cast<std::size_t>(rowBytes * height));
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i / 3);
-    bitmapSpec.bitmapData = mivo::fixture::PackRows(rows, static_cast<std::size_t>(rowBytes));
-    return bitmapSpec;
+    bitmapDescription.bitmapData = mivo::fixture::PackRows(rows, static_cast<std::size_t>(rowBytes));
+    return bitmapDescription;
 }
 
 void MixedMembers(CastBuilder& cast) {
     cast.AddPalette(0, 0, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, "Palette");
     cast.AddBitmap(0, 1, Bitmap(8, 4, 8, 0, 1, "eight"));
     cast.AddBitmap(0, 2, Bitmap(5, 3, 4, -1, -3, "four"));
-    BitmapSpec shortForm = Bitmap(16, 2, 1, -1, 0, "one");
+    BitmapDescription shortForm = Bitmap(16, 2, 1, -1, 0, "one");
     shortForm.longForm = false;
     cast.AddBitmap(0, 4, shortForm);
     cast.AddBitmap(0, 5, Bitmap(3, 3, 32, 0, 0, nullptr));
@@ -78,9 +78,9 @@ const Seed kSeeds[] = {
     {"empty_bitmap_data",
      [] {
          CastBuilder c(mivo::kBigEndian);
-         BitmapSpec bitmapSpec = Bitmap(4, 4, 8, -1, -1, "twice");
-         bitmapSpec.emptyBitd = true;
-         const std::uint32_t member = c.AddBitmap(0, 0, bitmapSpec);
+         BitmapDescription bitmapDescription = Bitmap(4, 4, 8, -1, -1, "twice");
+         bitmapDescription.emptyBitd = true;
+         const std::uint32_t member = c.AddBitmap(0, 0, bitmapDescription);
          c.SetSlot(0, 3, member);
          c.SetSord({0x00010002}, 4);
          return c.Build();
@@ -103,7 +103,7 @@ const Seed kSeeds[] = {
          CastBuilder c(mivo::kLittleEndian);
          c.AddOwnedChunk(1024, mivo::MakeTag("VWCF"), mivo::fixture::ConfigData(0x744, 1, 2));
          c.AddBitmap(0, 0, Bitmap(6, 3, 32, 0, 0, "sprite"));
-         BitmapSpec photo = Bitmap(8, 8, 32, 0, 0, "photo");
+         BitmapDescription photo = Bitmap(8, 8, 32, 0, 0, "photo");
          photo.bitmapData.clear();
          photo.mediaData = mivo::testing::EncodeJpeg(8, 8, std::vector<std::uint32_t>(64, 0x336699), 50);
          photo.alphaData = mivo::fixture::PackRows(Bytes(64, 0x80), 8);

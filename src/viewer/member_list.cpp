@@ -12,12 +12,12 @@
 namespace mivo {
 namespace {
 
-struct ColumnSpec {
+struct ColumnLayout {
     const char* title;
     int width;
 };
 
-constexpr ColumnSpec kColumns[CMemberList::kColumnCount] = {
+constexpr ColumnLayout kColumns[CMemberList::kColumnCount] = {
     {"", CMemberList::kThumbnailSize + 8}, {"#", 40}, {"Member", 60}, {"Name", 100}, {"", 150},
 };
 

@@ -89,12 +89,12 @@ public:
 void WriteCast(const std::string& path, int count, int order) {
     fixture::CastBuilder cast(order);
     for (int i = 0; i < count; ++i) {
-        fixture::BitmapSpec bitmapSpec;
-        bitmapSpec.width = 4;
-        bitmapSpec.height = 2;
-        bitmapSpec.depth = 8;
-        bitmapSpec.bitmapData = fixture::Bytes(8, static_cast<std::uint8_t>(0x10 * (i + 1)));
-        cast.AddBitmap(0, i, bitmapSpec);
+        fixture::BitmapDescription bitmapDescription;
+        bitmapDescription.width = 4;
+        bitmapDescription.height = 2;
+        bitmapDescription.depth = 8;
+        bitmapDescription.bitmapData = fixture::Bytes(8, static_cast<std::uint8_t>(0x10 * (i + 1)));
+        cast.AddBitmap(0, i, bitmapDescription);
     }
     cast.WriteTo(path);
 }

@@ -20,16 +20,16 @@ using Image = std::vector<std::uint8_t>;
 Image MemberImage(int depth, int width, int height) {
     testing::TempFolder folder;
     fixture::CastBuilder cast;
-    fixture::BitmapSpec bitmapSpec;
-    bitmapSpec.depth = depth;
-    bitmapSpec.width = width;
-    bitmapSpec.height = height;
-    bitmapSpec.paletteLib = -1;
-    bitmapSpec.paletteId = -1;
+    fixture::BitmapDescription bitmapDescription;
+    bitmapDescription.depth = depth;
+    bitmapDescription.width = width;
+    bitmapDescription.height = height;
+    bitmapDescription.paletteLib = -1;
+    bitmapDescription.paletteId = -1;
     // Unpacked rows, as the decoder takes them for each depth.
     const int rowBytes = depth == 32 ? 4 * width : depth == 16 ? 2 * width : 2 * ((width * depth + 15) / 16);
-    bitmapSpec.bitmapData = testing::Pattern(static_cast<std::size_t>(rowBytes) * height, static_cast<unsigned>(depth));
-    cast.AddBitmap(0, 0, bitmapSpec);
+    bitmapDescription.bitmapData = testing::Pattern(static_cast<std::size_t>(rowBytes) * height, static_cast<unsigned>(depth));
+    cast.AddBitmap(0, 0, bitmapDescription);
     const std::string path = folder.Path("one.cst");
     cast.WriteTo(path);
     CFile file(path, CFile::modeRead);

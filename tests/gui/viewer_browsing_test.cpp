@@ -67,13 +67,13 @@ void TypeKey(wxWindow& window, int key, int modifiers = wxMOD_NONE) {
 // linked one at the end.
 std::string WriteCastWithGreyedMembers(ViewerSession& session) {
     fixture::CastBuilder cast(kLittleEndian);
-    fixture::BitmapSpec shown;
+    fixture::BitmapDescription shown;
     shown.width = 16;
     shown.height = 8;
     shown.name = "one";
     shown.bitmapData = testing::Pattern(16 * 8, 1);
     cast.AddBitmap(0, 0, shown);
-    fixture::BitmapSpec flat = shown;
+    fixture::BitmapDescription flat = shown;
     flat.name = "flat";
     flat.height = 0;
     cast.AddBitmap(0, 1, flat);
@@ -461,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, Backdrops,
 std::string WriteTransparentMember(ViewerSession& session) {
     constexpr int kSide = 16;
     fixture::CastBuilder cast(kBigEndian);
-    fixture::BitmapSpec sprite;
+    fixture::BitmapDescription sprite;
     sprite.width = kSide;
     sprite.height = kSide;
     sprite.depth = 32;

@@ -328,17 +328,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ViewerUnbuiltImage, AMemberWhoseImageCannotBeBuiltIsDescribedButNeitherDrawnNorSaved) {
     ViewerSession session;
     fixture::CastBuilder cast;
-    fixture::BitmapSpec bitmapSpec;
-    bitmapSpec.width = 8;
-    bitmapSpec.height = 4;
-    bitmapSpec.name = "fine";
-    bitmapSpec.bitmapData = testing::Pattern(8 * 4, 1);
-    cast.AddBitmap(0, 0, bitmapSpec);
-    bitmapSpec.name = "broken";
-    const std::uint32_t broken = cast.AddBitmap(0, 1, bitmapSpec);
+    fixture::BitmapDescription bitmapDescription;
+    bitmapDescription.width = 8;
+    bitmapDescription.height = 4;
+    bitmapDescription.name = "fine";
+    bitmapDescription.bitmapData = testing::Pattern(8 * 4, 1);
+    cast.AddBitmap(0, 0, bitmapDescription);
+    bitmapDescription.name = "broken";
+    const std::uint32_t broken = cast.AddBitmap(0, 1, bitmapDescription);
     cast.container().SetChunkLength(broken + 1, 0x7FFFFFF0u);  // its BITD longer than the file
-    bitmapSpec.name = "after";
-    cast.AddBitmap(0, 2, bitmapSpec);
+    bitmapDescription.name = "after";
+    cast.AddBitmap(0, 2, bitmapDescription);
     const std::string path = session.Path("broken.cst");
     cast.WriteTo(path);
     ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));

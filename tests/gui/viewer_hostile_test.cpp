@@ -26,7 +26,7 @@ constexpr const char* kBuiltInStatus = "0-1 art S-0+3";
 // One 6 x 3 member named "art" that asks for palette member 3 of shared.dir beside it.
 void WriteCastWantingSharedPalette(const std::string& path) {
     fs::create_directories(fs::path(path).parent_path());
-    fixture::BitmapSpec bitmap = testing::PlainBitmap(8, testing::Pattern(6 * 3, 5), 6, 3);
+    fixture::BitmapDescription bitmap = testing::PlainBitmap(8, testing::Pattern(6 * 3, 5), 6, 3);
     bitmap.paletteId = kPaletteMember;
     bitmap.name = "art";
     fixture::CastBuilder cast;

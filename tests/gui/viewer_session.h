@@ -245,7 +245,7 @@ inline fixture::Bytes Pattern(std::size_t size, unsigned seed) {
 // names 32 characters long), 4 bits in a built-in palette, 1 bit in the short form.
 inline std::vector<SampleMember> WriteSampleCast(const std::string& path, int order = kBigEndian) {
     fixture::CastBuilder cast(order);
-    fixture::BitmapSpec first;
+    fixture::BitmapDescription first;
     first.width = 37;
     first.height = 23;
     first.depth = 8;
@@ -257,7 +257,7 @@ inline std::vector<SampleMember> WriteSampleCast(const std::string& path, int or
     for (std::uint8_t& index : indices) index &= 0x0F;
     first.bitmapData = indices;
     cast.AddBitmap(0, 0, first);
-    fixture::BitmapSpec second;
+    fixture::BitmapDescription second;
     second.width = 20;
     second.height = 10;
     second.depth = 4;
@@ -267,7 +267,7 @@ inline std::vector<SampleMember> WriteSampleCast(const std::string& path, int or
     second.bitmapData = Pattern(10 * 10, 2);
     cast.AddBitmap(0, 1, second);
     cast.AddMember(0, 2, fixture::OtherCastData(3, std::string("text")));
-    fixture::BitmapSpec third;
+    fixture::BitmapDescription third;
     third.longForm = false;
     third.width = 50;
     third.height = 30;
@@ -289,11 +289,11 @@ inline std::vector<SampleMember> WriteSampleCast(const std::string& path, int or
 // A movie (the movie form type) with one 8 x 4 member of 8 bits.
 inline void WriteMovie(const std::string& path, int order = kLittleEndian) {
     fixture::CastBuilder movie(order, kTagMV93);
-    fixture::BitmapSpec bitmapSpec;
-    bitmapSpec.width = 8;
-    bitmapSpec.height = 4;
-    bitmapSpec.bitmapData = Pattern(8 * 4, 1);
-    movie.AddBitmap(0, 0, bitmapSpec);
+    fixture::BitmapDescription bitmapDescription;
+    bitmapDescription.width = 8;
+    bitmapDescription.height = 4;
+    bitmapDescription.bitmapData = Pattern(8 * 4, 1);
+    movie.AddBitmap(0, 0, bitmapDescription);
     movie.WriteTo(path);
 }
 
@@ -301,7 +301,7 @@ inline void WriteMovie(const std::string& path, int order = kLittleEndian) {
 // `left`, so that a width beyond 32767 fits the 16-bit fields.
 inline void WriteLargeCast(const std::string& path, int width, int height, int left = 0) {
     fixture::CastBuilder cast;
-    fixture::BitmapSpec large;
+    fixture::BitmapDescription large;
     large.longForm = false;
     large.left = left;
     large.width = width;

@@ -361,9 +361,9 @@ TEST_P(ProfileSettings, DecideWhatTheReaderAccepts) {
     const ProfileCase& c = GetParam();
     ViewerSession session;
     fixture::CastBuilder cast(kBigEndian, c.form);
-    fixture::BitmapSpec bitmapSpec;
-    bitmapSpec.bitmapData = testing::Pattern(8, 1);
-    cast.AddBitmap(0, 0, bitmapSpec);
+    fixture::BitmapDescription bitmapDescription;
+    bitmapDescription.bitmapData = testing::Pattern(8, 1);
+    cast.AddBitmap(0, 0, bitmapDescription);
     if (c.shifted) cast.container().SetShift(0x300);
     const std::string path = session.Path(c.fileName);
     cast.WriteTo(path);

@@ -14,15 +14,15 @@
 namespace mivo::testing {
 
 // An unpacked bitmap in the built-in palette (library 0, id -1).
-inline fixture::BitmapSpec PlainBitmap(int depth, fixture::Bytes data, int width = 4, int height = 2) {
-    fixture::BitmapSpec bitmapSpec;
-    bitmapSpec.width = width;
-    bitmapSpec.height = height;
-    bitmapSpec.depth = depth;
-    bitmapSpec.paletteLib = 0;
-    bitmapSpec.paletteId = -1;
-    bitmapSpec.bitmapData = std::move(data);
-    return bitmapSpec;
+inline fixture::BitmapDescription PlainBitmap(int depth, fixture::Bytes data, int width = 4, int height = 2) {
+    fixture::BitmapDescription bitmapDescription;
+    bitmapDescription.width = width;
+    bitmapDescription.height = height;
+    bitmapDescription.depth = depth;
+    bitmapDescription.paletteLib = 0;
+    bitmapDescription.paletteId = -1;
+    bitmapDescription.bitmapData = std::move(data);
+    return bitmapDescription;
 }
 
 // A cast of `count` 4 x 2 8-bit members, each with pixels of its own; folders are created.
