@@ -52,12 +52,6 @@ constexpr BackdropChoice kBackdropChoices[] = {
     {Backdrop::kBlack, ID_VIEW_BACKDROP_BLACK, "black"},
 };
 
-void SaveSetting(const char* key, const std::string& value) {
-    Profile profile;
-    profile.SetString(kSettingsSection, key, value);
-    profile.Flush();
-}
-
 // The zoom step after `zoom` (direction +1) or before it (-1); `zoom` itself at either end.
 double NextZoomLevel(double zoom, int direction) {
     if (direction > 0) {
@@ -367,7 +361,7 @@ void CMivoView::OnBackdrop(wxCommandEvent& event) {
     for (const BackdropChoice& choice : kBackdropChoices) {
         if (choice.command != event.GetId()) continue;
         m_Backdrop = choice.backdrop;
-        SaveSetting(kBackdropKey, choice.name);
+        WriteProfileString(kSettingsSection, kBackdropKey, choice.name);
     }
     if (m_pCanvas) m_pCanvas->Refresh(true);
 }
@@ -389,7 +383,7 @@ void CMivoView::OnMemberList(wxCommandEvent&) {
         m_pSplitter->SplitVertically(m_pList, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
         m_pList->SelectMemberOnShow();
     }
-    SaveSetting(kMemberListKey, IsMemberListShown() ? "1" : "0");
+    WriteProfileString(kSettingsSection, kMemberListKey, IsMemberListShown() ? "1" : "0");
 }
 
 void CMivoView::OnUpdateMemberList(wxUpdateUIEvent& event) { event.Check(IsMemberListShown()); }

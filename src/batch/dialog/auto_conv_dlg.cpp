@@ -136,13 +136,6 @@ const FolderItemData* RecordOf(const wxTreeCtrl& tree, const wxTreeItemId& item)
     return item.IsOk() ? dynamic_cast<const FolderItemData*>(tree.GetItemData(item)) : nullptr;
 }
 
-// A profile that cannot be written loses only the choice for the next opening.
-void KeepSetting(const char* key, const std::string& value) {
-    Profile profile;
-    profile.SetString(kProfileSection, key, value);
-    profile.Flush();
-}
-
 }  // namespace
 
 std::string FolderItemData::Path() const { return m_folder.ItemPath(m_id); }
@@ -389,7 +382,7 @@ void CAutoConvDlg::OnFormat(wxCommandEvent&) {
     SetProfileImageFormat(kFormatChoices[choice]);
 }
 
-void CAutoConvDlg::OnMetadata(wxCommandEvent&) { KeepSetting(kMetadataKey, m_wndMetadata->GetValue() ? "1" : "0"); }
+void CAutoConvDlg::OnMetadata(wxCommandEvent&) { WriteProfileString(kProfileSection, kMetadataKey, m_wndMetadata->GetValue() ? "1" : "0"); }
 
 void CAutoConvDlg::OnCancel(wxCommandEvent& event) {
     if (m_bRunning)
@@ -559,7 +552,7 @@ int CAutoConvDlg::OnControlNotify(int id, wxEventType code, const wxTreeItemId& 
         SetDestFrom(*record);
     } else {
         FillFileList(*folder);
-        if (!m_bRestoring) KeepSetting(kSourceFolderKey, record->Path());
+        if (!m_bRestoring) WriteProfileString(kProfileSection, kSourceFolderKey, record->Path());
     }
     return 0;
 }
@@ -601,7 +594,7 @@ void CAutoConvDlg::SetDestFrom(const FolderItemData& record) {
     if (record.m_folder.GetDisplayNameOf(record.m_id, ShellNameForm::ForParsing, path)) {
         m_destFolder = path;
         m_wndDest->ChangeValue(ToWxString(path));
-        if (!m_bRestoring) KeepSetting(kDestFolderKey, m_destFolder);
+        if (!m_bRestoring) WriteProfileString(kProfileSection, kDestFolderKey, m_destFolder);
     }
 }
 

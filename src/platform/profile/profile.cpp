@@ -99,4 +99,10 @@ std::string GetProfileString(const std::string& section, const std::string& key,
     return Profile().GetString(section, key, fallback);
 }
 
+bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value) {
+    Profile profile;
+    profile.SetString(section, key, value);
+    return profile.Flush();
+}
+
 }  // namespace mivo

@@ -41,5 +41,7 @@ private:
 // The value of `key` in `section`, read afresh from the file; `fallback` when absent.
 std::string GetProfileString(const std::string& section, const std::string& key,
                              const std::string& fallback);
+// Sets `key` in `section` and writes the profile at once; false when it cannot be written.
+bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value);
 
 }  // namespace mivo
