@@ -24,10 +24,7 @@ using fixture::CastBuilder;
 using testing::CaseAndOrderName;
 using testing::FixtureFile;
 
-constexpr std::uint32_t kTagThum = MakeTag("Thum");
-constexpr std::uint32_t kTagEdiM = MakeTag("ediM");
 constexpr std::uint32_t kTagSnd = MakeTag("snd ");
-constexpr std::uint32_t kTagVWCF = MakeTag("VWCF");
 
 struct Listing {
     int code = -1;
@@ -93,7 +90,7 @@ const FormsCase kFormsCases[] = {
          // Chunks of a real file beside the picture: a preview the map leaves out, an
          // original kept with the null compressor.
          c.AddOwnedChunk(member, kTagThum, Bytes(30, 9));
-         c.AddOwnedChunk(member, kTagEdiM, Bytes(40, 3));
+         c.AddOwnedChunk(member, kTagMedia, Bytes(40, 3));
      }},
     {"ThirtyTwoBitPacked", [](CastBuilder& c) { c.AddBitmap(0, 0, Bitmap(32, 9, 4, Rows(4, 36, true))); }},
     {"OtherDepths",
@@ -140,7 +137,7 @@ TEST_P(BothForms, GiveTheSameMembersAndTheSameImages) {
     test.fill(cast);
     const Bytes plain = cast.Build();
     AfterburnerBuilder compressed(plain, test.form == kTagMV93);
-    compressed.StoreWith(kTagEdiM, fixture::kNullCompressor);
+    compressed.StoreWith(kTagMedia, fixture::kNullCompressor);
     compressed.StoreWith(kTagSnd, fixture::kSoundCompressor);
     compressed.DropTag(kTagThum);
     compressed.AddPlaceholder(compressed.resources().back().id + 1);

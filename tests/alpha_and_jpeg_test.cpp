@@ -13,6 +13,7 @@
 #include "fixture/afterburner_builder.h"
 #include "fixture/rifx_builder.h"
 #include "support/bmp_reader.h"
+#include "support/cast_files.h"
 #include "support/jpeg_file.h"
 #include "support/temp_folder.h"
 
@@ -54,16 +55,6 @@ Decoded Decode(int order, int version, const fixture::BitmapDescription& descrip
         decoded.picture = testing::ReadBmp(std::span<const std::uint8_t>(decoded.image.data(), decoded.image.m_nSize));
     }
     return decoded;
-}
-
-fixture::BitmapDescription DescribeBitmap(int depth) {
-    fixture::BitmapDescription description;
-    description.width = kWidth;
-    description.height = kHeight;
-    description.depth = depth;
-    description.paletteLib = 0;
-    description.paletteId = -1;
-    return description;
 }
 
 std::vector<std::uint8_t> Alpha(std::uint8_t (*value)(int)) {
@@ -110,7 +101,7 @@ class ThirtyTwoBitAlpha : public ::testing::TestWithParam<std::tuple<int, bool, 
 
 TEST(ThirtyTwoBitAlpha, ComesThroughACompressedFile) {
     const std::vector<std::uint8_t> alpha = Alpha([](int i) { return std::uint8_t(i * 17); });
-    fixture::BitmapDescription description = DescribeBitmap(32);
+    fixture::BitmapDescription description = testing::PlainBitmap(32, {}, kWidth, kHeight);
     description.bitmapData = Stored32(alpha);
     const Decoded decoded = Decode(kLittleEndian, kAlphaVersion, description, true);
     ASSERT_EQ(decoded.built, 0);
@@ -120,7 +111,7 @@ TEST(ThirtyTwoBitAlpha, ComesThroughACompressedFile) {
 TEST_P(ThirtyTwoBitAlpha, IsTheFirstByteInFilesThatCarryIt) {
     const auto& [order, packed, c] = GetParam();
     const std::vector<std::uint8_t> alpha = Alpha(c.value);
-    fixture::BitmapDescription description = DescribeBitmap(32);
+    fixture::BitmapDescription description = testing::PlainBitmap(32, {}, kWidth, kHeight);
     description.bitmapData = packed ? Packed32(alpha) : Stored32(alpha);
     ASSERT_EQ(packed, description.bitmapData.size() < std::size_t(4 * kWidth * kHeight));
 
@@ -146,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ThirtyTwoBitAlpha,
 
 TEST(ThirtyTwoBitAlpha, DataCutShortLeavesTheRestTransparent) {
     const std::vector<std::uint8_t> alpha(kWidth * kHeight, 255);
-    fixture::BitmapDescription description = DescribeBitmap(32);
+    fixture::BitmapDescription description = testing::PlainBitmap(32, {}, kWidth, kHeight);
     description.bitmapData = Packed32(alpha);
     description.bitmapData.resize(description.bitmapData.size() / 2);
     const Decoded decoded = Decode(kLittleEndian, kAlphaVersion, description);
@@ -173,7 +164,7 @@ class JpegMember : public ::testing::TestWithParam<std::tuple<int, int, AlphaChu
 TEST_P(JpegMember, IsListedAndDecodedWithTheAlphaOfItsAlphaChunk) {
     const auto& [order, depth, alphaChunk, compressed] = GetParam();
     const std::vector<std::uint8_t> jpeg = testing::EncodeJpeg(kWidth, kHeight, Gradient(kWidth, kHeight));
-    fixture::BitmapDescription description = DescribeBitmap(depth);
+    fixture::BitmapDescription description = testing::PlainBitmap(depth, {}, kWidth, kHeight);
     description.mediaData = jpeg;
     // One value a row, so that packing makes the chunk shorter.
     const std::vector<std::uint8_t> alpha = Alpha([](int i) { return std::uint8_t(i / kWidth * 120); });
@@ -213,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Members, JpegMember,
 
 // A smaller picture cannot fill the member's, as too little bitmap data cannot.
 TEST(JpegMember, LargerIsCutAndSmallerIsRefused) {
-    fixture::BitmapDescription description = DescribeBitmap(32);
+    fixture::BitmapDescription description = testing::PlainBitmap(32, {}, kWidth, kHeight);
     description.mediaData = testing::EncodeJpeg(kWidth, kHeight - 1, Gradient(kWidth, kHeight - 1));
     EXPECT_EQ(Decode(kBigEndian, kAlphaVersion, description).built, kImageNotBuilt);
 
@@ -238,7 +229,7 @@ TEST(JpegMember, DamagedOrOtherMediaBuildsNothing) {
         {"two bytes", Bytes{0xFF, 0xD8}, false},
     };
     for (const auto& c : cases) {
-        fixture::BitmapDescription description = DescribeBitmap(32);
+        fixture::BitmapDescription description = testing::PlainBitmap(32, {}, kWidth, kHeight);
         description.mediaData = c.media;
         const Decoded decoded = Decode(kLittleEndian, kAlphaVersion, description);
         ASSERT_EQ(decoded.members.size(), c.listed ? 1u : 0u) << c.name;

@@ -24,9 +24,6 @@ using fixture::CastBuilder;
 using fixture::CastListLibrary;
 using fixture::InfoList;
 
-constexpr std::uint32_t kTagTHUM = MakeTag("THUM");
-constexpr std::uint32_t kTagVWCF = MakeTag("VWCF");
-constexpr std::uint32_t kTagMCsL = MakeTag("MCsL");
 
 Bytes Pascal(const std::string& text) { return BigEndianWriter().PascalString(text).take(); }
 

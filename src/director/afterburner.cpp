@@ -18,7 +18,6 @@ constexpr std::uint32_t kTagFcdr = MakeTag("Fcdr");
 constexpr std::uint32_t kTagABMP = MakeTag("ABMP");
 constexpr std::uint32_t kTagFGEI = MakeTag("FGEI");
 constexpr std::uint32_t kTagILS = MakeTag("ILS ");
-constexpr std::uint32_t kTagFree = MakeTag("free");
 
 constexpr std::int64_t kHeaderSize = 12;  // magic, size, form; the header chunks follow
 constexpr std::int64_t kFormOffset = 8;

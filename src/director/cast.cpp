@@ -17,10 +17,6 @@ namespace mivo {
 namespace {
 
 constexpr std::uint32_t kBitmapType = 1;
-constexpr std::uint32_t kTagTHUM = MakeTag("THUM");  // thumbnail in older files
-constexpr std::uint32_t kTagThum = MakeTag("Thum");  // thumbnail in newer files
-constexpr std::uint32_t kTagMedia = MakeTag("ediM");  // a JPEG picture in later files
-constexpr std::uint32_t kTagAlpha = MakeTag("ALFA");
 constexpr std::array<std::uint8_t, 3> kJpegSignature{0xFF, 0xD8, 0xFF};
 constexpr std::size_t kPathTextLimit = 255;
 

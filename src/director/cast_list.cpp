@@ -12,7 +12,6 @@ namespace mivo {
 namespace {
 
 constexpr std::uint32_t kCastListOwner = 1024;
-constexpr std::uint32_t kTagMCsL = MakeTag("MCsL");
 constexpr std::size_t kLibraryNameLimit = 255;
 
 std::optional<std::vector<CastListEntry>> ReadCastList(const Container& container, const RifxMap& map) {

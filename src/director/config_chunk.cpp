@@ -7,8 +7,6 @@ namespace mivo {
 namespace {
 
 constexpr std::uint32_t kConfigOwner = 1024;
-constexpr std::uint32_t kTagVWCF = MakeTag("VWCF");
-constexpr std::uint32_t kTagDRCF = MakeTag("DRCF");
 
 }  // namespace
 

@@ -23,5 +23,13 @@ inline constexpr std::uint32_t kTagSord = MakeTag("Sord");
 inline constexpr std::uint32_t kTagCASt = MakeTag("CASt");
 inline constexpr std::uint32_t kTagBITD = MakeTag("BITD");
 inline constexpr std::uint32_t kTagCLUT = MakeTag("CLUT");
+inline constexpr std::uint32_t kTagAlpha = MakeTag("ALFA");
+inline constexpr std::uint32_t kTagMedia = MakeTag("ediM");  // a JPEG picture in later files
+inline constexpr std::uint32_t kTagTHUM = MakeTag("THUM");   // thumbnail in older files
+inline constexpr std::uint32_t kTagThum = MakeTag("Thum");   // thumbnail in newer files
+inline constexpr std::uint32_t kTagVWCF = MakeTag("VWCF");
+inline constexpr std::uint32_t kTagDRCF = MakeTag("DRCF");
+inline constexpr std::uint32_t kTagMCsL = MakeTag("MCsL");
+inline constexpr std::uint32_t kTagFree = MakeTag("free");
 
 }  // namespace mivo
