@@ -55,7 +55,7 @@ WrittenImageRecord ImageRecord(const std::string& outputPath, int position, cons
                                const char (&label)[kNameSize], PaletteSource source, const BmpImage& image,
                                const std::optional<TrimOffset>& trim) {
     WrittenImageRecord record;
-    record.m_strFile = outputPath.substr(outputPath.find_last_of('/') + 1);
+    record.m_strFile = FileNameOf(outputPath);
     record.m_nPosition = position;
     record.m_Member = member;
     record.m_strPaletteLabel.assign(label, ::strnlen(label, kNameSize));

@@ -20,7 +20,6 @@ namespace mivo {
 // output for one file is far beyond any real cast's.
 inline constexpr std::uint64_t kDefaultMaxOutputBytes = std::uint64_t{4} << 30;
 
-class CFileException;
 class StagedConversion;
 
 struct ConversionOptions {

@@ -49,11 +49,7 @@ std::optional<ImageFormat> ImageFormatFromName(std::string_view name) {
 
 ImageFormat ImageFormatForPath(std::string_view path) {
     for (const FormatEntry& entry : kFormats) {
-        const std::string_view extension = entry.extension;
-        if (path.size() >= extension.size() &&
-            EqualIgnoringCase(std::string(path.substr(path.size() - extension.size())), std::string(extension))) {
-            return entry.format;
-        }
+        if (HasExtension(std::string(path), {entry.extension})) return entry.format;
     }
     return ImageFormat::kBmp;
 }

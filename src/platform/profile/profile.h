@@ -41,8 +41,5 @@ private:
 // The value of `key` in `section`, read afresh from the file; `fallback` when absent.
 std::string GetProfileString(const std::string& section, const std::string& key,
                              const std::string& fallback);
-// Sets `key` in `section`, keeping everything else in the file; the file and its
-// folder are made when missing. False when it cannot be written.
-bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value);
 
 }  // namespace mivo
