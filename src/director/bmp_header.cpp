@@ -27,10 +27,6 @@ void Put32(std::uint8_t* at, std::uint32_t v) {
     Put16(at + 2, v >> 16);
 }
 
-std::uint16_t Little16(BlockReader& reader, std::int64_t offset) {
-    return static_cast<std::uint16_t>(reader.U8(offset) | (reader.U8(offset + 1) << 8));
-}
-
 }  // namespace
 
 bool WriteBmpHeader(std::span<std::uint8_t> image, const BmpHeader& header) {
@@ -53,14 +49,14 @@ std::optional<BmpHeader> ReadBmpHeader(std::span<const std::uint8_t> image) {
     BlockReader reader(image, kLittleEndian);
     if (!reader.Has(0, kBmpColorTableOffset)) return std::nullopt;
     BmpHeader header;
-    header.m_nType = Little16(reader, kTypeAt);
+    header.m_nType = reader.Ordered16(kTypeAt);
     header.m_nFileSize = reader.Ordered32(kFileSizeAt);
     header.m_nPixelOffset = reader.Ordered32(kPixelOffsetAt);
     header.m_nInfoSize = reader.Ordered32(kInfoSizeAt);
     header.m_nWidth = static_cast<std::int32_t>(reader.Ordered32(kWidthAt));
     header.m_nHeight = static_cast<std::int32_t>(reader.Ordered32(kHeightAt));
-    header.m_nPlanes = Little16(reader, kPlanesAt);
-    header.m_nBitCount = Little16(reader, kBitCountAt);
+    header.m_nPlanes = reader.Ordered16(kPlanesAt);
+    header.m_nBitCount = reader.Ordered16(kBitCountAt);
     header.m_nCompression = reader.Ordered32(kCompressionAt);
     header.m_nColorsUsed = reader.Ordered32(kColorsUsedAt);
     return header;

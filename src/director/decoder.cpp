@@ -1,8 +1,6 @@
 #include "director/decoder.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -18,8 +16,8 @@ namespace mivo {
 namespace {
 
 constexpr std::int64_t kLargestImage = std::int64_t{1} << 30;
-constexpr int kJpegDepth = 32;
-constexpr int kPlanes32 = 4;  // first byte (alpha in later files), red, green, blue  // the layout a JPEG member's picture is written in
+constexpr int kJpegDepth = 32;  // the layout a JPEG member's picture is written in
+constexpr int kPlanes32 = 4;    // first byte (alpha in later files), red, green, blue
 
 // How a member of one depth becomes a BMP image.
 struct ImageLayout {

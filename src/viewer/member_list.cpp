@@ -51,6 +51,12 @@ void CMemberList::AddBlankThumbnail() {
 
 const CMivoDoc* CMemberList::Doc() const { return m_pView ? m_pView->GetMivoDoc() : nullptr; }
 
+const MemberRow* CMemberList::RowAt(long item) const {
+    const CMivoDoc* doc = Doc();
+    if (!doc || item < 0 || item >= static_cast<long>(doc->GetRows().size())) return nullptr;
+    return &doc->GetRows()[static_cast<std::size_t>(item)];
+}
+
 void CMemberList::ShowRows() {
     m_Thumbnails.RemoveAll();
     AddBlankThumbnail();
@@ -89,10 +95,9 @@ void CMemberList::SelectMemberOnShow() {
 
 void CMemberList::OnSelected(wxListEvent& event) {
     if (m_bSelecting || !m_pView) return;
-    const CMivoDoc* doc = Doc();
-    const long row = event.GetIndex();
-    if (!doc || row < 0 || row >= static_cast<long>(doc->GetRows().size())) return;
-    const int position = doc->GetRows()[static_cast<std::size_t>(row)].m_nPosition;
+    const MemberRow* row = RowAt(event.GetIndex());
+    if (!row) return;
+    const int position = row->m_nPosition;
     // A member that cannot be shown stays listed with its reason; the selection goes
     // back to the one on show.
     if (position == 0 || !m_pView->ShowMember(position)) CallAfter([this] { SelectMemberOnShow(); });
@@ -104,9 +109,10 @@ void CMemberList::OnKeyDown(wxKeyEvent& event) {
 }
 
 wxString CMemberList::OnGetItemText(long item, long column) const {
+    const MemberRow* found = RowAt(item);
+    if (!found) return wxString();
     const CMivoDoc* doc = Doc();
-    if (!doc || item < 0 || item >= static_cast<long>(doc->GetRows().size())) return wxString();
-    const MemberRow& row = doc->GetRows()[static_cast<std::size_t>(item)];
+    const MemberRow& row = *found;
     if (row.m_nPosition > 0) {
         const BitmapMember& member = doc->GetMember(row.m_nPosition);
         switch (column) {
@@ -133,16 +139,13 @@ wxString CMemberList::OnGetItemText(long item, long column) const {
 }
 
 int CMemberList::OnGetItemColumnImage(long item, long column) const {
-    const CMivoDoc* doc = Doc();
-    if (column != kThumbnailColumn || !doc || item < 0 || item >= static_cast<long>(doc->GetRows().size())) return -1;
-    const int position = doc->GetRows()[static_cast<std::size_t>(item)].m_nPosition;
-    return position > 0 ? Thumbnail(position) : -1;
+    const MemberRow* row = column == kThumbnailColumn ? RowAt(item) : nullptr;
+    return row && row->m_nPosition > 0 ? Thumbnail(row->m_nPosition) : -1;
 }
 
 wxItemAttr* CMemberList::OnGetItemAttr(long item) const {
-    const CMivoDoc* doc = Doc();
-    if (!doc || item < 0 || item >= static_cast<long>(doc->GetRows().size())) return nullptr;
-    return doc->GetRows()[static_cast<std::size_t>(item)].m_nPosition == 0 ? &m_GreyedAttr : nullptr;
+    const MemberRow* row = RowAt(item);
+    return row && row->m_nPosition == 0 ? &m_GreyedAttr : nullptr;
 }
 
 int CMemberList::Thumbnail(int position) const {
@@ -150,8 +153,7 @@ int CMemberList::Thumbnail(int position) const {
     const CMivoDoc* doc = Doc();
     int index = -1;
     if (doc && doc->BuildImageOf(position, m_RenderState, m_Image) == 0) {
-        const wxImage thumbnail =
-            MakeThumbnail(m_Image, kThumbnailSize);
+        const wxImage thumbnail = MakeThumbnail(m_Image, kThumbnailSize);
         if (thumbnail.IsOk()) index = m_Thumbnails.Add(wxBitmap(thumbnail));
     }
     // A member whose picture cannot be made has no thumbnail, and is not tried again.

@@ -14,6 +14,7 @@
 namespace mivo {
 
 class CMivoDoc;
+struct MemberRow;
 class CMivoView;
 
 class CMemberList : public wxListView {
@@ -37,6 +38,8 @@ public:
 
 private:
     const CMivoDoc* Doc() const;
+    // The document's row for this list item; null when there is none.
+    const MemberRow* RowAt(long item) const;
     void AddBlankThumbnail();
     void OnSelected(wxListEvent& event);
     void OnKeyDown(wxKeyEvent& event);

@@ -137,9 +137,9 @@ const FolderItemData* RecordOf(const wxTreeCtrl& tree, const wxTreeItemId& item)
 }
 
 // A profile that cannot be written loses only the choice for the next opening.
-void KeepFolder(const char* key, const std::string& path) {
+void KeepSetting(const char* key, const std::string& value) {
     Profile profile;
-    profile.SetString(kProfileSection, key, path);
+    profile.SetString(kProfileSection, key, value);
     profile.Flush();
 }
 
@@ -389,11 +389,7 @@ void CAutoConvDlg::OnFormat(wxCommandEvent&) {
     SetProfileImageFormat(kFormatChoices[choice]);
 }
 
-void CAutoConvDlg::OnMetadata(wxCommandEvent&) {
-    Profile profile;
-    profile.SetString(kProfileSection, kMetadataKey, m_wndMetadata->GetValue() ? "1" : "0");
-    profile.Flush();
-}
+void CAutoConvDlg::OnMetadata(wxCommandEvent&) { KeepSetting(kMetadataKey, m_wndMetadata->GetValue() ? "1" : "0"); }
 
 void CAutoConvDlg::OnCancel(wxCommandEvent& event) {
     if (m_bRunning)
@@ -435,7 +431,6 @@ void CAutoConvDlg::EnableForRun(bool running) {
         m_focusBeforeRun->SetFocus();
     }
 }
-
 
 void CAutoConvDlg::PaintRun(bool now) {
     if (!now && !m_paint.Due()) return;
@@ -564,7 +559,7 @@ int CAutoConvDlg::OnControlNotify(int id, wxEventType code, const wxTreeItemId& 
         SetDestFrom(*record);
     } else {
         FillFileList(*folder);
-        if (!m_bRestoring) KeepFolder(kSourceFolderKey, record->Path());
+        if (!m_bRestoring) KeepSetting(kSourceFolderKey, record->Path());
     }
     return 0;
 }
@@ -606,7 +601,7 @@ void CAutoConvDlg::SetDestFrom(const FolderItemData& record) {
     if (record.m_folder.GetDisplayNameOf(record.m_id, ShellNameForm::ForParsing, path)) {
         m_destFolder = path;
         m_wndDest->ChangeValue(ToWxString(path));
-        if (!m_bRestoring) KeepFolder(kDestFolderKey, m_destFolder);
+        if (!m_bRestoring) KeepSetting(kDestFolderKey, m_destFolder);
     }
 }
 
