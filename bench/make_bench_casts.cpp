@@ -196,10 +196,11 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     const int count = std::atoi(argv[3]);
     if (count <= 0) return Usage();
+    const unsigned seed = argc > 4 ? static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)) : 1u;
     if (mode == "mixed") {
-        WriteMixed(argv[2], count, argc > 4 ? static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)) : 1u);
+        WriteMixed(argv[2], count, seed);
     } else if (mode == "compressed") {
-        WriteCompressed(argv[2], count, argc > 4 ? static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)) : 1u);
+        WriteCompressed(argv[2], count, seed);
     } else if (mode == "members") {
         WriteMembers(argv[2], count);
     } else {

@@ -83,16 +83,23 @@ timed() {
     elapsed "$start" "$end"
 }
 
+# A Google Benchmark program of bench/, the aggregates of REPETITIONS runs only, its
+# output also kept in $work/NAME.txt: google_bench PROGRAM REPETITIONS NAME [ARG...]
+google_bench() {
+    local program=$1 repetitions=$2 name=$3
+    shift 3
+    "$build/bench/$program" "$@" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+        --benchmark_color=false | tee "$work/$name.txt"
+}
+
 echo "== Decoding against a copy of the output (Google Benchmark)"
-"$build/bench/decode_bench" --benchmark_filter=DecodeBitmap --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_color=false | tee "$work/decode.txt"
+google_bench decode_bench 5 decode --benchmark_filter=DecodeBitmap
 # "depth long_runs vs_memcpy target" per case, from the medians.
 decode_figures=$(sed -n 's/^BM_DecodeBitmap\/depth:\([0-9]*\)\/long_runs:\([01]\)\/manual_time_median .*target=\([0-9]*\) vs_memcpy=\([0-9.]*\).*/\1 \2 \4 \3/p' "$work/decode.txt")
 
 echo
 echo "== Auto trim against decoding (Google Benchmark)"
-"$build/bench/auto_trim_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-    --benchmark_color=false | tee "$work/trim.txt"
+google_bench auto_trim_bench 3 trim
 trim_figure=$(sed -n 's/.*24-bit, small visible area.*trim \/ DecodeBitmap = \([0-9.]*\).*/\1/p' "$work/trim.txt")
 
 echo
@@ -152,8 +159,7 @@ fi
 
 echo
 echo "== PNG encoding: libspng (kept) against libpng, level 1, unfiltered (Google Benchmark)"
-"$build/bench/png_encode_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_color=false | tee "$work/png.txt"
+google_bench png_encode_bench 5 png
 png_time() { sed -n "s/^BM_EncodePng\/bits:$1\/libpng:$2_median *\([0-9.]*\) ms.*/\1/p" "$work/png.txt"; }
 png_library_8=$(ratio "$(png_time 8 1)" "$(png_time 8 0)")
 png_library_24=$(ratio "$(png_time 24 1)" "$(png_time 24 0)")
@@ -217,8 +223,7 @@ fi
 
 echo
 echo "== Inflating: libdeflate against zlib (Google Benchmark)"
-"$build/bench/inflate_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_color=false | tee "$work/inflate.txt"
+google_bench inflate_bench 5 inflate
 inflate_time() { sed -n "s/^BM_Inflate_$1_median *\([0-9.]*\) us.*/\1/p" "$work/inflate.txt"; }
 inflate_figure=$(ratio "$(inflate_time zlib)" "$(inflate_time libdeflate)")
 

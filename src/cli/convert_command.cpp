@@ -1,4 +1,5 @@
 // mivo-cli convert: one batch run over the files named on the command line.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cerrno>
