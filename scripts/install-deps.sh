@@ -2,7 +2,7 @@
 # Installs everything Mivo needs to build, test and benchmark on Debian (as root).
 set -euo pipefail
 packages=(
-  build-essential cmake git pkg-config python3
+  build-essential cmake git pkg-config python3 time
   libwxgtk3.2-dev libcli11-dev
   libspng-dev libjpeg62-turbo-dev nlohmann-json3-dev
   libdeflate-dev zlib1g-dev
