@@ -131,9 +131,13 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
 
 FileSettings ReadFileSettings(const ConversionOptions& options) {
     FileSettings settings;
-    settings.m_strOffset =
-        options.m_strOffsetOverride ? *options.m_strOffsetOverride : GetProfileString("Option", "offset", "zero");
-    settings.m_bMovies = options.m_bMovies || GetProfileString("Option", "movies", "0") == "1";
+    settings.m_strOffset = options.m_strOffsetOverride.value_or(std::string());
+    settings.m_bMovies = options.m_bMovies;
+    if (options.m_strOffsetOverride && options.m_bMovies) return settings;
+    // One read of the profile for both settings.
+    const Profile profile;
+    if (!options.m_strOffsetOverride) settings.m_strOffset = profile.GetString("Option", "offset", "zero");
+    settings.m_bMovies = settings.m_bMovies || profile.GetString("Option", "movies", "0") == "1";
     return settings;
 }
 

@@ -74,13 +74,22 @@ void CFile::Open(const std::string& path, unsigned flags) {
     // Non-blocking, so that opening a FIFO or a device returns at once and is refused
     // below instead of waiting for a writer or a reader; a terminal never becomes ours.
     int osFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    const bool create = (flags & modeWrite) && (flags & modeCreate);
     if (flags & modeWrite) {
         osFlags |= O_WRONLY | O_NOFOLLOW;
-        if (flags & modeCreate) osFlags |= O_CREAT;
+        if (create) osFlags |= O_CREAT;
     } else {
         osFlags |= O_RDONLY;
     }
-    int fd = ::open(path.c_str(), osFlags, 0666);
+    // Most outputs are new: created exclusively, the file is known to be a regular
+    // empty one, and neither a look at it nor a truncation is needed.
+    int fd = create ? ::open(path.c_str(), osFlags | O_EXCL, 0666) : -1;
+    const bool created = fd >= 0;
+    if (!created) {
+        if (create && (flags & modeCreateNew)) ThrowFromErrno(errno);
+        // A name that is there, or a failure reported as the plain open reports it.
+        fd = ::open(path.c_str(), osFlags, 0666);
+    }
     if (fd < 0) {
         const int error = errno;
         // ELOOP from O_NOFOLLOW, ENXIO from a FIFO without a reader or a socket: the
@@ -93,12 +102,12 @@ void CFile::Open(const std::string& path, unsigned flags) {
         ThrowFromErrno(error);
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    if (!created && ::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
         ThrowFromErrno(error);
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (!created && !S_ISREG(info.st_mode)) {
         ::close(fd);
         ThrowNotRegular(info.st_mode, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     }
@@ -150,6 +159,10 @@ std::int64_t CFile::Seek(std::int64_t position) {
 }
 
 std::size_t CFile::ReadFromFile(std::int64_t position, char* out, std::size_t count) {
+    // The file is held against other openers, so nothing lies past the length it had
+    // when opened: no system call only to be told so.
+    if (position >= m_length) return 0;
+    count = std::min<std::size_t>(count, static_cast<std::size_t>(m_length - position));
     std::size_t done = 0;
     while (done < count) {
         ssize_t n = ::pread(m_fd, out + done, count - done, static_cast<off_t>(position) + static_cast<off_t>(done));

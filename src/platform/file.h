@@ -54,6 +54,8 @@ public:
         modeRead = 0x0,
         modeWrite = 0x1,
         modeCreate = 0x1000,
+        // With modeCreate: only a new file; a name that is there throws with EEXIST.
+        modeCreateNew = 0x2000,
     };
 
     CFile() = default;

@@ -18,11 +18,11 @@ fail() {
   exit 1
 }
 
-files=(bin/mivo-cli share/man/man1/mivo-cli.1)
+files=(bin/mivo-cli share/man/man1/mivo-cli.1.gz)
 if [[ $gui == ON ]]; then
   files+=(bin/mivo bin/mivo-autoconv share/applications/org.mivo.Mivo.desktop
     share/icons/hicolor/scalable/apps/org.mivo.Mivo.svg share/metainfo/org.mivo.Mivo.metainfo.xml
-    share/mime/packages/mivo.xml share/man/man1/mivo.1 share/man/man1/mivo-autoconv.1)
+    share/mime/packages/mivo.xml share/man/man1/mivo.1.gz share/man/man1/mivo-autoconv.1.gz)
 fi
 
 # ---- cmake --install
@@ -31,8 +31,9 @@ cmake --install "$build" --prefix "$stage" >/dev/null
 for file in "${files[@]}"; do
   [[ -e $stage/$file ]] || fail "cmake --install did not put $file in place"
 done
-for page in "$stage"/share/man/man1/*.1; do
-  warnings=$(cd "$stage/share/man" && groff -man -ww -z "$page" 2>&1) || fail "groff failed on $page"
+for page in "$stage"/share/man/man1/*; do
+  [[ $page == *.1.gz ]] || fail "$page is not a compressed manual page"
+  warnings=$(cd "$stage/share/man" && gzip -dc "$page" | groff -man -ww -z 2>&1) || fail "groff failed on $page"
   [[ -z $warnings ]] || fail "$page: $warnings"
 done
 if [[ $gui == ON ]]; then
