@@ -104,16 +104,19 @@ MIVO_AVX512_TARGET __mmask64 FirstBytes(std::int64_t count) {
 // masked loads and stores, so nothing past the planes or the row is touched.
 MIVO_AVX512_TARGET void InterleaveRgbWide(std::uint8_t* out, const std::uint8_t* red, const std::uint8_t* green,
                                           const std::uint8_t* blue, std::int64_t width) {
+    __m512i blueGreen[3], fromRed[3];
+    for (int part = 0; part < 3; ++part) {
+        blueGreen[part] = _mm512_loadu_si512(kWideGroup.blueGreen.data() + 64 * part);
+        fromRed[part] = _mm512_loadu_si512(kWideGroup.red.data() + 64 * part);
+    }
     for (std::int64_t i = 0; i < width; i += 64, out += 192) {
         const __mmask64 in = FirstBytes(width - i);
         const __m512i r = _mm512_maskz_loadu_epi8(in, red + i);
         const __m512i g = _mm512_maskz_loadu_epi8(in, green + i);
         const __m512i b = _mm512_maskz_loadu_epi8(in, blue + i);
         for (int part = 0; part < 3; ++part) {
-            const __m512i blueGreen =
-                _mm512_permutex2var_epi8(b, _mm512_loadu_si512(kWideGroup.blueGreen.data() + 64 * part), g);
-            const __m512i bytes = _mm512_mask_permutexvar_epi8(
-                blueGreen, kWideGroup.isRed[part], _mm512_loadu_si512(kWideGroup.red.data() + 64 * part), r);
+            const __m512i bytes = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b, blueGreen[part], g),
+                                                               kWideGroup.isRed[part], fromRed[part], r);
             _mm512_mask_storeu_epi8(out + 64 * part, FirstBytes(3 * (width - i) - 64 * part), bytes);
         }
     }

@@ -71,20 +71,28 @@ LineEnd UnpackLinePlain(BlockReader data, std::int64_t position, std::uint8_t* o
     return {column, position};
 }
 
+using Unpacker = LineEnd (*)(BlockReader, std::int64_t, std::uint8_t*, std::int64_t, std::int64_t);
+
+Unpacker UnpackerFor(InstructionSet set) {
+#ifdef MIVO_X86_FORMS
+    if (set == InstructionSet::kAvx512) return UnpackLineWide;
+#endif
+    (void)set;
+    return UnpackLinePlain;
+}
+
 }  // namespace
 
 LineEnd UnpackLineWith(InstructionSet set, BlockReader data, std::int64_t position, std::uint8_t* out,
                        std::int64_t length, std::int64_t limit) {
-#ifdef MIVO_X86_FORMS
-    if (set == InstructionSet::kAvx512) return UnpackLineWide(data, position, out, length, limit);
-#endif
-    (void)set;
-    return UnpackLinePlain(data, position, out, length, limit);
+    return UnpackerFor(set)(data, position, out, length, limit);
 }
 
+// Chosen once: it runs for every line of every picture.
 LineEnd UnpackLine(BlockReader data, std::int64_t position, std::uint8_t* out, std::int64_t length,
                    std::int64_t limit) {
-    return UnpackLineWith(BestInstructionSet(), data, position, out, length, limit);
+    static const Unpacker unpack = UnpackerFor(BestInstructionSet());
+    return unpack(data, position, out, length, limit);
 }
 
 }  // namespace mivo

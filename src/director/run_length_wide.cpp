@@ -15,23 +15,26 @@ MIVO_AVX512_TARGET __mmask64 FirstBytes(std::int64_t count) {
     return _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(std::min(count, kVector)));
 }
 
-// A run covers at most three vectors (129 columns). Long runs take a fixed number of
-// stores, so that their lengths are not branched on.
+// A run covers at most three vectors (129 columns); a long one as whole-vector stores
+// that overlap rather than a loop over its length.
 MIVO_AVX512_TARGET void Fill(std::uint8_t* out, std::uint8_t value, std::int64_t count) {
     const __m512i v = _mm512_set1_epi8(static_cast<char>(value));
     if (count <= kVector) return _mm512_mask_storeu_epi8(out, FirstBytes(count), v);
     _mm512_storeu_si512(out, v);
-    _mm512_mask_storeu_epi8(out + kVector, FirstBytes(count - kVector), v);
-    _mm512_mask_storeu_epi8(out + 2 * kVector, FirstBytes(std::max<std::int64_t>(count - 2 * kVector, 0)), v);
+    _mm512_storeu_si512(out + count - kVector, v);
+    if (count > 2 * kVector) _mm512_storeu_si512(out + kVector, v);
 }
 
 // At most 128 values.
 MIVO_AVX512_TARGET void Copy(std::uint8_t* out, const std::uint8_t* values, std::int64_t count) {
-    const __mmask64 first = FirstBytes(count);
-    _mm512_mask_storeu_epi8(out, first, _mm512_maskz_loadu_epi8(first, values));
-    if (count <= kVector) return;
-    const __mmask64 second = FirstBytes(count - kVector);
-    _mm512_mask_storeu_epi8(out + kVector, second, _mm512_maskz_loadu_epi8(second, values + kVector));
+    if (count <= kVector) {
+        const __mmask64 first = FirstBytes(count);
+        return _mm512_mask_storeu_epi8(out, first, _mm512_maskz_loadu_epi8(first, values));
+    }
+    const __m512i head = _mm512_loadu_si512(values);
+    const __m512i tail = _mm512_loadu_si512(values + count - kVector);
+    _mm512_storeu_si512(out, head);
+    _mm512_storeu_si512(out + count - kVector, tail);
 }
 
 }  // namespace
