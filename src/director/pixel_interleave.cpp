@@ -100,26 +100,48 @@ MIVO_AVX512_TARGET __mmask64 FirstBytes(std::int64_t count) {
     return _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(std::clamp<std::int64_t>(count, 0, 64)));
 }
 
-// 64 pixels at a time, each 64 bytes of them from two permutes; the last group with
-// masked loads and stores, so nothing past the planes or the row is touched.
+// The 3 x 64 bytes of 64 pixels, each from two permutes.
+struct WideGroupPermutes {
+    __m512i blueGreen0, blueGreen1, blueGreen2, red0, red1, red2;
+};
+
+MIVO_AVX512_TARGET __m512i PartOf(const std::array<std::uint8_t, 192>& table, int part) {
+    return _mm512_loadu_si512(table.data() + 64 * part);
+}
+
+MIVO_AVX512_TARGET WideGroupPermutes LoadWideGroup() {
+    return {PartOf(kWideGroup.blueGreen, 0), PartOf(kWideGroup.blueGreen, 1), PartOf(kWideGroup.blueGreen, 2),
+            PartOf(kWideGroup.red, 0),       PartOf(kWideGroup.red, 1),       PartOf(kWideGroup.red, 2)};
+}
+
+MIVO_AVX512_TARGET __m512i WidePart(const __m512i& r, const __m512i& g, const __m512i& b, const __m512i& blueGreen,
+                                    const __m512i& fromRed, __mmask64 isRed) {
+    return _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b, blueGreen, g), isRed, fromRed, r);
+}
+
+// 64 pixels at a time; the last group with masked loads and stores, so nothing past
+// the planes or the row is touched.
 MIVO_AVX512_TARGET void InterleaveRgbWide(std::uint8_t* out, const std::uint8_t* red, const std::uint8_t* green,
                                           const std::uint8_t* blue, std::int64_t width) {
-    __m512i blueGreen[3], fromRed[3];
-    for (int part = 0; part < 3; ++part) {
-        blueGreen[part] = _mm512_loadu_si512(kWideGroup.blueGreen.data() + 64 * part);
-        fromRed[part] = _mm512_loadu_si512(kWideGroup.red.data() + 64 * part);
+    const WideGroupPermutes p = LoadWideGroup();
+    std::int64_t i = 0;
+    for (; i + 64 <= width; i += 64, out += 192) {
+        const __m512i r = _mm512_loadu_si512(red + i), g = _mm512_loadu_si512(green + i),
+                      b = _mm512_loadu_si512(blue + i);
+        _mm512_storeu_si512(out, WidePart(r, g, b, p.blueGreen0, p.red0, kWideGroup.isRed[0]));
+        _mm512_storeu_si512(out + 64, WidePart(r, g, b, p.blueGreen1, p.red1, kWideGroup.isRed[1]));
+        _mm512_storeu_si512(out + 128, WidePart(r, g, b, p.blueGreen2, p.red2, kWideGroup.isRed[2]));
     }
-    for (std::int64_t i = 0; i < width; i += 64, out += 192) {
-        const __mmask64 in = FirstBytes(width - i);
-        const __m512i r = _mm512_maskz_loadu_epi8(in, red + i);
-        const __m512i g = _mm512_maskz_loadu_epi8(in, green + i);
-        const __m512i b = _mm512_maskz_loadu_epi8(in, blue + i);
-        for (int part = 0; part < 3; ++part) {
-            const __m512i bytes = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b, blueGreen[part], g),
-                                                               kWideGroup.isRed[part], fromRed[part], r);
-            _mm512_mask_storeu_epi8(out + 64 * part, FirstBytes(3 * (width - i) - 64 * part), bytes);
-        }
-    }
+    if (i == width) return;
+    const std::int64_t rest = width - i;
+    const __mmask64 in = FirstBytes(rest);
+    const __m512i r = _mm512_maskz_loadu_epi8(in, red + i), g = _mm512_maskz_loadu_epi8(in, green + i),
+                  b = _mm512_maskz_loadu_epi8(in, blue + i);
+    _mm512_mask_storeu_epi8(out, FirstBytes(3 * rest), WidePart(r, g, b, p.blueGreen0, p.red0, kWideGroup.isRed[0]));
+    _mm512_mask_storeu_epi8(out + 64, FirstBytes(3 * rest - 64),
+                            WidePart(r, g, b, p.blueGreen1, p.red1, kWideGroup.isRed[1]));
+    _mm512_mask_storeu_epi8(out + 128, FirstBytes(3 * rest - 128),
+                            WidePart(r, g, b, p.blueGreen2, p.red2, kWideGroup.isRed[2]));
 }
 #endif
 
