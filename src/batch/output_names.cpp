@@ -19,27 +19,36 @@ bool OutputNames::Claim(const std::string& path, std::size_t index) {
 void OutputNames::Settle(const std::string& path, bool inPlace) {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        Name& name = m_names.at(path);
-        name.settling = false;
-        if (!inPlace) name.inPlace.reset();
+        const auto found = m_names.find(path);
+        // A name not written in place needs no keeping: it is there (a later claim finds
+        // it so and stages), or this output failed and the run ends at its turn.
+        if (inPlace) {
+            found->second.settling = false;
+        } else {
+            m_names.erase(found);
+        }
     }
     m_settled.notify_all();
 }
 
 void OutputNames::Commit(std::size_t index, const std::string& path, const StagedImageFile& file) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    const auto found = m_names.find(path);
+    // Whether the claiming file writes in place is known once its write is done.
+    auto found = m_names.end();
+    m_settled.wait(lock, [&] {
+        found = m_names.find(path);
+        return found == m_names.end() || !found->second.settling;
+    });
     if (found != m_names.end()) {
         Name& name = found->second;
-        // Whether the claiming file writes in place is known once its write is done.
-        m_settled.wait(lock, [&] { return !name.settling; });
         if (file.m_bInPlace) {
-            // Its turn: what an earlier file wrote under the name is overwritten for good.
+            // Its turn: what an earlier file wrote under the name is overwritten for good,
+            // and the file standing there tells a later claim to stage.
             DiscardStagedImageFile(name.keptAside);
-            name.keptAside = {};
+            m_names.erase(found);
             return;
         }
-        if (name.inPlace && *name.inPlace > index) {
+        if (name.inPlace > index) {
             if (!file.m_Failure) {
                 DiscardStagedImageFile(name.keptAside);
                 name.keptAside = file;
@@ -47,7 +56,7 @@ void OutputNames::Commit(std::size_t index, const std::string& path, const Stage
             }
             // The run ends at this output, before the later file's turn: the name is
             // as a run on one thread leaves it here.
-            GiveWay(name, path);
+            GiveWay(found);
         }
     }
     lock.unlock();
@@ -61,17 +70,18 @@ void OutputNames::Discard(std::size_t index, const std::string& path, const Stag
     }
     const std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_names.find(path);
-    if (found != m_names.end() && found->second.inPlace == index) GiveWay(found->second, path);
+    if (found != m_names.end() && found->second.inPlace == index) GiveWay(found);
 }
 
-void OutputNames::GiveWay(Name& name, const std::string& path) {
+void OutputNames::GiveWay(std::map<std::string, Name>::iterator found) {
+    const std::string& path = found->first;
+    StagedImageFile& keptAside = found->second.keptAside;
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-    if (!name.keptAside.m_strPath.empty() && std::rename(name.keptAside.m_strPath.c_str(), path.c_str()) != 0) {
-        DiscardStagedImageFile(name.keptAside);
+    if (!keptAside.m_strPath.empty() && std::rename(keptAside.m_strPath.c_str(), path.c_str()) != 0) {
+        DiscardStagedImageFile(keptAside);
     }
-    name.keptAside = {};
-    name.inPlace.reset();
+    m_names.erase(found);
 }
 
 }  // namespace mivo

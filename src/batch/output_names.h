@@ -1,7 +1,7 @@
 #pragma once
 // The output names of a run on many threads. A worker writes an image straight under
-// its name when no file of the run claimed that name before and no file has it; every
-// other output is staged and put under its name in file order. So a file written in
+// its name when no other file of the run is writing that name in place and no file
+// has it; every other output is staged and put under its name in file order. So a file written in
 // place may stand before an earlier file's output of the same name has had its turn:
 // that earlier output is then kept aside, to be dropped when the later file's turn
 // comes, or put back when the run ends before it.
@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include "output/image_writer.h"
@@ -25,8 +24,10 @@ public:
     OutputNames(const OutputNames&) = delete;
     OutputNames& operator=(const OutputNames&) = delete;
 
-    // Worker side. True when no file claimed `path` before: file `index` may write it in
-    // place, and then says with Settle whether it did.
+    // Worker side. True when no other file's claim of `path` stands: file `index` may
+    // write it in place, and then says with Settle whether it did. Only the names
+    // written in place and not yet committed are kept, so the list stays as short as
+    // the run's lead over the files it commits.
     bool Claim(const std::string& path, std::size_t index);
     void Settle(const std::string& path, bool inPlace);
 
@@ -38,13 +39,15 @@ public:
     void Discard(std::size_t index, const std::string& path, const StagedImageFile& file);
 
 private:
+    // A name written in place whose turn has not come, or being claimed.
     struct Name {
-        std::optional<std::size_t> inPlace;  // the file that wrote it in place
-        bool settling = false;               // that file is writing it
-        StagedImageFile keptAside;           // an earlier file's output, waiting for it
+        std::size_t inPlace;           // the file that writes it in place
+        bool settling = true;          // that file is writing it
+        StagedImageFile keptAside;     // an earlier file's output, waiting for it
     };
-    // The file standing under `path` is removed and what was kept aside put back.
-    void GiveWay(Name& name, const std::string& path);
+    // The file standing under the name is removed, what was kept aside put back, and
+    // the name forgotten.
+    void GiveWay(std::map<std::string, Name>::iterator found);
 
     std::mutex m_mutex;
     std::condition_variable m_settled;
