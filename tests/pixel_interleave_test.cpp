@@ -1,11 +1,15 @@
-// 24-bit pixel rows from planes and from 4-byte pixels, at every width around the
-// group sizes the rows are built in, and never a byte past the row.
+// 24-bit pixel rows from planes and from 4-byte pixels, in every instruction set's
+// form, at every width around the group sizes the rows are built in, and never a byte
+// past the row.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "director/pixel_interleave.h"
+#include "support/instruction_sets.h"
 
 namespace mivo {
 namespace {
@@ -14,17 +18,18 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t kBeyond = 0xEE;  // stands after the row, must stay
 
-class PixelRowWidths : public ::testing::TestWithParam<int> {};
+class PixelRowWidths : public ::testing::TestWithParam<std::tuple<InstructionSet, int>> {};
 
 TEST_P(PixelRowWidths, InterleavedPlanesGiveBlueGreenRed) {
-    const int width = GetParam();
+    const auto [set, width] = GetParam();
+    MIVO_SKIP_UNLESS_PROCESSOR_HAS(set);
     Bytes planes(3 * static_cast<std::size_t>(width));
     for (std::size_t i = 0; i < planes.size(); ++i) planes[i] = static_cast<std::uint8_t>(i * 7 + 1);
     const std::uint8_t* red = planes.data();
     const std::uint8_t* green = red + width;
     const std::uint8_t* blue = green + width;
     Bytes row(3 * static_cast<std::size_t>(width) + 16, kBeyond);
-    InterleaveRgb(row.data(), red, green, blue, width);
+    InterleaveRgbWith(set, row.data(), red, green, blue, width);
     Bytes expected(row.size(), kBeyond);
     for (int i = 0; i < width; ++i) {
         expected[3 * i] = blue[i];
@@ -35,11 +40,12 @@ TEST_P(PixelRowWidths, InterleavedPlanesGiveBlueGreenRed) {
 }
 
 TEST_P(PixelRowWidths, FourBytePixelsLoseTheirFirstByte) {
-    const int width = GetParam();
+    const auto [set, width] = GetParam();
+    MIVO_SKIP_UNLESS_PROCESSOR_HAS(set);
     Bytes source(4 * static_cast<std::size_t>(width));
     for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 5 + 3);
     Bytes row(3 * static_cast<std::size_t>(width) + 16, kBeyond);
-    CompactXrgb(row.data(), source.data(), width);
+    CompactXrgbWith(set, row.data(), source.data(), width);
     Bytes expected(row.size(), kBeyond);
     for (int i = 0; i < width; ++i) {
         expected[3 * i] = source[4 * i + 3];
@@ -50,7 +56,13 @@ TEST_P(PixelRowWidths, FourBytePixelsLoseTheirFirstByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AroundGroupSizes, PixelRowWidths,
-                         ::testing::Values(0, 1, 3, 4, 5, 8, 15, 16, 17, 31, 32, 33, 47, 48, 49, 100));
+                         ::testing::Combine(testing::kEveryInstructionSet,
+                                            ::testing::Values(0, 1, 3, 4, 5, 8, 15, 16, 17, 21, 22, 31, 32, 33, 47,
+                                                              48, 49, 63, 64, 65, 100, 128, 130)),
+                         [](const auto& info) {
+                             return testing::SetName(std::get<0>(info.param)) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace mivo

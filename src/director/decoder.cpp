@@ -78,9 +78,10 @@ struct Rows {
     std::uint8_t* Row(std::int64_t k) const { return pixels + (height - 1 - k) * stride; }
 };
 
-// Zeros from byte `from` of a row to its end.
+// Zeros from byte `from` of a row to its end. Most rows have nothing to clear, and the
+// call would cost more than the rest of a row of long runs.
 void ClearRowFrom(const Rows& rows, std::uint8_t* row, std::int64_t from) {
-    std::memset(row + from, 0, static_cast<std::size_t>(rows.stride - from));
+    if (from < rows.stride) std::memset(row + from, 0, static_cast<std::size_t>(rows.stride - from));
 }
 
 // Source rows `first` to the last (the first BMP rows) cleared.
@@ -174,8 +175,8 @@ void PutRgbRow(std::uint8_t* out, const PlaneRow& planes) {
 
 // Depths 16-32: the planes of each row are unpacked into a row of their own, then
 // interleaved into the BMP row by `put`; the parts of a row the data does not reach
-// are zeros. Returns the rows reached.
-std::int64_t UnpackPlanes(BlockReader data, const Rows& rows, std::int64_t width, int planeCount,
+// are zeros. Planes before `firstKept` are only passed over. Returns the rows reached.
+std::int64_t UnpackPlanes(BlockReader data, const Rows& rows, std::int64_t width, int planeCount, int firstKept,
                           void (*put)(std::uint8_t*, const PlaneRow&)) {
     PlaneRow planes{std::vector<std::uint8_t>(static_cast<std::size_t>(planeCount * width)), width};
     std::int64_t position = 0;
@@ -183,7 +184,8 @@ std::int64_t UnpackPlanes(BlockReader data, const Rows& rows, std::int64_t width
     for (; k < rows.height && position < data.size(); ++k) {
         bool cut = false;
         for (int plane = 0; plane < planeCount && !cut; ++plane) {
-            const LineEnd end = UnpackLine(data, position, planes.Plane(plane), width, width);
+            const std::int64_t kept = plane < firstKept ? 0 : width;
+            const LineEnd end = UnpackLine(data, position, planes.Plane(plane), width, kept);
             position = end.position;
             if (end.column < width) {
                 std::fill(planes.Plane(plane) + end.column, planes.Plane(planeCount), std::uint8_t{0});
@@ -229,18 +231,18 @@ void DecodePixels(BlockReader data, const Rows& rows, int depth, std::int64_t wi
             ConvertUnpacked16(data, rows, width);
             reached = rows.height;
         } else {
-            reached = UnpackPlanes(data, rows, width, 2, Put555Row);
+            reached = UnpackPlanes(data, rows, width, 2, 0, Put555Row);
         }
         break;
     case 24:
-        reached = UnpackPlanes(data, rows, width, 3, PutRgbRow<0>);
+        reached = UnpackPlanes(data, rows, width, 3, 0, PutRgbRow<0>);
         break;
     case 32:
         if (unpacked) {
             ConvertUnpacked32(data, rows, width);
             reached = rows.height;
         } else {
-            reached = UnpackPlanes(data, rows, width, 4, PutRgbRow<1>);  // the first plane is dropped
+            reached = UnpackPlanes(data, rows, width, 4, 1, PutRgbRow<1>);  // the first plane is dropped
         }
         break;
     default:

@@ -1,6 +1,12 @@
 #include "director/pixel_interleave.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+
+#ifdef MIVO_X86_FORMS
+#include <immintrin.h>
+#endif
 
 namespace mivo {
 namespace {
@@ -22,12 +28,10 @@ void CompactXrgbBytes(std::uint8_t* out, const std::uint8_t* source, std::int64_
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define MIVO_BYTE_SHUFFLES 1
-
+#ifdef MIVO_X86_FORMS
 // x86-64 guarantees only SSE2, whose byte shuffles are slower than the plain loops;
 // SSSE3 has a single-instruction one.
-#define MIVO_SHUFFLE_TARGET __attribute__((target("ssse3")))
+#define MIVO_SHUFFLE_TARGET MIVO_SSSE3_TARGET
 
 using Vector16 = std::uint8_t __attribute__((vector_size(16)));
 
@@ -71,27 +75,78 @@ MIVO_SHUFFLE_TARGET void CompactXrgbShuffled(std::uint8_t* out, const std::uint8
     CompactXrgbBytes(out, source, width - i);
 }
 
-bool HasByteShuffles() {
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
+// Byte j of the 192 bytes of 64 pixels: pixel j / 3, colour j % 3 (blue, green, red).
+struct WideGroup {
+    std::array<std::uint8_t, 192> blueGreen;  // index into blue (0-63) and green (64-127)
+    std::array<std::uint8_t, 192> red;        // index into red
+    std::array<std::uint64_t, 3> isRed;       // per 64 bytes, the bytes that take red
+};
+
+constexpr WideGroup MakeWideGroup() {
+    WideGroup g{};
+    for (int j = 0; j < 192; ++j) {
+        const int pixel = j / 3;
+        g.blueGreen[j] = static_cast<std::uint8_t>(j % 3 == 1 ? 64 + pixel : pixel);
+        g.red[j] = static_cast<std::uint8_t>(pixel);
+        if (j % 3 == 2) g.isRed[j / 64] |= std::uint64_t{1} << (j % 64);
+    }
+    return g;
+}
+
+constexpr WideGroup kWideGroup = MakeWideGroup();
+
+// The first `count` bytes of a vector; none for a count below 0, all for 64 or more.
+MIVO_AVX512_TARGET __mmask64 FirstBytes(std::int64_t count) {
+    return _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(std::clamp<std::int64_t>(count, 0, 64)));
+}
+
+// 64 pixels at a time, each 64 bytes of them from two permutes; the last group with
+// masked loads and stores, so nothing past the planes or the row is touched.
+MIVO_AVX512_TARGET void InterleaveRgbWide(std::uint8_t* out, const std::uint8_t* red, const std::uint8_t* green,
+                                          const std::uint8_t* blue, std::int64_t width) {
+    for (std::int64_t i = 0; i < width; i += 64, out += 192) {
+        const __mmask64 in = FirstBytes(width - i);
+        const __m512i r = _mm512_maskz_loadu_epi8(in, red + i);
+        const __m512i g = _mm512_maskz_loadu_epi8(in, green + i);
+        const __m512i b = _mm512_maskz_loadu_epi8(in, blue + i);
+        for (int part = 0; part < 3; ++part) {
+            const __m512i blueGreen =
+                _mm512_permutex2var_epi8(b, _mm512_loadu_si512(kWideGroup.blueGreen.data() + 64 * part), g);
+            const __m512i bytes = _mm512_mask_permutexvar_epi8(
+                blueGreen, kWideGroup.isRed[part], _mm512_loadu_si512(kWideGroup.red.data() + 64 * part), r);
+            _mm512_mask_storeu_epi8(out + 64 * part, FirstBytes(3 * (width - i) - 64 * part), bytes);
+        }
+    }
 }
 #endif
 
 }  // namespace
 
-void InterleaveRgb(std::uint8_t* out, const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue,
-                   std::int64_t width) {
-#ifdef MIVO_BYTE_SHUFFLES
-    if (HasByteShuffles()) return InterleaveRgbShuffled(out, red, green, blue, width);
+void InterleaveRgbWith(InstructionSet set, std::uint8_t* out, const std::uint8_t* red, const std::uint8_t* green,
+                       const std::uint8_t* blue, std::int64_t width) {
+#ifdef MIVO_X86_FORMS
+    if (set == InstructionSet::kAvx512) return InterleaveRgbWide(out, red, green, blue, width);
+    if (set == InstructionSet::kSsse3) return InterleaveRgbShuffled(out, red, green, blue, width);
 #endif
+    (void)set;
     InterleaveRgbBytes(out, red, green, blue, width);
 }
 
-void CompactXrgb(std::uint8_t* out, const std::uint8_t* source, std::int64_t width) {
-#ifdef MIVO_BYTE_SHUFFLES
-    if (HasByteShuffles()) return CompactXrgbShuffled(out, source, width);
+void CompactXrgbWith(InstructionSet set, std::uint8_t* out, const std::uint8_t* source, std::int64_t width) {
+#ifdef MIVO_X86_FORMS
+    if (set != InstructionSet::kPlain) return CompactXrgbShuffled(out, source, width);
 #endif
+    (void)set;
     CompactXrgbBytes(out, source, width);
+}
+
+void InterleaveRgb(std::uint8_t* out, const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue,
+                   std::int64_t width) {
+    InterleaveRgbWith(BestInstructionSet(), out, red, green, blue, width);
+}
+
+void CompactXrgb(std::uint8_t* out, const std::uint8_t* source, std::int64_t width) {
+    CompactXrgbWith(BestInstructionSet(), out, source, width);
 }
 
 }  // namespace mivo

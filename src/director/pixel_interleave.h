@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "director/instruction_set.h"
+
 namespace mivo {
 
 // Separate red, green and blue planes of `width` bytes each into `width` pixels.
@@ -13,5 +15,11 @@ void InterleaveRgb(std::uint8_t* out, const std::uint8_t* red, const std::uint8_
 
 // `width` 4-byte pixels (a dropped byte, red, green, blue) into `width` pixels.
 void CompactXrgb(std::uint8_t* out, const std::uint8_t* source, std::int64_t width);
+
+// The same in the form for `set` (one the processor has); the wide sets fall back to
+// the widest form there is.
+void InterleaveRgbWith(InstructionSet set, std::uint8_t* out, const std::uint8_t* red, const std::uint8_t* green,
+                       const std::uint8_t* blue, std::int64_t width);
+void CompactXrgbWith(InstructionSet set, std::uint8_t* out, const std::uint8_t* source, std::int64_t width);
 
 }  // namespace mivo

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "director/run_length_wide.h"
+
 namespace mivo {
 namespace {
 
@@ -34,12 +36,10 @@ std::int64_t UnpackRunExactly(BlockReader& data, std::int64_t& position, std::ui
     return count;
 }
 
-}  // namespace
-
 // The reader and the position are local copies, so stores into the line cannot alias
 // them and they stay in registers.
-LineEnd UnpackLine(BlockReader data, std::int64_t position, std::uint8_t* out, std::int64_t length,
-                   std::int64_t limit) {
+LineEnd UnpackLinePlain(BlockReader data, std::int64_t position, std::uint8_t* out, std::int64_t length,
+                        std::int64_t limit) {
     std::int64_t column = 0;
     while (column < length && position < data.size()) {
         // A branch rather than a select between literal and repeat: the position after
@@ -69,6 +69,22 @@ LineEnd UnpackLine(BlockReader data, std::int64_t position, std::uint8_t* out, s
         column += count;
     }
     return {column, position};
+}
+
+}  // namespace
+
+LineEnd UnpackLineWith(InstructionSet set, BlockReader data, std::int64_t position, std::uint8_t* out,
+                       std::int64_t length, std::int64_t limit) {
+#ifdef MIVO_X86_FORMS
+    if (set == InstructionSet::kAvx512) return UnpackLineWide(data, position, out, length, limit);
+#endif
+    (void)set;
+    return UnpackLinePlain(data, position, out, length, limit);
+}
+
+LineEnd UnpackLine(BlockReader data, std::int64_t position, std::uint8_t* out, std::int64_t length,
+                   std::int64_t limit) {
+    return UnpackLineWith(BestInstructionSet(), data, position, out, length, limit);
 }
 
 }  // namespace mivo

@@ -1,0 +1,171 @@
+// The run-length unpacker in each of its forms against a plain value-by-value one:
+// every run length of both kinds, placed so that it ends before, at and past the line
+// end, the store limit and the data end, and lines of random bytes. Nothing may be
+// stored at or past the limit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "director/run_length.h"
+#include "support/instruction_sets.h"
+
+namespace mivo {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint8_t kUntouched = 0xEE;
+constexpr std::int64_t kBeyondLimit = 256;  // bytes after the limit that must stay untouched
+
+struct Unpacked {
+    LineEnd end;
+    Bytes out;  // the columns reached below the limit, then what lies past the limit
+};
+
+// Each value goes to its column, kept only below the limit; a run stops at the data end.
+LineEnd ReferenceUnpack(const Bytes& data, std::int64_t position, std::uint8_t* out, std::int64_t length,
+                        std::int64_t limit) {
+    std::int64_t column = 0;
+    const auto size = static_cast<std::int64_t>(data.size());
+    while (column < length && position < size) {
+        const int control = static_cast<std::int8_t>(data[static_cast<std::size_t>(position++)]);
+        if (control >= 0) {
+            for (int j = 0; j <= control && position < size; ++j, ++column, ++position) {
+                if (column < limit) out[column] = data[static_cast<std::size_t>(position)];
+            }
+        } else {
+            if (position >= size) break;
+            const std::uint8_t value = data[static_cast<std::size_t>(position++)];
+            for (int j = 0; j < 1 - control; ++j, ++column) {
+                if (column < limit) out[column] = value;
+            }
+        }
+    }
+    return {column, position};
+}
+
+// The columns reached below the limit and the bytes past it: what the caller may rely on.
+Bytes Defined(const Bytes& out, const LineEnd& end, std::int64_t limit) {
+    Bytes defined(out.begin(), out.begin() + std::min(end.column, limit));
+    defined.insert(defined.end(), out.begin() + limit, out.end());
+    return defined;
+}
+
+Unpacked Unpack(InstructionSet set, const Bytes& data, std::int64_t length, std::int64_t limit) {
+    Bytes out(static_cast<std::size_t>(limit + kBeyondLimit), kUntouched);
+    // A block of its own, so that a read past the data is one past the allocation.
+    const std::vector<std::uint8_t> block(data);
+    const LineEnd end = UnpackLineWith(set, BlockReader(block), 0, out.data(), length, limit);
+    return {end, Defined(out, end, limit)};
+}
+
+Unpacked Reference(const Bytes& data, std::int64_t length, std::int64_t limit) {
+    Bytes out(static_cast<std::size_t>(limit + kBeyondLimit), kUntouched);
+    const LineEnd end = ReferenceUnpack(data, 0, out.data(), length, limit);
+    return {end, Defined(out, end, limit)};
+}
+
+struct LineCase {
+    std::string name;
+    Bytes data;
+    std::int64_t length, limit;
+};
+
+Bytes Literal(int count, std::uint8_t first) {
+    Bytes run{static_cast<std::uint8_t>(count - 1)};
+    for (int j = 0; j < count; ++j) run.push_back(static_cast<std::uint8_t>(first + j));
+    return run;
+}
+
+Bytes Repeat(int count, std::uint8_t value) { return {static_cast<std::uint8_t>(1 - count), value}; }
+
+// Every run of both kinds after a lead-in of 0, 5 or 61 columns, followed by one more
+// literal: with the line ending past, at and inside it, the limit inside it, the data
+// cut inside it, and the limit 0 of a line that is only passed over.
+std::vector<LineCase> EveryRunPlaced() {
+    std::vector<LineCase> cases;
+    for (const bool literal : {true, false}) {
+        for (int count = literal ? 1 : 2; count <= (literal ? 128 : 129); ++count) {
+            for (const int lead : {0, 5, 61}) {
+                Bytes data = lead == 0 ? Bytes{} : lead == 5 ? Literal(5, 0x10) : Repeat(61, 0x20);
+                const Bytes run = literal ? Literal(count, 0x40) : Repeat(count, 0x7B);
+                data.insert(data.end(), run.begin(), run.end());
+                const std::size_t runEnd = data.size();
+                const Bytes after = Literal(3, 0xA0);
+                data.insert(data.end(), after.begin(), after.end());
+                const std::string name = std::string(literal ? "Literal" : "Repeat") + std::to_string(count) +
+                                         "After" + std::to_string(lead);
+                const std::int64_t end = lead + count;
+                const std::int64_t inside = lead + (count + 1) / 2;
+                cases.push_back({name + "LineLonger", data, end + 3 + 40, end + 3 + 40});
+                cases.push_back({name + "LineEndsWithIt", data, end, end});
+                cases.push_back({name + "LineEndsInside", data, inside, inside});
+                cases.push_back({name + "LimitInside", data, end + 3, inside});
+                cases.push_back({name + "LimitZero", data, end + 3, 0});
+                const std::size_t cut = literal ? runEnd - static_cast<std::size_t>(count / 2) : runEnd - 1;
+                cases.push_back({name + "DataCutInside", Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(cut)),
+                                 end + 3, end + 3});
+            }
+        }
+    }
+    return cases;
+}
+
+// Random bytes taken as runs: malformed runs, lines cut anywhere.
+std::vector<LineCase> RandomLines() {
+    std::vector<LineCase> cases;
+    std::mt19937 random(20261220);
+    for (int n = 0; n < 3000; ++n) {
+        Bytes data(random() % 500);
+        for (std::uint8_t& byte : data) byte = static_cast<std::uint8_t>(random());
+        const std::int64_t length = 1 + static_cast<std::int64_t>(random() % 1200);
+        const std::int64_t limit = static_cast<std::int64_t>(random() % (length + 1));
+        cases.push_back({"Random" + std::to_string(n), data, length, limit});
+    }
+    return cases;
+}
+
+class UnpackForms : public ::testing::TestWithParam<InstructionSet> {};
+
+void ExpectLikeReference(InstructionSet set, const std::vector<LineCase>& cases) {
+    for (const LineCase& c : cases) {
+        const Unpacked expected = Reference(c.data, c.length, c.limit);
+        const Unpacked actual = Unpack(set, c.data, c.length, c.limit);
+        ASSERT_EQ(actual.end.column, expected.end.column) << c.name;
+        ASSERT_EQ(actual.end.position, expected.end.position) << c.name;
+        ASSERT_EQ(actual.out, expected.out) << c.name;
+    }
+}
+
+TEST_P(UnpackForms, EveryRunLengthWhereverItEnds) {
+    MIVO_SKIP_UNLESS_PROCESSOR_HAS(GetParam());
+    ExpectLikeReference(GetParam(), EveryRunPlaced());
+}
+
+TEST_P(UnpackForms, RandomBytesAsRuns) {
+    MIVO_SKIP_UNLESS_PROCESSOR_HAS(GetParam());
+    ExpectLikeReference(GetParam(), RandomLines());
+}
+
+// A line that starts part-way through the data, as every line but the first does.
+TEST_P(UnpackForms, LineFromAPositionInsideTheData) {
+    MIVO_SKIP_UNLESS_PROCESSOR_HAS(GetParam());
+    Bytes data = Repeat(9, 0x01);
+    const Bytes second = Literal(4, 0x30);
+    data.insert(data.end(), second.begin(), second.end());
+    Bytes out(4 + kBeyondLimit, kUntouched);
+    const LineEnd end = UnpackLineWith(GetParam(), BlockReader(data), 2, out.data(), 4, 4);
+    EXPECT_EQ(end.column, 4);
+    EXPECT_EQ(end.position, std::ssize(data));
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 5), (Bytes{0x30, 0x31, 0x32, 0x33, kUntouched}));
+}
+
+INSTANTIATE_TEST_SUITE_P(InstructionSets, UnpackForms, testing::kEveryInstructionSet,
+                         [](const auto& info) { return testing::SetName(info.param); });
+
+}  // namespace
+}  // namespace mivo
