@@ -24,12 +24,14 @@ using Strings = std::vector<std::string>;
 
 // Sources, each "KIND:NAME": "cast3" (a cast of 3 members), "movie", "void" (no
 // bitmaps), "empty" (zero length), "missing", "shared" (bitmaps on a palette of
-// Shared.dir), or "locked" (a cast that another opener holds).
+// Shared.dir), "locked" (a cast that another opener holds), or "large" (one member
+// so large that files after it reach their outputs first).
 struct JobsRow {
     const char* name;
     Strings sources;
     Strings flags;
-    Strings takenNames;  // output names that are folders before the run
+    Strings takenNames;    // output names that are folders before the run
+    Strings presentNames = {};  // output names that are files before the run
 };
 
 void PrintTo(const JobsRow& row, std::ostream* out) { *out << row.name; }
@@ -74,6 +76,12 @@ protected:
             }
             if (kind == "empty") fixture::WriteFile(path, {});
             if (kind == "shared") WriteSharedPaletteCast(path);
+            if (kind == "large") {
+                CastBuilder cast;
+                cast.AddBitmap(0, 0, testing::PlainBitmap(8, fixture::Bytes(kLargeSide * kLargeSide, 7), kLargeSide,
+                                                          kLargeSide));
+                cast.WriteTo(path);
+            }
             paths.push_back(path);
         }
         return paths;
@@ -101,6 +109,7 @@ protected:
         fs::remove_all(dest);
         fs::create_directories(dest);
         for (const std::string& name : row.takenNames) fs::create_directory(dest + "/" + name);
+        for (const std::string& name : row.presentNames) fixture::WriteFile(dest + "/" + name, {'o', 'l', 'd'});
         Strings args = {"convert", "-q", "-v", "-j", std::to_string(jobs), "-o", dest};
         args.insert(args.end(), row.flags.begin(), row.flags.end());
         args.insert(args.end(), sources.begin(), sources.end());
@@ -111,6 +120,8 @@ protected:
         }
         return record;
     }
+
+    static constexpr int kLargeSide = 2000;
 
     testing::TempFolder m_temp;
     std::optional<CFile> m_held;
@@ -160,6 +171,29 @@ INSTANTIATE_TEST_SUITE_P(
         JobsRow{"EndsOnASourceAnotherOpenerHolds",
                 With(With(kManyCasts, {"locked:Held.cst"}), {"cast3:Late1.cst", "cast2:Late2.cst"}),
                 {"--error-skip"},
+                {}},
+        // Two files of a run write Slow.bmp, the later one first; then with a pre-existing
+        // output of each kind (a file of an earlier file, of a later one, of none).
+        JobsRow{"ANameTwoFilesWriteTheLaterFirst",
+                With(kManyCasts, {"large:Slow.cst", "cast1:Slow.cxt", "cast3:Same.cst", "cast3:Same.cxt"}),
+                {},
+                {},
+                {}},
+        JobsRow{"OutputsThatAreThereBeforeTheRun", With(kManyCasts, {"large:Slow.cst", "cast1:Slow.cxt"}),
+                {},
+                {},
+                {"Slow.bmp", "A03_002.bmp", "A09_006.bmp", "Other.bmp"}},
+        // The run ends between the two files of a name: the later one's output goes and
+        // the earlier one's stays; a later file's outputs that were there before are kept.
+        JobsRow{"EndsBetweenTwoFilesOfOneName",
+                With(kManyCasts, {"large:Slow.cst", "missing:Gone.cst", "cast1:Slow.cxt", "cast3:Late1.cst"}),
+                {},
+                {},
+                {"Late1_002.bmp"}},
+        JobsRow{"EndsOnAnOutputNameTakenBetweenTwoFilesOfOneName",
+                With(kManyCasts, {"large:Slow.cst", "cast3:Taken.cst", "cast1:Slow.cxt"}),
+                {},
+                {"Taken_001.bmp"},
                 {}}),
     [](const ::testing::TestParamInfo<JobsRow>& info) { return std::string(info.param.name); });
 

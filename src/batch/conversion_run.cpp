@@ -319,11 +319,11 @@ int ConversionRun::CommitFile(int& counter, const std::string& path, StagedConve
                 try {
                     EmitOutput(counter, step.m_strText, [&] {
                         if (step.m_Staged.BeyondLimit()) return false;
-                        CommitStagedImageFile(step.m_Staged, step.m_strText);
+                        staged.CommitOutput(index, step);
                         return true;
                     });
                 } catch (...) {
-                    DiscardStagedImageFile(step.m_Staged);
+                    staged.DiscardOutput(index, step);
                     throw;
                 }
                 break;

@@ -5,6 +5,7 @@
 
 #include "output/image_writer.h"
 #include "platform/file.h"
+#include "platform/paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,8 +25,9 @@ std::mutex g_profileMutex;
 // A worker's steps for one file, kept for the run.
 class StagedConversion::Recorder : public FileSteps {
 public:
-    Recorder(StagedConversion& owner, std::size_t index, const std::string& staging)
-        : m_owner(owner), m_index(index), m_staging(staging) {}
+    Recorder(StagedConversion& owner, std::size_t index, const std::string& staging,
+             std::vector<std::uint8_t>& scratch)
+        : m_owner(owner), m_index(index), m_staging(staging), m_scratch(scratch) {}
 
     void Message(const std::string& text) override { Keep(StagedStep(StagedStep::kMessage, text)); }
     void FileRejected(const Rejection& why) override {
@@ -37,8 +39,16 @@ public:
     std::optional<std::uint64_t> Output(const std::string& outputPath, const BmpImage& image,
                                         std::uint64_t maxBytes) override {
         StagedStep step(StagedStep::kOutput, outputPath);
-        step.m_Staged = StageImageFile(m_staging, image, m_owner.m_options.m_Format, m_owner.m_options.m_WriteOptions,
-                                       maxBytes);
+        // A path too long is refused at its turn; it is never written in place.
+        const bool claimed = outputPath.size() < kMaxPath && m_owner.m_names.Claim(outputPath, m_index);
+        try {
+            step.m_Staged = StageImageFile(outputPath, claimed, m_staging, image, m_owner.m_options.m_Format,
+                                           m_owner.m_options.m_WriteOptions, maxBytes, m_scratch);
+        } catch (...) {
+            if (claimed) m_owner.m_names.Settle(outputPath, false);
+            throw;
+        }
+        if (claimed) m_owner.m_names.Settle(outputPath, step.m_Staged.m_bInPlace);
         const bool failed = step.m_Staged.m_Failure.has_value();
         const bool beyond = step.m_Staged.BeyondLimit();
         const std::uint64_t size = step.m_Staged.m_nSize;
@@ -70,6 +80,7 @@ private:
     StagedConversion& m_owner;
     std::size_t m_index;
     const std::string& m_staging;
+    std::vector<std::uint8_t>& m_scratch;
 };
 
 StagedConversion::StagedConversion(const ConversionOptions& options, const std::vector<std::string>& paths,
@@ -97,9 +108,9 @@ StagedConversion::~StagedConversion() {
     }
     m_windowMoved.notify_all();
     for (std::thread& worker : m_workers) worker.join();
-    for (std::deque<StagedStep>& steps : m_steps) {
-        for (const StagedStep& step : steps) {
-            if (step.m_Kind == StagedStep::kOutput) DiscardStagedImageFile(step.m_Staged);
+    for (std::size_t index = 0; index < m_steps.size(); ++index) {
+        for (const StagedStep& step : m_steps[index]) {
+            if (step.m_Kind == StagedStep::kOutput) DiscardOutput(index, step);
         }
     }
     for (const std::string& staging : m_staging) {
@@ -121,6 +132,14 @@ StagedStep StagedConversion::Next(std::size_t index) {
     return step;
 }
 
+void StagedConversion::CommitOutput(std::size_t index, const StagedStep& step) {
+    m_names.Commit(index, step.m_strText, step.m_Staged);
+}
+
+void StagedConversion::DiscardOutput(std::size_t index, const StagedStep& step) {
+    m_names.Discard(index, step.m_strText, step.m_Staged);
+}
+
 void StagedConversion::Record(std::size_t index, StagedStep step) {
     bool taken = false;
     {
@@ -133,6 +152,7 @@ void StagedConversion::Record(std::size_t index, StagedStep step) {
 
 void StagedConversion::Work(const std::string& staging) {
     const ReadSharingScope sharing(m_sharing);
+    std::vector<std::uint8_t> scratch;  // encoded images, for every file the worker takes
     for (;;) {
         std::size_t index = 0;
         {
@@ -143,12 +163,12 @@ void StagedConversion::Work(const std::string& staging) {
             if (m_stopping || m_nextFile >= m_paths.size()) return;
             index = m_nextFile++;
         }
-        Convert(index, staging);
+        Convert(index, staging, scratch);
     }
 }
 
-void StagedConversion::Convert(std::size_t index, const std::string& staging) {
-    Recorder steps(*this, index, staging);
+void StagedConversion::Convert(std::size_t index, const std::string& staging, std::vector<std::uint8_t>& scratch) {
+    Recorder steps(*this, index, staging, scratch);
     StagedStep last(StagedStep::kEnd);
     try {
         FileSettings settings;

@@ -1,9 +1,9 @@
 #pragma once
 // Source files converted ahead by worker threads: each worker takes the next file,
-// reads, decodes, trims and encodes its members and writes each image as a staged
-// file; the steps it took are kept, and the run takes them file by file, in order,
-// committing the staged files under their names. A run that ends at some file leaves
-// nothing of a later file behind.
+// reads, decodes, trims and encodes its members and writes each image, under its own
+// name when that name is new, staged otherwise (output_names.h); the steps it took are
+// kept, and the run takes them file by file, in order, committing the outputs under
+// their names. A run that ends at some file leaves nothing of a later file behind.
 
 #include <atomic>
 #include <condition_variable>
@@ -18,6 +18,7 @@
 
 #include "batch/conversion_run.h"
 #include "batch/file_steps.h"
+#include "batch/output_names.h"
 #include "platform/read_sharing.h"
 
 namespace mivo {
@@ -50,13 +51,18 @@ public:
     // The next step of file `index`, waiting for the worker; its last step is kEnd or
     // kFailed. Files are taken in order.
     StagedStep Next(std::size_t index);
+    // Puts the output of a kOutput step of file `index` under its name, or throws what
+    // writing it there on one thread would have thrown.
+    void CommitOutput(std::size_t index, const StagedStep& step);
+    // Undoes the output of a kOutput step that is not to be committed.
+    void DiscardOutput(std::size_t index, const StagedStep& step);
 
 private:
     class Recorder;
     struct Cancelled {};
 
     void Work(const std::string& staging);
-    void Convert(std::size_t index, const std::string& staging);
+    void Convert(std::size_t index, const std::string& staging, std::vector<std::uint8_t>& scratch);
     void Record(std::size_t index, StagedStep step);
 
     const ConversionOptions m_options;
@@ -64,6 +70,7 @@ private:
     const std::string m_folder;
     const std::size_t m_window;  // files converted ahead of the one being taken
     ReadSharingGroup m_sharing;
+    OutputNames m_names;
     std::vector<std::string> m_staging;  // per worker, the folder its staged files go to
 
     std::mutex m_mutex;

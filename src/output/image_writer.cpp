@@ -75,15 +75,28 @@ std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpIm
     return bytes->size();
 }
 
-StagedImageFile StageImageFile(const std::string& folder, const BmpImage& image, ImageFormat format,
-                               const ImageWriteOptions& options, std::uint64_t maxBytes) {
+StagedImageFile StageImageFile(const std::string& path, bool inPlace, const std::string& staging,
+                               const BmpImage& image, ImageFormat format, const ImageWriteOptions& options,
+                               std::uint64_t maxBytes, std::vector<std::uint8_t>& scratch) {
     static std::atomic<unsigned> s_staged{0};
-    // Hidden, and unique to this process and file.
-    const std::string path =
-        folder + ".mivo-" + std::to_string(::getpid()) + "-" + std::to_string(s_staged++) + ".part";
+    const std::optional<std::span<const std::uint8_t>> bytes = EncodeImage(image, format, options, scratch);
+    if (!bytes) return {std::string(), CFileException(CFileException::generic, 0, path), 0};
+    if (bytes->size() > maxBytes) return {};
     try {
-        const std::optional<std::uint64_t> size = WriteImageFile(path, image, format, options, maxBytes);
-        return size ? StagedImageFile{path, std::nullopt, *size} : StagedImageFile{};
+        if (inPlace) {
+            try {
+                WriteWholeFile(path, bytes->data(), bytes->size(), CFile::modeCreateNew);
+                return {path, std::nullopt, bytes->size(), true};
+            } catch (const CFileException& error) {
+                // Only a name that is there is staged; any other failure is the output's.
+                if (error.m_lOsError != EEXIST) throw;
+            }
+        }
+        // Hidden, and unique to this process and file.
+        const std::string hidden =
+            staging + ".mivo-" + std::to_string(::getpid()) + "-" + std::to_string(s_staged++) + ".part";
+        WriteWholeFile(hidden, bytes->data(), bytes->size());
+        return {hidden, std::nullopt, bytes->size()};
     } catch (const CFileException& error) {
         return {std::string(), error, 0};
     }

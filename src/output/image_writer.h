@@ -54,23 +54,30 @@ std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpIm
                                             const ImageWriteOptions& options = {},
                                             std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
-// An image file written ahead under a name of its own in the destination folder, to be
-// put under its real name later, in the order a run on one thread would write it.
+// An image file written ahead of its turn in a run that writes on many threads: under
+// its own name when that name was new (the file is then the run's own), otherwise
+// under a hidden name in a staging folder, to be put under its name later, in the
+// order a run on one thread would write it.
 struct StagedImageFile {
-    std::string m_strPath;                     // empty when nothing was written
+    std::string m_strPath;                     // where the bytes are; empty when nothing was written
     std::optional<CFileException> m_Failure;   // why, when writing failed
     std::uint64_t m_nSize = 0;
+    bool m_bInPlace = false;                   // m_strPath is the file's own name
 
     // Longer than the most it was allowed: WriteImageFile would have written nothing.
     bool BeyondLimit() const { return m_strPath.empty() && !m_Failure; }
 };
 
-StagedImageFile StageImageFile(const std::string& folder, const BmpImage& image, ImageFormat format,
-                               const ImageWriteOptions& options, std::uint64_t maxBytes);
+// The image to be written under `path`: encoded with `scratch`, then created under
+// `path` itself when `inPlace` is asked and no file has that name, else staged in
+// `staging`.
+StagedImageFile StageImageFile(const std::string& path, bool inPlace, const std::string& staging,
+                               const BmpImage& image, ImageFormat format, const ImageWriteOptions& options,
+                               std::uint64_t maxBytes, std::vector<std::uint8_t>& scratch);
 // Puts the staged file under `path`, or throws what WriteImageFile(path) would have
 // thrown there; the staged file is gone either way.
 void CommitStagedImageFile(const StagedImageFile& staged, const std::string& path);
-// Removes a staged file that is not to be committed.
+// Removes a staged file that is not to be committed (also one written in place).
 void DiscardStagedImageFile(const StagedImageFile& staged);
 
 }  // namespace mivo

@@ -197,8 +197,11 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
             m_position += static_cast<std::int64_t>(n);
             break;
         }
-        m_buffer.resize(kReadAhead);
-        const std::size_t n = ReadFromFile(at, m_buffer.data(), kReadAhead);
+        // No more than the file holds: most casts are smaller than the read-ahead.
+        if (at >= m_length) break;
+        const std::size_t ahead = std::min<std::size_t>(kReadAhead, static_cast<std::size_t>(m_length - at));
+        m_buffer.resize(ahead);
+        const std::size_t n = ReadFromFile(at, m_buffer.data(), ahead);
         m_buffer.resize(n);
         m_bufferStart = at;
         if (n == 0) break;

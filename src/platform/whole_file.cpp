@@ -7,8 +7,8 @@
 
 namespace mivo {
 
-void WriteWholeFile(const std::string& path, const void* data, std::size_t size) {
-    CFile output(path, CFile::modeCreate | CFile::modeWrite);
+void WriteWholeFile(const std::string& path, const void* data, std::size_t size, unsigned openFlags) {
+    CFile output(path, CFile::modeCreate | CFile::modeWrite | openFlags);
     try {
         output.Write(data, size);
         output.Close();

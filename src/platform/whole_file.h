@@ -8,6 +8,7 @@ namespace mivo {
 
 // A file left part-written (disk full) is removed, so nothing truncated stays
 // behind; the CFileException then goes on to the caller.
-void WriteWholeFile(const std::string& path, const void* data, std::size_t size);
+// `openFlags` are added to CFile's create and write (CFile::modeCreateNew: only a new file).
+void WriteWholeFile(const std::string& path, const void* data, std::size_t size, unsigned openFlags = 0);
 
 }  // namespace mivo
