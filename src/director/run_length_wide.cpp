@@ -37,33 +37,190 @@ MIVO_AVX512_TARGET void Copy(std::uint8_t* out, const std::uint8_t* values, std:
     _mm512_storeu_si512(out + count - kVector, tail);
 }
 
-}  // namespace
+// ---- Windows of runs ---------------------------------------------------------------
+//
+// Walking the control bytes one by one waits for each before the next can be found.
+// A window instead takes 64 data bytes that start with a control byte, and finds the
+// runs starting in it all at once: each byte is taken as if it were a control byte,
+// giving where the run after it would start, and these jumps are composed by doubling,
+// so that six permutes give every run start. The output columns are then filled 64 at
+// a time, each column looking up its run by a binary search over where the runs end.
+// Columns are counted in bytes, so a window stores at most 254 of them.
 
-// Each run is stored exactly, cut at `limit`: one bounds check of its bytes, no store
-// past its columns.
-MIVO_AVX512_TARGET LineEnd UnpackLineWide(BlockReader data, std::int64_t position, std::uint8_t* out,
-                                        std::int64_t length, std::int64_t limit) {
-    std::int64_t column = 0;
-    while (column < length && position < data.size()) {
-        const std::int64_t room = std::max<std::int64_t>(limit - column, 0);
-        const std::uint8_t* run = data.Window(position, std::min<std::int64_t>(2, data.size() - position));
-        const int control = static_cast<std::int8_t>(run[0]);
-        if (control >= 0) {
-            // A literal cut by the end of the data keeps the values there are.
-            const std::int64_t count = std::min<std::int64_t>(control + 1, data.size() - position - 1);
-            const std::uint8_t* values = data.Window(position + 1, count);
-            Copy(out + column, values, std::min(count, room));
-            column += count;
-            position += 1 + count;
-        } else {
-            if (position + 1 == data.size()) return {column, position + 1};  // no value after the control byte
-            const std::int64_t count = 1 - control;
-            Fill(out + column, run[1], std::min(count, room));
-            column += count;
-            position += 2;
+constexpr int kWindow = 64;
+constexpr int kMostWindowColumns = 254;
+// The bytes a window's runs can reach: a literal of 128 values starting at byte 63.
+constexpr std::int64_t kWindowReach = 3 * kWindow;
+
+struct WindowTables {
+    std::uint8_t lanes[kWindow];               // 0, 1, ..., 63
+    std::uint8_t before[6][kWindow];           // lane j takes lane j - 2^k (prefix sums)
+    std::uint64_t fromLane[6];                 // the lanes 2^k and up
+    std::uint64_t withBit[6];                  // the lanes whose number has bit k
+};
+
+constexpr WindowTables MakeWindowTables() {
+    WindowTables t{};
+    for (int j = 0; j < kWindow; ++j) t.lanes[j] = static_cast<std::uint8_t>(j);
+    for (int k = 0; k < 6; ++k) {
+        const int distance = 1 << k;
+        for (int j = 0; j < kWindow; ++j) {
+            t.before[k][j] = static_cast<std::uint8_t>(j >= distance ? j - distance : 0);
+            if (j >= distance) t.fromLane[k] |= std::uint64_t{1} << j;
+            if (j & distance) t.withBit[k] |= std::uint64_t{1} << j;
         }
     }
+    return t;
+}
+
+constexpr WindowTables kTables = MakeWindowTables();
+
+MIVO_AVX512_TARGET __m512i Load(const std::uint8_t* at) { return _mm512_loadu_si512(at); }
+
+// table[index[j]] in lane j. The unmasked intrinsic starts from an undefined vector,
+// which GCC 12 warns about.
+MIVO_AVX512_TARGET __m512i Permute(__m512i index, __m512i table) {
+    return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index, table);
+}
+
+MIVO_AVX512_TARGET __m512i Bytes(int value) { return _mm512_set1_epi8(static_cast<char>(value)); }
+
+// Lane `lane` of `v`.
+MIVO_AVX512_TARGET int LaneOf(__m512i v, int lane) {
+    return _mm512_cvtsi512_si32(Permute(Bytes(lane), v)) & 0xFF;
+}
+
+// The columns of the run whose control byte is `control`.
+constexpr int RunColumns(std::uint8_t control) {
+    const int c = static_cast<std::int8_t>(control);
+    return c >= 0 ? c + 1 : 1 - c;
+}
+
+constexpr int kShortRun = 32;
+
+// What a window stored and consumed; nothing when its first run does not fit.
+struct WindowStep {
+    std::int64_t columns = 0;
+    std::int64_t bytes = 0;
+};
+
+// The runs of the window that fit wholly into `room` (1 to 254) columns at `out`.
+MIVO_AVX512_TARGET WindowStep UnpackWindow(const std::uint8_t* window, std::uint8_t* out, std::int64_t room) {
+    const __m512i low = Load(window), middle = Load(window + kWindow), high = Load(window + 2 * kWindow);
+    const __m512i lanes = Load(kTables.lanes), outside = Bytes(kWindow);
+    const __mmask64 literal = _mm512_cmpge_epi8_mask(low, _mm512_setzero_si512());
+    const __m512i step = _mm512_mask_add_epi8(Bytes(2), literal, low, Bytes(2));                  // c + 2, or 2
+    const __m512i columns = _mm512_mask_add_epi8(_mm512_sub_epi8(Bytes(1), low), literal, low, Bytes(1));  // c + 1, or 1 - c
+    const __m512i after = _mm512_add_epi8(lanes, step);  // where the next run starts, up to 192
+
+    // starts[m]: where the m-th run starts, 64 past the window. jump: 2^k runs on.
+    __m512i jump = _mm512_min_epu8(after, outside);
+    __m512i starts = _mm512_setzero_si512();
+    for (int k = 0; k < 6; ++k) {
+        starts = _mm512_mask2_permutex2var_epi8(jump, starts, kTables.withBit[k], outside);
+        if (k < 5) jump = _mm512_permutex2var_epi8(jump, jump, outside);
+    }
+    const __mmask64 inside = _mm512_cmplt_epu8_mask(starts, outside);
+
+    // ends[m]: the column after the m-th run, 255 from the first run past the window on
+    // (at most 32 runs start in 64 bytes, so 5 doublings cover them).
+    const __m512i runColumns = Permute(starts, columns);
+    __m512i ends = _mm512_mask_mov_epi8(Bytes(255), inside, runColumns);
+    for (int k = 0; k < 5; ++k) {
+        ends = _mm512_adds_epu8(ends, _mm512_maskz_permutexvar_epi8(kTables.fromLane[k], Load(kTables.before[k]), ends));
+    }
+    const int fitting = static_cast<int>(_mm_popcnt_u64(_mm512_cmple_epu8_mask(ends, Bytes(static_cast<int>(room)))));
+    if (fitting == 0) return {};
+
+    // Column j of run m takes byte source[m] + (j & literal[m]) of the window.
+    const __m512i literalRuns = Permute(starts, _mm512_movm_epi8(literal));
+    const __m512i firstColumn = _mm512_sub_epi8(ends, runColumns);
+    const __m512i source = _mm512_sub_epi8(_mm512_add_epi8(starts, Bytes(1)), _mm512_and_si512(firstColumn, literalRuns));
+    const int stored = LaneOf(ends, fitting - 1);
+    for (int first = 0; first < stored; first += kWindow) {
+        const __m512i column = _mm512_add_epi8(lanes, Bytes(first));
+        // The run of each column: the number of runs that end at or before it.
+        __m512i run = _mm512_setzero_si512();
+        const auto search = [&](int half) MIVO_AVX512_TARGET {
+            const __mmask64 past = _mm512_cmple_epu8_mask(Permute(_mm512_add_epi8(run, Bytes(half - 1)), ends), column);
+            run = _mm512_mask_add_epi8(run, past, run, Bytes(half));
+        };
+        search(16), search(8), search(4), search(2), search(1);
+        const __m512i from = _mm512_add_epi8(Permute(run, source), _mm512_and_si512(column, Permute(run, literalRuns)));
+        const __m512i values = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(low, from, middle),
+                                                            _mm512_cmpge_epu8_mask(from, Bytes(2 * kWindow)), from, high);
+        _mm512_mask_storeu_epi8(out + first, FirstBytes(stored - first), values);
+    }
+    // Where the data goes on does not wait for the stores, nor, when every run fits
+    // (all but near the end of a line), for the columns.
+    const int found = static_cast<int>(_mm_popcnt_u64(inside));
+    if (fitting == found) return {stored, LaneOf(Permute(starts, after), found - 1)};
+    return {stored, LaneOf(starts, fitting)};
+}
+
+// Each run stored exactly, cut at `limit`: one bounds check of its bytes, no store
+// past its columns. Returns the columns the run covers (0: the data ended before its
+// value) and moves `position` past it.
+MIVO_AVX512_TARGET __attribute__((always_inline)) inline std::int64_t UnpackRun(const BlockReader& data, std::int64_t& position, std::uint8_t* out,
+                                                 std::int64_t room) {
+    const std::uint8_t* run = data.Window(position, std::min<std::int64_t>(2, data.size() - position));
+    const int control = static_cast<std::int8_t>(run[0]);
+    if (control >= 0) {
+        // A literal cut by the end of the data keeps the values there are.
+        const std::int64_t count = std::min<std::int64_t>(control + 1, data.size() - position - 1);
+        Copy(out, data.Window(position + 1, count), std::min(count, room));
+        position += 1 + count;
+        return count;
+    }
+    ++position;
+    if (position == data.size()) return 0;  // no value after the control byte
+    const std::int64_t count = 1 - control;
+    Fill(out, run[1], std::min(count, room));
+    ++position;
+    return count;
+}
+
+// Lines of long runs: one run after another.
+MIVO_AVX512_TARGET LineEnd UnpackRunByRun(BlockReader data, std::int64_t position, std::uint8_t* out,
+                                          std::int64_t length, std::int64_t limit) {
+    std::int64_t column = 0;
+    while (column < length && position < data.size()) {
+        const std::int64_t count = UnpackRun(data, position, out + column, std::max<std::int64_t>(limit - column, 0));
+        if (count == 0) break;
+        column += count;
+    }
     return {column, position};
+}
+
+// Lines of short runs: windows of them while the data holds them; a long run, the end
+// of the line and the end of the data one run at a time.
+MIVO_AVX512_TARGET __attribute__((noinline)) LineEnd UnpackByWindows(BlockReader data, std::int64_t position, std::uint8_t* out,
+                                           std::int64_t length, std::int64_t limit) {
+    std::int64_t column = 0;
+    while (column < length && position < data.size()) {
+        const std::int64_t room = std::min<std::int64_t>(limit - column, kMostWindowColumns);
+        const std::uint8_t* window = room > 0 ? data.Window(position, kWindowReach) : nullptr;
+        if (window && RunColumns(window[0]) < kShortRun) {
+            const WindowStep step = UnpackWindow(window, out + column, room);
+            column += step.columns;
+            position += step.bytes;
+            if (step.bytes > 0) continue;
+        }
+        const std::int64_t count = UnpackRun(data, position, out + column, std::max<std::int64_t>(limit - column, 0));
+        if (count == 0) break;
+        column += count;
+    }
+    return {column, position};
+}
+
+}  // namespace
+
+// Chosen by the line's first run: a picture's lines are mostly alike.
+MIVO_AVX512_TARGET LineEnd UnpackLineWide(BlockReader data, std::int64_t position, std::uint8_t* out,
+                                          std::int64_t length, std::int64_t limit) {
+    const std::uint8_t* first = data.Window(position, 1);
+    if (first && RunColumns(*first) < kShortRun && limit > 0) return UnpackByWindows(data, position, out, length, limit);
+    return UnpackRunByRun(data, position, out, length, limit);
 }
 
 }  // namespace mivo
