@@ -85,7 +85,8 @@ Bytes Repeat(int count, std::uint8_t value) { return {static_cast<std::uint8_t>(
 
 // Every run of both kinds after a lead-in of 0, 5 or 61 columns, followed by one more
 // literal: with the line ending past, at and inside it, the limit inside it, the data
-// cut inside it, and the limit 0 of a line that is only passed over.
+// cut inside it, the limit 0 of a line that is only passed over, and a limit past the
+// line end.
 std::vector<LineCase> EveryRunPlaced() {
     std::vector<LineCase> cases;
     for (const bool literal : {true, false}) {
@@ -106,6 +107,7 @@ std::vector<LineCase> EveryRunPlaced() {
                 cases.push_back({name + "LineEndsInside", data, inside, inside});
                 cases.push_back({name + "LimitInside", data, end + 3, inside});
                 cases.push_back({name + "LimitZero", data, end + 3, 0});
+                cases.push_back({name + "LimitPastLineEndInside", data, inside, end + 3 + 40});
                 const std::size_t cut = literal ? runEnd - static_cast<std::size_t>(count / 2) : runEnd - 1;
                 cases.push_back({name + "DataCutInside", Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(cut)),
                                  end + 3, end + 3});
@@ -123,7 +125,8 @@ std::vector<LineCase> RandomLines() {
         Bytes data(random() % 500);
         for (std::uint8_t& byte : data) byte = static_cast<std::uint8_t>(random());
         const std::int64_t length = 1 + static_cast<std::int64_t>(random() % 1200);
-        const std::int64_t limit = static_cast<std::int64_t>(random() % (length + 1));
+        // The limit passes the line end where the row is wider than the line (4-bit rows).
+        const std::int64_t limit = static_cast<std::int64_t>(random() % (length + 65));
         cases.push_back({"Random" + std::to_string(n), data, length, limit});
     }
     return cases;

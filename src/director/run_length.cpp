@@ -45,7 +45,11 @@ LineEnd UnpackLinePlain(BlockReader data, std::int64_t position, std::uint8_t* o
         // A branch rather than a select between literal and repeat: the position after
         // a repeat is then known before its control byte is loaded, and the next run
         // starts early.
-        while (const std::uint8_t* run = data.Window(position, kRunWindow)) {
+        // The line can end before the limit (rows of 2-bit pixels are half as long as
+        // their BMP rows), and the next line's runs must not be taken for this one's.
+        while (column < length) {
+            const std::uint8_t* run = data.Window(position, kRunWindow);
+            if (!run) break;
             const int control = static_cast<std::int8_t>(run[0]);
             if (control >= 0) {
                 const std::int64_t count = control + 1;

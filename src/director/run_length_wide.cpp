@@ -198,7 +198,8 @@ MIVO_AVX512_TARGET __attribute__((noinline)) LineEnd UnpackByWindows(BlockReader
                                            std::int64_t length, std::int64_t limit) {
     std::int64_t column = 0;
     while (column < length && position < data.size()) {
-        const std::int64_t room = std::min<std::int64_t>(limit - column, kMostWindowColumns);
+        // Only runs that end inside the line: the one that passes its end is cut at the limit.
+        const std::int64_t room = std::min(std::min(limit, length) - column, std::int64_t{kMostWindowColumns});
         const std::uint8_t* window = room > 0 ? data.Window(position, kWindowReach) : nullptr;
         if (window && RunColumns(window[0]) < kShortRun) {
             const WindowStep step = UnpackWindow(window, out + column, room);
