@@ -115,9 +115,12 @@ echo "input: ${#inputs[@]} casts, $(du -sb "$work/casts" | cut -f1) bytes"
 # Runs two sides `rounds` times, alternating, each into a fresh folder (a side is a
 # command that takes the folder); an optional hook runs on the first side's folder
 # outside the timing. Prints the medians and sets `compared` = first / second.
-# The output folders lie in $out_root (default: $work).
+# The output folders lie in $out_root (default: $work); the medians are kept in
+# median_first and median_second.
 compared=
 out_root=
+median_first=
+median_second=
 compare() {
     local label_a=$1 side_a=$2 label_b=$3 side_b=$4 hook=${5:-} r a=() b=() median_a median_b
     local out_a=${out_root:-$work}/out-a out_b=${out_root:-$work}/out-b
@@ -131,6 +134,8 @@ compare() {
     median_a=$(median "${a[@]}")
     median_b=$(median "${b[@]}")
     compared=$(ratio "$median_a" "$median_b")
+    median_first=$median_a
+    median_second=$median_b
     echo "$label_a: $(tally "$out_a") in ${median_a} s (rounds: ${a[*]})"
     echo "$label_b: $(tally "$out_b") in ${median_b} s (rounds: ${b[*]})"
 }
@@ -301,7 +306,7 @@ parallel_set() {
     convert_one() { "$cli" convert -q -j 1 -o "$1" "${parallel_inputs[@]}"; }
     baseline_set() { "$baseline" $baseline_flags "$1" "$work/sizes.txt" "${parallel_inputs[@]}"; }
     baseline_jobs() { "$baseline" -j "$parallel_jobs" $baseline_flags "$1" "$work/sizes.txt" "${parallel_inputs[@]}"; }
-    local jobs_figure= one_figure= floor_figure= place
+    local jobs_figure= one_figure= floor_figure= above_floor= place
     # The same files created on many threads can only be as fast as the file system
     # lets them: the baseline on as many threads, into the same folder, is the floor.
     # On ext4 the creations in one folder wait for each other; tmpfs shows the program.
@@ -311,16 +316,20 @@ parallel_set() {
             [[ -d $place && -w $place ]] || continue
             out_root=$(mktemp -d "$place/mivo-bench.XXXXXX") || continue
         fi
-        jobs_figure= floor_figure=
+        jobs_figure= floor_figure= above_floor=
         if compare "-j $parallel_jobs $where" convert_jobs "-j 1 $where" convert_one note_sizes; then
             jobs_figure=$compared
+            local jobs_seconds=$median_first
             echo "-j $parallel_jobs / -j 1 $where = $jobs_figure"
             if compare "baseline -j $parallel_jobs $where" baseline_jobs "baseline -j 1 $where" baseline_set; then
                 floor_figure=$compared
+                above_floor=$(ratio "$jobs_seconds" "$median_first")
                 echo "floor: baseline -j $parallel_jobs / baseline -j 1 $where = $floor_figure"
+                echo "-j $parallel_jobs / baseline -j $parallel_jobs $where = $above_floor"
             fi
         fi
-        parallel_lines+=("parallel batch of ${#parallel_inputs[@]} $label $where: -j $parallel_jobs / -j 1 = ${jobs_figure:-not measured} (target: at most 0.3; the floor, the baseline on $parallel_jobs threads against 1: ${floor_figure:-not measured})")
+        parallel_lines+=("parallel batch of ${#parallel_inputs[@]} $label $where: -j $parallel_jobs / -j 1 = ${jobs_figure:-not measured} (target: at most 0.3)")
+        parallel_lines+=("  the floor there, the baseline on $parallel_jobs threads: baseline -j $parallel_jobs / baseline -j 1 = ${floor_figure:-not measured}, -j $parallel_jobs / baseline -j $parallel_jobs = ${above_floor:-not measured}")
         [[ $place == "$work" ]] || rm -rf "$out_root"
         out_root=
     done
