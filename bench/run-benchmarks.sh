@@ -18,8 +18,10 @@
 #   8. the viewer started on a cast of 20,000 members, to its first member drawn,
 #      against one of 3 members (target: at most 1.5; needs the GUI and xvfb-run);
 #   9. the parallel batch: 2,000 generated casts and 2,000 compressed ones, each set
-#      converted with -j 8 against -j 1 (target: at most 0.3) and with -j 1 against
-#      the baseline of figures 2 and 7 (target: at most 1.5); the peak memory of -j 8
+#      converted with -j 8 against -j 1 (target: at most 0.3), beside the floor of the
+#      file system (the baseline on 8 threads against 1, into the same folder), into a
+#      folder of the work disk and, when /dev/shm is writable, one on tmpfs; and with
+#      -j 1 against the baseline of figures 2 and 7 (target: at most 1.5); the peak memory of -j 8
 #      against 8 x (largest image + largest chunk) + the footprint of converting one
 #      small cast.
 # Figures 2 to 7 convert with -j 1, on one thread as their baselines and the dialog.
@@ -113,21 +115,29 @@ echo "input: ${#inputs[@]} casts, $(du -sb "$work/casts" | cut -f1) bytes"
 # Runs two sides `rounds` times, alternating, each into a fresh folder (a side is a
 # command that takes the folder); an optional hook runs on the first side's folder
 # outside the timing. Prints the medians and sets `compared` = first / second.
+# The output folders lie in $out_root (default: $work); the medians are kept in
+# median_first and median_second.
 compared=
+out_root=
+median_first=
+median_second=
 compare() {
     local label_a=$1 side_a=$2 label_b=$3 side_b=$4 hook=${5:-} r a=() b=() median_a median_b
+    local out_a=${out_root:-$work}/out-a out_b=${out_root:-$work}/out-b
     for ((r = 1; r <= rounds; r++)); do
-        fresh "$work/out-a"
-        a+=("$(timed "$work/a.log" "$side_a" "$work/out-a")") || return 1
-        [[ -z $hook ]] || "$hook" "$work/out-a"
-        fresh "$work/out-b"
-        b+=("$(timed "$work/b.log" "$side_b" "$work/out-b")") || return 1
+        fresh "$out_a"
+        a+=("$(timed "$work/a.log" "$side_a" "$out_a")") || return 1
+        [[ -z $hook ]] || "$hook" "$out_a"
+        fresh "$out_b"
+        b+=("$(timed "$work/b.log" "$side_b" "$out_b")") || return 1
     done
     median_a=$(median "${a[@]}")
     median_b=$(median "${b[@]}")
     compared=$(ratio "$median_a" "$median_b")
-    echo "$label_a: $(tally "$work/out-a") in ${median_a} s (rounds: ${a[*]})"
-    echo "$label_b: $(tally "$work/out-b") in ${median_b} s (rounds: ${b[*]})"
+    median_first=$median_a
+    median_second=$median_b
+    echo "$label_a: $(tally "$out_a") in ${median_a} s (rounds: ${a[*]})"
+    echo "$label_b: $(tally "$out_b") in ${median_b} s (rounds: ${b[*]})"
 }
 
 trim_options=()
@@ -295,11 +305,34 @@ parallel_set() {
     convert_jobs() { "$cli" convert -q -j "$parallel_jobs" -o "$1" "${parallel_inputs[@]}"; }
     convert_one() { "$cli" convert -q -j 1 -o "$1" "${parallel_inputs[@]}"; }
     baseline_set() { "$baseline" $baseline_flags "$1" "$work/sizes.txt" "${parallel_inputs[@]}"; }
-    local jobs_figure= one_figure=
-    if compare "-j $parallel_jobs" convert_jobs "-j 1 " convert_one; then
-        jobs_figure=$compared
-        echo "-j $parallel_jobs / -j 1 = $jobs_figure"
-    fi
+    baseline_jobs() { "$baseline" -j "$parallel_jobs" $baseline_flags "$1" "$work/sizes.txt" "${parallel_inputs[@]}"; }
+    local jobs_figure= one_figure= floor_figure= above_floor= place
+    # The same files created on many threads can only be as fast as the file system
+    # lets them: the baseline on as many threads, into the same folder, is the floor.
+    # On ext4 the creations in one folder wait for each other; tmpfs shows the program.
+    for place in "$work" /dev/shm; do
+        local where="on $(df --output=fstype "$place" | tail -n 1)"
+        if [[ $place != "$work" ]]; then
+            [[ -d $place && -w $place ]] || continue
+            out_root=$(mktemp -d "$place/mivo-bench.XXXXXX") || continue
+        fi
+        jobs_figure= floor_figure= above_floor=
+        if compare "-j $parallel_jobs $where" convert_jobs "-j 1 $where" convert_one note_sizes; then
+            jobs_figure=$compared
+            local jobs_seconds=$median_first
+            echo "-j $parallel_jobs / -j 1 $where = $jobs_figure"
+            if compare "baseline -j $parallel_jobs $where" baseline_jobs "baseline -j 1 $where" baseline_set; then
+                floor_figure=$compared
+                above_floor=$(ratio "$jobs_seconds" "$median_first")
+                echo "floor: baseline -j $parallel_jobs / baseline -j 1 $where = $floor_figure"
+                echo "-j $parallel_jobs / baseline -j $parallel_jobs $where = $above_floor"
+            fi
+        fi
+        parallel_lines+=("parallel batch of ${#parallel_inputs[@]} $label $where: -j $parallel_jobs / -j 1 = ${jobs_figure:-not measured} (target: at most 0.3)")
+        parallel_lines+=("  the floor there, the baseline on $parallel_jobs threads: baseline -j $parallel_jobs / baseline -j 1 = ${floor_figure:-not measured}, -j $parallel_jobs / baseline -j $parallel_jobs = ${above_floor:-not measured}")
+        [[ $place == "$work" ]] || rm -rf "$out_root"
+        out_root=
+    done
     if compare "-j 1    " convert_one "baseline" baseline_set note_sizes; then
         one_figure=$compared
         echo "-j 1 / baseline = $one_figure"
@@ -319,7 +352,6 @@ parallel_set() {
         bound=$((parallel_jobs * (image + chunk) + footprint))
         echo "peak memory of -j $parallel_jobs: $(mib "$peak")"
     fi
-    parallel_lines+=("parallel batch of ${#parallel_inputs[@]} $label: -j $parallel_jobs / -j 1 = ${jobs_figure:-not measured} (target: at most 0.3)")
     parallel_lines+=("  -j 1 / baseline = ${one_figure:-not measured} (target: at most 1.5)")
     if [[ -n $peak && -n $footprint ]]; then
         parallel_lines+=("  peak memory of -j $parallel_jobs = $(mib "$peak") (bound: $parallel_jobs x ($(mib "$image") + $(mib "$chunk")) + $(mib "$footprint") = $(mib "$bound"))")

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "output/image_writer.h"
+#include "platform/allocator_arenas.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 
@@ -91,6 +92,7 @@ StagedConversion::StagedConversion(const ConversionOptions& options, const std::
       m_window(kFilesAheadPerJob * static_cast<std::size_t>(std::max(options.m_nJobs, 1))),
       m_steps(paths.size()) {
     const int workers = std::min<int>(std::max(options.m_nJobs, 1), static_cast<int>(paths.size()));
+    ShareAllocatorArenas(workers);
     // A folder of its own for each worker's staged files: files created in one folder
     // all wait for each other, and so would the run committing them.
     for (int i = 0; i < workers; ++i) {
