@@ -77,7 +77,7 @@ StagedImageFile StageImageFile(const std::string& path, bool inPlace, const std:
 // Puts the staged file under `path`, or throws what WriteImageFile(path) would have
 // thrown there; the staged file is gone either way.
 void CommitStagedImageFile(const StagedImageFile& staged, const std::string& path);
-// Removes a staged file that is not to be committed (also one written in place).
+// Removes a staged file that is not to be committed.
 void DiscardStagedImageFile(const StagedImageFile& staged);
 
 }  // namespace mivo
