@@ -109,8 +109,8 @@ std::vector<LineCase> EveryRunPlaced() {
                 cases.push_back({name + "LimitZero", data, end + 3, 0});
                 cases.push_back({name + "LimitPastLineEndInside", data, inside, end + 3 + 40});
                 const std::size_t cut = literal ? runEnd - static_cast<std::size_t>(count / 2) : runEnd - 1;
-                cases.push_back({name + "DataCutInside", Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(cut)),
-                                 end + 3, end + 3});
+                const Bytes cutData(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(cut));
+                cases.push_back({name + "DataCutInside", cutData, end + 3, end + 3});
             }
         }
     }
