@@ -110,8 +110,8 @@ TEST_P(ConvertJobsInterrupt, StopsAfterTheFileBeingConverted) {
     ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status << "\n" << run.err;
     EXPECT_EQ(WTERMSIG(run.status), row.signal);
     std::smatch stopped;
-    ASSERT_TRUE(std::regex_search(run.err, stopped, std::regex("interrupted; stopped after file ([0-9]+) of " + std::to_string(kSources))))
-        << run.err;
+    const std::regex stoppedLine("interrupted; stopped after file ([0-9]+) of " + std::to_string(kSources));
+    ASSERT_TRUE(std::regex_search(run.err, stopped, stoppedLine)) << run.err;
     const int done = std::stoi(stopped[1]);
     EXPECT_LT(done, kSources);
 
