@@ -109,21 +109,31 @@ std::vector<LineCase> EveryRunPlaced() {
                 cases.push_back({name + "LimitZero", data, end + 3, 0});
                 cases.push_back({name + "LimitPastLineEndInside", data, inside, end + 3 + 40});
                 const std::size_t cut = literal ? runEnd - static_cast<std::size_t>(count / 2) : runEnd - 1;
-                cases.push_back({name + "DataCutInside", Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(cut)),
-                                 end + 3, end + 3});
+                const Bytes cutData(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(cut));
+                cases.push_back({name + "DataCutInside", cutData, end + 3, end + 3});
             }
         }
     }
     return cases;
 }
 
-// Random bytes taken as runs: malformed runs, lines cut anywhere.
+// Random bytes taken as runs: malformed runs, lines cut anywhere. Half of the lines
+// are mostly short runs with a long one now and then, as in noisy pictures.
 std::vector<LineCase> RandomLines() {
     std::vector<LineCase> cases;
     std::mt19937 random(20261220);
     for (int n = 0; n < 3000; ++n) {
-        Bytes data(random() % 500);
+        Bytes data(random() % 700);
         for (std::uint8_t& byte : data) byte = static_cast<std::uint8_t>(random());
+        if (n % 2 == 1) {
+            for (std::size_t at = 0; at < data.size();) {
+                const bool longRun = random() % 16 == 0;
+                const int control = static_cast<int>(random() % (longRun ? 128 : 8));
+                const bool literal = random() % 2 == 0;
+                data[at] = static_cast<std::uint8_t>(literal ? control : -1 - control);
+                at += literal ? 2 + static_cast<std::size_t>(control) : 2;
+            }
+        }
         const std::int64_t length = 1 + static_cast<std::int64_t>(random() % 1200);
         // The limit passes the line end where the row is wider than the line (4-bit rows).
         const std::int64_t limit = static_cast<std::int64_t>(random() % (length + 65));

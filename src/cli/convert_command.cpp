@@ -19,6 +19,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/folder_operands.h"
+#include "cli/interrupt.h"
 #include "cli/progress_display.h"
 #include "cli/rejection_line.h"
 #include "cli/terminal_text.h"
@@ -61,7 +62,9 @@ constexpr const char* kUsage =
     "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
     "Exit status: 0 every file converted, 1 some file rejected or without bitmaps, or\n"
     "some member not written (it could not be decoded),\n"
-    "2 usage error, 3 the run ended on a file-system error.\n";
+    "2 usage error, 3 the run ended on a file-system error.\n"
+    "Ctrl-C (or SIGTERM, SIGHUP) stops the run after the file being converted; nothing of\n"
+    "a later file is left, and the program ends by that signal.\n";
 
 struct ConvertArguments {
     ConversionOptions options;
@@ -165,8 +168,8 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
 // other line is written and drawn again afterwards.
 class CommandLineObserver : public ConversionObserver {
 public:
-    CommandLineObserver(ProgressDisplay& progress, int fileCount, bool verbose)
-        : m_progress(progress), m_fileCount(fileCount), m_verbose(verbose) {}
+    CommandLineObserver(ProgressDisplay& progress, const InterruptStop& interrupt, int fileCount, bool verbose)
+        : m_progress(progress), m_interrupt(interrupt), m_fileCount(fileCount), m_verbose(verbose) {}
 
     void ShowStatus(const ConversionStatus& status) override {
         m_reading = status.m_strInputPath;
@@ -190,6 +193,8 @@ public:
     void OnFileException(const CFileException& error) override {
         if (!error.m_strDetail.empty()) Message(ExplanationLine(error.m_strDetail));
     }
+    bool StopRequested() override { return m_interrupt.Received() != 0; }
+    int FilesDone() const { return m_filesDone; }
     void Message(const std::string& text) {
         m_progress.Clear();
         std::fprintf(stderr, "%s\n", EscapeControls(text).c_str());
@@ -201,6 +206,7 @@ private:
     void Draw() { m_progress.Update(m_filesDone, m_fileCount, m_reading, m_written); }
 
     ProgressDisplay& m_progress;
+    const InterruptStop& m_interrupt;
     int m_fileCount;
     bool m_verbose;
     int m_filesDone = 0;
@@ -242,13 +248,19 @@ int RunConvert(int argc, char** argv) {
 
     const bool showProgress = !args.quiet && ::isatty(STDERR_FILENO) == 1;
     ProgressDisplay progress(stderr, showProgress, TerminalWidth(STDERR_FILENO));
-    CommandLineObserver observer(progress, static_cast<int>(sources.size()), args.verbose);
+    InterruptStop interrupt;
+    CommandLineObserver observer(progress, interrupt, static_cast<int>(sources.size()), args.verbose);
     ScopedMessageSink sink([&observer](const std::string& text) { observer.Message(text); });
 
     ConversionRun run(args.options, observer);
     const ConversionSummary summary = run.RunConversion(sources);
     progress.Finish();
+    if (summary.m_bStopped) {
+        observer.Message("mivo-cli convert: interrupted; stopped after file " +
+                         std::to_string(observer.FilesDone()) + " of " + std::to_string(sources.size()));
+    }
     AfxMessageBox(kConversionEndText);
+    interrupt.EndByReceivedSignal();
 
     if (summary.m_bEndedOnFileError) return kExitFileError;
     if (summary.m_nFilesRejected > 0 || summary.m_nMembersNotWritten > 0) return kExitSomeFileFailed;

@@ -1,12 +1,9 @@
 #include "director/pixel_interleave.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
-#ifdef MIVO_X86_FORMS
-#include <immintrin.h>
-#endif
+#include "director/vector_bytes.h"
 
 namespace mivo {
 namespace {
@@ -94,11 +91,6 @@ constexpr WideGroup MakeWideGroup() {
 }
 
 constexpr WideGroup kWideGroup = MakeWideGroup();
-
-// The first `count` bytes of a vector; none for a count below 0, all for 64 or more.
-MIVO_AVX512_TARGET __mmask64 FirstBytes(std::int64_t count) {
-    return _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(std::clamp<std::int64_t>(count, 0, 64)));
-}
 
 // The 3 x 64 bytes of 64 pixels, each from two permutes.
 struct WideGroupPermutes {

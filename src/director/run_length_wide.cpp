@@ -1,7 +1,7 @@
 #include "director/run_length_wide.h"
 
 #ifdef MIVO_X86_FORMS
-#include <immintrin.h>
+#include "director/vector_bytes.h"
 
 #include <algorithm>
 
@@ -9,11 +9,6 @@ namespace mivo {
 namespace {
 
 constexpr std::int64_t kVector = 64;
-
-// The first `count` bytes of a vector, 0 to 64 (more counts as 64).
-MIVO_AVX512_TARGET __mmask64 FirstBytes(std::int64_t count) {
-    return _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(std::min(count, kVector)));
-}
 
 // A run covers at most three vectors (129 columns); a long one as whole-vector stores
 // that overlap rather than a loop over its length.
@@ -40,12 +35,13 @@ MIVO_AVX512_TARGET void Copy(std::uint8_t* out, const std::uint8_t* values, std:
 // ---- Windows of runs ---------------------------------------------------------------
 //
 // Walking the control bytes one by one waits for each before the next can be found.
-// A window instead takes 64 data bytes that start with a control byte, and finds the
-// runs starting in it all at once: each byte is taken as if it were a control byte,
-// giving where the run after it would start, and these jumps are composed by doubling,
-// so that six permutes give every run start. The output columns are then filled 64 at
-// a time, each column looking up its run by a binary search over where the runs end.
-// Columns are counted in bytes, so a window stores at most 254 of them.
+// Lines of short runs are instead taken 64 data bytes (a window) at a time, and the
+// runs starting in a window found all at once: each byte is taken as if it were a
+// control byte, giving where the run after it would start, and these jumps are
+// composed by doubling, so that six permutes give every run start from the window's
+// entry. The output columns are then filled 64 at a time, each column finding its run
+// by a binary search over where the runs end. Columns are counted in bytes, so a
+// window stores at most 254 of them.
 
 constexpr int kWindow = 64;
 constexpr int kMostWindowColumns = 254;
@@ -53,10 +49,10 @@ constexpr int kMostWindowColumns = 254;
 constexpr std::int64_t kWindowReach = 3 * kWindow;
 
 struct WindowTables {
-    std::uint8_t lanes[kWindow];               // 0, 1, ..., 63
-    std::uint8_t before[6][kWindow];           // lane j takes lane j - 2^k (prefix sums)
-    std::uint64_t fromLane[6];                 // the lanes 2^k and up
-    std::uint64_t withBit[6];                  // the lanes whose number has bit k
+    std::uint8_t lanes[kWindow];      // 0, 1, ..., 63
+    std::uint8_t before[6][kWindow];  // lane j takes lane j - 2^k (prefix sums)
+    std::uint64_t fromLane[6];        // the lanes 2^k and up
+    std::uint64_t withBit[6];         // the lanes whose number has bit k
 };
 
 constexpr WindowTables MakeWindowTables() {
@@ -96,26 +92,36 @@ constexpr int RunColumns(std::uint8_t control) {
     return c >= 0 ? c + 1 : 1 - c;
 }
 
+// Lines that start with a run this long or longer are stored run by run.
 constexpr int kShortRun = 32;
 
-// What a window stored and consumed; nothing when its first run does not fit.
-struct WindowStep {
-    std::int64_t columns = 0;
-    std::int64_t bytes = 0;
+// What a window stored, and where the runs go on: in the next window at `next` (64
+// or more: a later window) when all of them fitted, else at byte `stop` of this one.
+struct WindowPass {
+    int stored;
+    bool whole;
+    int stop;
+    __m512i next;
 };
 
-// The runs of the window that fit wholly into `room` (1 to 254) columns at `out`.
-MIVO_AVX512_TARGET WindowStep UnpackWindow(const std::uint8_t* window, std::uint8_t* out, std::int64_t room) {
+// The runs of the window from its byte `entry` (in every lane, below 64) on, stored at
+// `out` as far as they fit wholly into `room` (1 to 254) columns.
+MIVO_AVX512_TARGET __attribute__((always_inline)) inline WindowPass PassWindow(const std::uint8_t* window,
+                                                                               __m512i entry, std::uint8_t* out,
+                                                                               std::int64_t room) {
     const __m512i low = Load(window), middle = Load(window + kWindow), high = Load(window + 2 * kWindow);
     const __m512i lanes = Load(kTables.lanes), outside = Bytes(kWindow);
     const __mmask64 literal = _mm512_cmpge_epi8_mask(low, _mm512_setzero_si512());
-    const __m512i step = _mm512_mask_add_epi8(Bytes(2), literal, low, Bytes(2));                  // c + 2, or 2
-    const __m512i columns = _mm512_mask_add_epi8(_mm512_sub_epi8(Bytes(1), low), literal, low, Bytes(1));  // c + 1, or 1 - c
-    const __m512i after = _mm512_add_epi8(lanes, step);  // where the next run starts, up to 192
+    // Taking each byte as a control byte c: the bytes of its run (c + 2, or 2), its
+    // columns (c + 1, or 1 - c), and where the next run starts (up to 192).
+    const __m512i step = _mm512_mask_add_epi8(Bytes(2), literal, low, Bytes(2));
+    const __m512i columns = _mm512_mask_add_epi8(_mm512_sub_epi8(Bytes(1), low), literal, low, Bytes(1));
+    const __m512i after = _mm512_add_epi8(lanes, step);
 
-    // starts[m]: where the m-th run starts, 64 past the window. jump: 2^k runs on.
+    // starts[m]: where the m-th run from the entry starts, 64 past the window.
+    // jump: where the run 2^k runs on starts.
     __m512i jump = _mm512_min_epu8(after, outside);
-    __m512i starts = _mm512_setzero_si512();
+    __m512i starts = entry;
     for (int k = 0; k < 6; ++k) {
         starts = _mm512_mask2_permutex2var_epi8(jump, starts, kTables.withBit[k], outside);
         if (k < 5) jump = _mm512_permutex2var_epi8(jump, jump, outside);
@@ -127,42 +133,51 @@ MIVO_AVX512_TARGET WindowStep UnpackWindow(const std::uint8_t* window, std::uint
     const __m512i runColumns = Permute(starts, columns);
     __m512i ends = _mm512_mask_mov_epi8(Bytes(255), inside, runColumns);
     for (int k = 0; k < 5; ++k) {
-        ends = _mm512_adds_epu8(ends, _mm512_maskz_permutexvar_epi8(kTables.fromLane[k], Load(kTables.before[k]), ends));
+        const __m512i before = _mm512_maskz_permutexvar_epi8(kTables.fromLane[k], Load(kTables.before[k]), ends);
+        ends = _mm512_adds_epu8(ends, before);
     }
-    const int fitting = static_cast<int>(_mm_popcnt_u64(_mm512_cmple_epu8_mask(ends, Bytes(static_cast<int>(room)))));
-    if (fitting == 0) return {};
+    // All the runs, unless they do not fit (near the end of a line): then the ones
+    // that do, and where the first that does not starts.
+    const int found = static_cast<int>(_mm_popcnt_u64(inside));
+    const __m512i next = _mm512_sub_epi8(Permute(Bytes(found - 1), Permute(starts, after)), outside);
+    WindowPass pass{LaneOf(ends, found - 1), true, 0, next};
+    if (pass.stored > room) {
+        const __mmask64 fit = _mm512_cmple_epu8_mask(ends, Bytes(static_cast<int>(room)));
+        const int fitting = static_cast<int>(_mm_popcnt_u64(fit));
+        pass = {fitting > 0 ? LaneOf(ends, fitting - 1) : 0, false, LaneOf(starts, fitting), next};
+        if (fitting == 0) return pass;
+    }
 
     // Column j of run m takes byte source[m] + (j & literal[m]) of the window.
     const __m512i literalRuns = Permute(starts, _mm512_movm_epi8(literal));
     const __m512i firstColumn = _mm512_sub_epi8(ends, runColumns);
-    const __m512i source = _mm512_sub_epi8(_mm512_add_epi8(starts, Bytes(1)), _mm512_and_si512(firstColumn, literalRuns));
-    const int stored = LaneOf(ends, fitting - 1);
-    for (int first = 0; first < stored; first += kWindow) {
+    const __m512i source =
+        _mm512_sub_epi8(_mm512_add_epi8(starts, Bytes(1)), _mm512_and_si512(firstColumn, literalRuns));
+    for (int first = 0; first < pass.stored; first += kWindow) {
         const __m512i column = _mm512_add_epi8(lanes, Bytes(first));
         // The run of each column: the number of runs that end at or before it.
         __m512i run = _mm512_setzero_si512();
-        const auto search = [&](int half) MIVO_AVX512_TARGET {
-            const __mmask64 past = _mm512_cmple_epu8_mask(Permute(_mm512_add_epi8(run, Bytes(half - 1)), ends), column);
+        for (int half = 16; half > 0; half /= 2) {
+            const __m512i probe = Permute(_mm512_add_epi8(run, Bytes(half - 1)), ends);
+            const __mmask64 past = _mm512_cmple_epu8_mask(probe, column);
             run = _mm512_mask_add_epi8(run, past, run, Bytes(half));
-        };
-        search(16), search(8), search(4), search(2), search(1);
-        const __m512i from = _mm512_add_epi8(Permute(run, source), _mm512_and_si512(column, Permute(run, literalRuns)));
+        }
+        const __m512i from =
+            _mm512_add_epi8(Permute(run, source), _mm512_and_si512(column, Permute(run, literalRuns)));
         const __m512i values = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(low, from, middle),
-                                                            _mm512_cmpge_epu8_mask(from, Bytes(2 * kWindow)), from, high);
-        _mm512_mask_storeu_epi8(out + first, FirstBytes(stored - first), values);
+                                                            _mm512_cmpge_epu8_mask(from, Bytes(2 * kWindow)), from,
+                                                            high);
+        _mm512_mask_storeu_epi8(out + first, FirstBytes(pass.stored - first), values);
     }
-    // Where the data goes on does not wait for the stores, nor, when every run fits
-    // (all but near the end of a line), for the columns.
-    const int found = static_cast<int>(_mm_popcnt_u64(inside));
-    if (fitting == found) return {stored, LaneOf(Permute(starts, after), found - 1)};
-    return {stored, LaneOf(starts, fitting)};
+    return pass;
 }
 
 // Each run stored exactly, cut at `limit`: one bounds check of its bytes, no store
 // past its columns. Returns the columns the run covers (0: the data ended before its
 // value) and moves `position` past it.
-MIVO_AVX512_TARGET __attribute__((always_inline)) inline std::int64_t UnpackRun(const BlockReader& data, std::int64_t& position, std::uint8_t* out,
-                                                 std::int64_t room) {
+MIVO_AVX512_TARGET __attribute__((always_inline)) inline std::int64_t UnpackRun(const BlockReader& data,
+                                                                               std::int64_t& position,
+                                                                               std::uint8_t* out, std::int64_t room) {
     const std::uint8_t* run = data.Window(position, std::min<std::int64_t>(2, data.size() - position));
     const int control = static_cast<std::int8_t>(run[0]);
     if (control >= 0) {
@@ -192,21 +207,40 @@ MIVO_AVX512_TARGET LineEnd UnpackRunByRun(BlockReader data, std::int64_t positio
     return {column, position};
 }
 
-// Lines of short runs: windows of them while the data holds them; a long run, the end
-// of the line and the end of the data one run at a time.
-MIVO_AVX512_TARGET __attribute__((noinline)) LineEnd UnpackByWindows(BlockReader data, std::int64_t position, std::uint8_t* out,
-                                           std::int64_t length, std::int64_t limit) {
+// Lines of short runs: windows of them at steps of 64 bytes while every run of a
+// window fits; a run that does not, the end of the line and the end of the data one
+// run at a time.
+MIVO_AVX512_TARGET __attribute__((noinline)) LineEnd UnpackByWindows(BlockReader data, std::int64_t position,
+                                                                     std::uint8_t* out, std::int64_t length,
+                                                                     std::int64_t limit) {
+    // Windows store only runs that end inside the line: the one that passes its end is
+    // cut at the limit.
+    const std::int64_t end = std::min(limit, length);
     std::int64_t column = 0;
     while (column < length && position < data.size()) {
-        // Only runs that end inside the line: the one that passes its end is cut at the limit.
-        const std::int64_t room = std::min(std::min(limit, length) - column, std::int64_t{kMostWindowColumns});
-        const std::uint8_t* window = room > 0 ? data.Window(position, kWindowReach) : nullptr;
-        if (window && RunColumns(window[0]) < kShortRun) {
-            const WindowStep step = UnpackWindow(window, out + column, room);
-            column += step.columns;
-            position += step.bytes;
-            if (step.bytes > 0) continue;
+        std::int64_t base = position;
+        __m512i entry = _mm512_setzero_si512();
+        while (column < end) {
+            const std::uint8_t* window = data.Window(base, kWindowReach);
+            if (!window) break;
+            const WindowPass pass =
+                PassWindow(window, entry, out + column, std::min(end - column, std::int64_t{kMostWindowColumns}));
+            column += pass.stored;
+            if (!pass.whole) {
+                position = base + pass.stop;
+                break;
+            }
+            int next = LaneOf(pass.next, 0);
+            base += kWindow;
+            entry = pass.next;
+            if (next >= kWindow) {  // a literal passed over whole windows
+                base += next / kWindow * kWindow;
+                next %= kWindow;
+                entry = Bytes(next);
+            }
+            position = base + next;
         }
+        if (column >= length || position >= data.size()) break;
         const std::int64_t count = UnpackRun(data, position, out + column, std::max<std::int64_t>(limit - column, 0));
         if (count == 0) break;
         column += count;
@@ -220,7 +254,9 @@ MIVO_AVX512_TARGET __attribute__((noinline)) LineEnd UnpackByWindows(BlockReader
 MIVO_AVX512_TARGET LineEnd UnpackLineWide(BlockReader data, std::int64_t position, std::uint8_t* out,
                                           std::int64_t length, std::int64_t limit) {
     const std::uint8_t* first = data.Window(position, 1);
-    if (first && RunColumns(*first) < kShortRun && limit > 0) return UnpackByWindows(data, position, out, length, limit);
+    if (first && RunColumns(*first) < kShortRun && limit > 0) {
+        return UnpackByWindows(data, position, out, length, limit);
+    }
     return UnpackRunByRun(data, position, out, length, limit);
 }
 
