@@ -54,7 +54,7 @@ struct Share {
 void CopyShare(int first, int jobs, bool inflate, const std::string& dest, const std::vector<const char*>& inputs,
                const std::vector<std::pair<std::string, std::size_t>>& outputs, std::size_t largest, Share& share) {
     std::vector<char> buffer;
-    std::vector<std::uint8_t> expanded;
+    mivo::ExpandedContainer expanded;
     for (std::size_t i = static_cast<std::size_t>(first); i < inputs.size(); i += static_cast<std::size_t>(jobs)) {
         std::size_t length = 0;
         if (!ReadAll(inputs[i], buffer, share.read, length)) {
@@ -69,7 +69,7 @@ void CopyShare(int first, int jobs, bool inflate, const std::string& dest, const
             share.failed = true;
             return;
         }
-        share.inflated += expanded.size();
+        share.inflated += static_cast<std::size_t>(expanded.length);
     }
     // What the converter writes is made from what it read; any bytes do here.
     if (buffer.size() < largest) buffer.resize(largest, 0x5A);

@@ -198,6 +198,44 @@ TEST(CompressedFiles, WithoutACastTableAreEmptyCasts) {
     }
 }
 
+// Reads that start or end inside stored chunks, from three places in turn (more
+// chunks than are kept unpacked), give the bytes of one whole read.
+class ReadInPieces : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ReadInPieces, GiveTheBytesOfOneWholeRead) {
+    CastBuilder cast(kLittleEndian);
+    cast.AddPalette(0, 0, {0xFF0000, 0x00FF00});
+    for (int k = 1; k <= 4; ++k) cast.AddBitmap(0, k, Bitmap(8, 30, 5, Rows(5, 30, k % 2 == 0), 1));
+    FixtureFile fixture(fixture::CompressedLikeRealFiles(cast.Build()));
+    Container opened;
+    ASSERT_EQ(OpenContainer(fixture.file(), opened), 0);
+    const auto length = static_cast<std::size_t>(opened.GetLength());
+    Bytes whole(length);
+    ASSERT_EQ(opened.ReadSome(0, whole.data(), length), static_cast<std::int64_t>(length));
+
+    const Container reader = opened;  // a copy, with nothing unpacked yet
+    const std::size_t piece = GetParam();
+    Bytes pieces(length);
+    std::size_t cursors[3] = {0, length / 3, 2 * length / 3};
+    const std::size_t ends[3] = {length / 3, 2 * length / 3, length};
+    for (bool more = true; more;) {
+        more = false;
+        for (int c = 0; c < 3; ++c) {
+            const std::size_t count = std::min(piece, ends[c] - cursors[c]);
+            if (count == 0) continue;
+            ASSERT_EQ(reader.ReadSome(static_cast<std::int64_t>(cursors[c]), pieces.data() + cursors[c], count),
+                      static_cast<std::int64_t>(count));
+            cursors[c] += count;
+            more = true;
+        }
+    }
+    EXPECT_EQ(pieces, whole);
+    EXPECT_EQ(reader.ReadSome(static_cast<std::int64_t>(length), pieces.data(), 1), 0);
+    EXPECT_EQ(reader.ReadSome(static_cast<std::int64_t>(length) + 1, pieces.data(), 1), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadInPieces, ::testing::Values(1, 7, 64, 1000));
+
 // ---- Damaged files ----
 
 struct DamageCase {

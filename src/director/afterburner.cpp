@@ -48,6 +48,7 @@ constexpr Guid kNullGuid{0xAC99982E, 0x005D, 0x0D50, kCompressorGuidTail};
 struct Resource {
     std::uint32_t id, offset, stored, size, compression, tag;
     std::int64_t position = 0;  // of its chunk in the expanded container
+    std::int64_t resident = 0;  // of its chunk in the resident bytes
     bool filled = false;        // a load-segment chunk whose record was read
 };
 
@@ -67,16 +68,18 @@ class Expansion {
 public:
     Expansion(std::span<const std::uint8_t> file, int order) : m_file(file, order), m_order(order) {}
 
-    int Run(std::vector<std::uint8_t>& image);
+    int Run(ExpandedContainer& expanded);
 
 private:
     int HeaderChunk(std::uint32_t tag, BlockReader& body);
     int ReadCompressors(BlockReader body);
     int ReadResourceMap(BlockReader body);
     int CheckResources();
-    int Unpack(const Resource& r, std::span<std::uint8_t> out);
-    int ReadLoadSegment(const Resource& segment, std::span<std::uint8_t> image);
-    void WriteContainer(std::span<std::uint8_t> image, std::uint32_t entries) const;
+    bool LeftStored(const Resource& r) const { return &r != m_segment && !InLoadSegment(r) && r.size != 0; }
+    int LayOut(ExpandedContainer& expanded, std::int64_t& entries);
+    int CheckStoredChunks(const ExpandedContainer& expanded);
+    int ReadLoadSegment(const Resource& segment, std::span<std::uint8_t> resident);
+    void WriteContainer(std::span<std::uint8_t> resident, std::int64_t length, std::uint32_t entries) const;
     Resource* Find(std::uint32_t id);
     bool Charge(std::int64_t bytes) {
         m_charged += bytes;
@@ -210,26 +213,30 @@ Resource* Expansion::Find(std::uint32_t id) {
     return it != m_resources.end() && it->id == id ? &*it : nullptr;
 }
 
-// A data-area chunk's stored bytes into `out`, which has its stated size.
-int Expansion::Unpack(const Resource& r, std::span<std::uint8_t> out) {
-    const std::span<const std::uint8_t> stored = m_file.Bytes(m_dataArea + r.offset, r.stored);
-    switch (m_compressors[r.compression]) {
-    case Compressor::kZlib:
-        return m_inflater.Inflate(stored, out) == InflateResult::kDone ? 0 : kAfterburnerInflateFailed;
-    case Compressor::kNull:
-        std::copy(stored.begin(), stored.end(), out.begin());
-        return 0;
-    case Compressor::kOther:
-        return 0;
+// Unpacks every stored zlib chunk into one scratch buffer, so that a damaged stream is
+// refused at open, as if the whole container were expanded.
+int Expansion::CheckStoredChunks(const ExpandedContainer& expanded) {
+    std::uint32_t largest = 0;
+    for (const StoredChunk& chunk : expanded.chunks) {
+        if (chunk.zlib) largest = std::max(largest, chunk.size);
+    }
+    std::vector<std::uint8_t> scratch(largest);
+    // In id order, as the chunks lie: the first damaged one is the one reported.
+    for (const StoredChunk& chunk : expanded.chunks) {
+        if (!chunk.zlib) continue;
+        const auto out = std::span<std::uint8_t>(scratch).first(chunk.size);
+        if (int code = UnpackStoredChunk(m_file.bytes(), chunk, m_inflater, out); code != 0) return code;
     }
     return 0;
 }
 
 // The initial-load segment: records of an id and that resource's bytes, as many as its
 // map entry states, in any order.
-int Expansion::ReadLoadSegment(const Resource& segment, std::span<std::uint8_t> image) {
+int Expansion::ReadLoadSegment(const Resource& segment, std::span<std::uint8_t> resident) {
     std::vector<std::uint8_t> bytes(segment.size);
-    if (int code = Unpack(segment, bytes); code != 0) return code;
+    if (m_inflater.Inflate(m_file.Bytes(m_dataArea + segment.offset, segment.stored), bytes) != InflateResult::kDone) {
+        return kAfterburnerInflateFailed;
+    }
     BlockReader records(bytes, m_order);
     std::int64_t at = 0;
     while (at < records.size()) {
@@ -239,7 +246,7 @@ int Expansion::ReadLoadSegment(const Resource& segment, std::span<std::uint8_t> 
         if (!r || !InLoadSegment(*r) || r->filled) return kAfterburnerLoadSegmentBad;
         const std::span<const std::uint8_t> data = records.Bytes(at, r->size);
         if (!records.ok()) return kAfterburnerLoadSegmentBad;
-        std::copy(data.begin(), data.end(), image.begin() + r->position + kChunkHeaderSize);
+        std::copy(data.begin(), data.end(), resident.begin() + r->resident + kChunkHeaderSize);
         at += r->size;
         r->filled = true;
     }
@@ -249,16 +256,18 @@ int Expansion::ReadLoadSegment(const Resource& segment, std::span<std::uint8_t> 
     return 0;
 }
 
-void Expansion::WriteContainer(std::span<std::uint8_t> image, std::uint32_t entries) const {
+// The header and the map lie before every chunk, where resident and container
+// positions are the same.
+void Expansion::WriteContainer(std::span<std::uint8_t> resident, std::int64_t length, std::uint32_t entries) const {
     auto put = [&](std::int64_t at, std::uint32_t value) {
         for (int i = 0; i < 4; ++i) {
             const int shift = m_order == kLittleEndian ? 8 * i : 24 - 8 * i;
-            image[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(value >> shift);
+            resident[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(value >> shift);
         }
     };
     const std::uint32_t form = BlockReader(m_file).Ordered32(kFormOffset) == kTagFGDC ? kTagMC95 : kTagMV93;
     put(0, kTagRIFX);
-    put(4, static_cast<std::uint32_t>(image.size() - 8));
+    put(4, static_cast<std::uint32_t>(length - 8));
     put(8, form);
     put(kHeaderSize, kTagImap);
     put(kHeaderSize + 4, kImapData);
@@ -281,19 +290,42 @@ void Expansion::WriteContainer(std::span<std::uint8_t> image, std::uint32_t entr
         put(at + 8, static_cast<std::uint32_t>(position));
     };
     for (std::uint32_t id = 0; id < entries; ++id) entry(id, kTagFree, 0, 0);
-    entry(0, kTagRIFX, static_cast<std::uint32_t>(image.size() - 8), 0);
+    entry(0, kTagRIFX, static_cast<std::uint32_t>(length - 8), 0);
     entry(1, kTagImap, kImapData, kHeaderSize);
     entry(2, kTagMmap, static_cast<std::uint32_t>(mapData), kMapPosition);
     for (const Resource& r : m_resources) {
         if (&r == m_segment) continue;
         entry(r.id, r.tag, r.size, r.size == 0 ? 0 : r.position);
         if (r.size == 0) continue;
-        put(r.position, r.tag);
-        put(r.position + 4, r.size);
+        put(r.resident, r.tag);
+        put(r.resident + 4, r.size);
     }
 }
 
-int Expansion::Run(std::vector<std::uint8_t>& image) {
+// Chunks in id order behind the map, each padded to an even length; the data of the
+// data-area chunks is left stored.
+int Expansion::LayOut(ExpandedContainer& expanded, std::int64_t& entries) {
+    const std::uint32_t largest = std::max(m_resources.back().id, kFirstChunkId);
+    entries = std::int64_t{largest} + 1;
+    std::int64_t position = kMapPosition + kChunkHeaderSize + kMapHeader + kMapEntry * entries;
+    for (Resource& r : m_resources) {
+        if (&r == m_segment || r.size == 0) continue;
+        r.position = position;
+        r.resident = position - expanded.storedBytes;
+        position += kChunkHeaderSize + r.size + (r.size & 1);
+        if (!LeftStored(r)) continue;
+        expanded.chunks.push_back(StoredChunk{r.position + kChunkHeaderSize, expanded.storedBytes,
+                                              m_dataArea + r.offset, r.stored, r.size,
+                                              m_compressors[r.compression] == Compressor::kZlib});
+        expanded.storedBytes += r.size;
+    }
+    // Charged whole, as if expanded: the caps stay those of a file read whole.
+    if (!Charge(m_segment->size) || !Charge(position)) return kAfterburnerTooLarge;
+    expanded.length = position;
+    return 0;
+}
+
+int Expansion::Run(ExpandedContainer& expanded) {
     BlockReader body;
     if (!Charge(m_file.size())) return kAfterburnerTooLarge;
     if (int code = HeaderChunk(kTagFver, body); code != 0) return code;
@@ -308,39 +340,36 @@ int Expansion::Run(std::vector<std::uint8_t>& image) {
     m_dataArea = m_offset;
     if (int code = CheckResources(); code != 0) return code;
 
-    // Chunks in id order behind the map, each padded to an even length.
-    const std::uint32_t largest = std::max(m_resources.back().id, kFirstChunkId);
-    const std::int64_t entries = std::int64_t{largest} + 1;
-    std::int64_t position = kMapPosition + kChunkHeaderSize + kMapHeader + kMapEntry * entries;
-    for (Resource& r : m_resources) {
-        if (&r == m_segment || r.size == 0) continue;
-        r.position = position;
-        position += kChunkHeaderSize + r.size + (r.size & 1);
-    }
-    if (!Charge(m_segment->size) || !Charge(position)) return kAfterburnerTooLarge;
-
-    image.assign(static_cast<std::size_t>(position), 0);
-    WriteContainer(image, static_cast<std::uint32_t>(entries));
-    for (const Resource& r : m_resources) {
-        if (&r == m_segment || InLoadSegment(r) || r.size == 0) continue;
-        const auto out = std::span<std::uint8_t>(image).subspan(static_cast<std::size_t>(r.position + kChunkHeaderSize), r.size);
-        if (int code = Unpack(r, out); code != 0) return code;
-    }
-    return ReadLoadSegment(*m_segment, image);
+    std::int64_t entries = 0;
+    if (int code = LayOut(expanded, entries); code != 0) return code;
+    expanded.resident.assign(static_cast<std::size_t>(expanded.length - expanded.storedBytes), 0);
+    WriteContainer(expanded.resident, expanded.length, static_cast<std::uint32_t>(entries));
+    if (int code = CheckStoredChunks(expanded); code != 0) return code;
+    return ReadLoadSegment(*m_segment, expanded.resident);
 }
 
 }  // namespace
 
 bool IsAfterburnerHeader(std::span<const std::uint8_t> header) { return OrderOf(header) >= 0; }
 
-int ExpandAfterburner(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& image) {
-    image.clear();
+int ExpandAfterburner(std::span<const std::uint8_t> file, ExpandedContainer& expanded) {
+    expanded = ExpandedContainer();
     const int order = OrderOf(file.first(std::min<std::size_t>(file.size(), kHeaderSize)));
     if (order < 0) return kAfterburnerHeaderBad;
     Expansion expansion(file, order);
-    const int code = expansion.Run(image);
-    if (code != 0) image = std::vector<std::uint8_t>();
+    const int code = expansion.Run(expanded);
+    if (code != 0) expanded = ExpandedContainer();
     return code;
+}
+
+int UnpackStoredChunk(std::span<const std::uint8_t> file, const StoredChunk& chunk, Inflater& inflater,
+                      std::span<std::uint8_t> out) {
+    const auto stored = file.subspan(static_cast<std::size_t>(chunk.fileOffset), chunk.storedSize);
+    if (!chunk.zlib) {
+        std::copy(stored.begin(), stored.end(), out.begin());
+        return 0;
+    }
+    return inflater.Inflate(stored, out) == InflateResult::kDone ? 0 : kAfterburnerInflateFailed;
 }
 
 }  // namespace mivo

@@ -4,26 +4,80 @@
 #include <cstring>
 #include <new>
 
-#include "director/afterburner.h"
 #include "director/cast.h"
 #include "director/chunk_io.h"
 
 namespace mivo {
 
+Inflater& StoredChunkCache::GetInflater() {
+    if (!m_inflater) m_inflater = std::make_unique<Inflater>();
+    return *m_inflater;
+}
+
+int StoredChunkCache::Unpack(const CompressedContainer& compressed, std::size_t index, std::span<std::uint8_t> out) {
+    return UnpackStoredChunk(compressed.file, compressed.expanded.chunks[index], GetInflater(), out);
+}
+
+const std::vector<std::uint8_t>* StoredChunkCache::Data(const CompressedContainer& compressed, std::size_t index) {
+    for (std::size_t k = 0; k < m_entries.size(); ++k) {
+        if (m_entries[k].index != index) continue;
+        m_older = 1 - k;
+        return &m_entries[k].bytes;
+    }
+    Entry& entry = m_entries[m_older];
+    entry.index = std::numeric_limits<std::size_t>::max();
+    entry.bytes.resize(compressed.expanded.chunks[index].size);
+    if (Unpack(compressed, index, entry.bytes) != 0) return nullptr;
+    entry.index = index;
+    m_older = 1 - m_older;
+    return &entry.bytes;
+}
+
 std::int64_t Container::GetLength() const {
-    return m_file ? m_file->GetLength() : static_cast<std::int64_t>(m_image.size());
+    if (m_compressed) return m_compressed->expanded.length;
+    return m_file ? m_file->GetLength() : 0;
 }
 
 std::int64_t Container::ReadSome(std::int64_t position, void* buffer, std::size_t count) const {
-    if (m_file) {
-        if (m_file->Seek(position) != position) return -1;
-        return static_cast<std::int64_t>(m_file->Read(buffer, count));
+    if (m_compressed) return ReadCompressed(position, static_cast<std::uint8_t*>(buffer), count);
+    if (!m_file) return position == 0 ? 0 : -1;
+    if (m_file->Seek(position) != position) return -1;
+    return static_cast<std::int64_t>(m_file->Read(buffer, count));
+}
+
+// Resident runs are copied; a read of a whole stored chunk unpacks it straight into
+// the buffer, a read of part of one goes through the cache.
+std::int64_t Container::ReadCompressed(std::int64_t position, std::uint8_t* out, std::size_t count) const {
+    const ExpandedContainer& expanded = m_compressed->expanded;
+    if (position < 0 || position > expanded.length) return -1;
+    const std::int64_t end = position + std::min<std::int64_t>(static_cast<std::int64_t>(count), expanded.length - position);
+    const std::vector<StoredChunk>& chunks = expanded.chunks;
+    auto chunk = std::upper_bound(chunks.begin(), chunks.end(), position, [](std::int64_t at, const StoredChunk& c) {
+        return at < c.position + c.size;
+    });
+    for (std::int64_t at = position; at < end;) {
+        if (chunk == chunks.end() || at < chunk->position) {
+            const std::int64_t runEnd = chunk == chunks.end() ? end : std::min(end, chunk->position);
+            const std::int64_t before = chunk == chunks.end() ? expanded.storedBytes : chunk->storedBefore;
+            std::memcpy(out, expanded.resident.data() + (at - before), static_cast<std::size_t>(runEnd - at));
+            out += runEnd - at;
+            at = runEnd;
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(chunk - chunks.begin());
+        const std::int64_t n = std::min(end, chunk->position + chunk->size) - at;
+        if (at == chunk->position && n == chunk->size) {
+            if (m_cache.Unpack(*m_compressed, index, {out, static_cast<std::size_t>(n)}) != 0) return -1;
+        } else {
+            const std::vector<std::uint8_t>* data = m_cache.Data(*m_compressed, index);
+            if (!data) return -1;
+            std::memcpy(out, data->data() + (at - chunk->position), static_cast<std::size_t>(n));
+        }
+        out += n;
+        at += n;
+        ++chunk;
     }
-    const auto length = static_cast<std::int64_t>(m_image.size());
-    if (position < 0 || position > length) return -1;
-    const std::size_t got = std::min<std::size_t>(count, static_cast<std::size_t>(length - position));
-    if (got != 0) std::memcpy(buffer, m_image.data() + position, got);
-    return static_cast<std::int64_t>(got);
+    return end - position;
 }
 
 int OpenContainer(CFile& file, Container& container) {
@@ -34,11 +88,11 @@ int OpenContainer(CFile& file, Container& container) {
     const std::int64_t length = file.GetLength();
     if (length > kMostExpandedBytes) return kAfterburnerTooLarge;
     try {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-        if (int code = ReadAt(container, 0, bytes.data(), bytes.size()); code != 0) return code;
-        std::vector<std::uint8_t> image;
-        if (int code = ExpandAfterburner(bytes, image); code != 0) return code;
-        container = Container(std::move(image));
+        CompressedContainer compressed;
+        compressed.file.resize(static_cast<std::size_t>(length));
+        if (int code = ReadAt(container, 0, compressed.file.data(), compressed.file.size()); code != 0) return code;
+        if (int code = ExpandAfterburner(compressed.file, compressed.expanded); code != 0) return code;
+        container = Container(std::move(compressed));
         return 0;
     } catch (const std::bad_alloc&) {
         return kCastOutOfMemory;

@@ -1,41 +1,87 @@
 #pragma once
 // The one object between the Director reading code and a file: the bytes of a
-// container, read straight from the file as it is stored, or from the equivalent
-// uncompressed container held in memory (a compressed file, expanded once per open).
-// Either way the reading code sees the same positions and the same chunks.
+// container, read straight from the file as it is stored, or, for a compressed file
+// held in memory, from the equivalent uncompressed container, whose chunks are
+// unpacked as they are read. Either way the reading code sees the same positions and
+// the same chunks.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
+#include <span>
 #include <vector>
 
+#include "director/afterburner.h"
+#include "director/inflate.h"
 #include "platform/file.h"
 
 namespace mivo {
+
+// A compressed file and the layout it reads as; shared by the copies of a container.
+struct CompressedContainer {
+    std::vector<std::uint8_t> file;
+    ExpandedContainer expanded;
+};
+
+// The last stored chunks unpacked for reads inside them (a member's bitmap data and
+// its palette are read alternately). Each container has its own: a copy starts empty.
+class StoredChunkCache {
+public:
+    StoredChunkCache() = default;
+    StoredChunkCache(const StoredChunkCache&) {}
+    StoredChunkCache& operator=(const StoredChunkCache&) { return *this = StoredChunkCache(); }
+    StoredChunkCache(StoredChunkCache&&) noexcept = default;
+    StoredChunkCache& operator=(StoredChunkCache&&) noexcept = default;
+    ~StoredChunkCache() = default;
+
+    // The data of stored chunk `index` of `compressed`, or null when it does not unpack.
+    // Throws std::bad_alloc.
+    const std::vector<std::uint8_t>* Data(const CompressedContainer& compressed, std::size_t index);
+    // Stored chunk `index` straight into `out`, which has its size, bypassing the cache.
+    int Unpack(const CompressedContainer& compressed, std::size_t index, std::span<std::uint8_t> out);
+
+private:
+    struct Entry {
+        std::size_t index = std::numeric_limits<std::size_t>::max();
+        std::vector<std::uint8_t> bytes;
+    };
+    Inflater& GetInflater();
+
+    std::array<Entry, 2> m_entries;
+    std::size_t m_older = 0;
+    std::unique_ptr<Inflater> m_inflater;  // made on first use
+};
 
 class Container {
 public:
     Container() = default;
     // Implicit on purpose: an open file is a container read as it is stored.
     Container(CFile& file) : m_file(&file) {}
-    explicit Container(std::vector<std::uint8_t> image) : m_image(std::move(image)) {}
+    explicit Container(CompressedContainer compressed)
+        : m_compressed(std::make_shared<const CompressedContainer>(std::move(compressed))) {}
 
-    // The length of the file, or of the image in memory.
+    // The length of the file, or of the uncompressed container.
     std::int64_t GetLength() const;
     // Reads up to `count` bytes at `position` (0 <= position <= length) into `buffer`;
     // returns the number read, or -1 when the file cannot move to `position`. File
-    // exceptions pass through.
+    // exceptions pass through; unpacking a compressed chunk may throw std::bad_alloc.
     std::int64_t ReadSome(std::int64_t position, void* buffer, std::size_t count) const;
-    // Whether the container was expanded into memory (and needs its file no longer).
-    bool InMemory() const { return !m_image.empty(); }
+    // Whether the container is held in memory (and needs its file no longer).
+    bool InMemory() const { return m_compressed != nullptr; }
 
 private:
+    std::int64_t ReadCompressed(std::int64_t position, std::uint8_t* out, std::size_t count) const;
+
     CFile* m_file = nullptr;
-    std::vector<std::uint8_t> m_image;
+    std::shared_ptr<const CompressedContainer> m_compressed;
+    mutable StoredChunkCache m_cache;
 };
 
-// Makes `container` the container stored in `file`: a compressed one expanded into
-// memory (the file is then no longer needed), any other read from `file`, which must
-// stay open while it is read. 0 when it is ready to read, else the expansion's code
+// Makes `container` the container stored in `file`: a compressed one read into memory
+// (the file is then no longer needed), any other read from `file`, which must stay open
+// while it is read. 0 when it is ready to read, else the expansion's code
 // (afterburner.h) or 28 when memory ran out.
 int OpenContainer(CFile& file, Container& container);
 
