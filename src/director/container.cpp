@@ -50,7 +50,8 @@ std::int64_t Container::ReadSome(std::int64_t position, void* buffer, std::size_
 std::int64_t Container::ReadCompressed(std::int64_t position, std::uint8_t* out, std::size_t count) const {
     const ExpandedContainer& expanded = m_compressed->expanded;
     if (position < 0 || position > expanded.length) return -1;
-    const std::int64_t end = position + std::min<std::int64_t>(static_cast<std::int64_t>(count), expanded.length - position);
+    const std::size_t got = std::min<std::size_t>(count, static_cast<std::size_t>(expanded.length - position));
+    const std::int64_t end = position + static_cast<std::int64_t>(got);
     const std::vector<StoredChunk>& chunks = expanded.chunks;
     auto chunk = std::upper_bound(chunks.begin(), chunks.end(), position, [](std::int64_t at, const StoredChunk& c) {
         return at < c.position + c.size;
@@ -77,7 +78,7 @@ std::int64_t Container::ReadCompressed(std::int64_t position, std::uint8_t* out,
         at += n;
         ++chunk;
     }
-    return end - position;
+    return static_cast<std::int64_t>(got);
 }
 
 int OpenContainer(CFile& file, Container& container) {

@@ -116,8 +116,8 @@ private:
     std::vector<BitmapMember> m_Members;
     std::vector<SkippedMember> m_Skipped;
     std::vector<MemberRow> m_Rows;
-    // A container expanded into memory is kept for the steps; one read straight from
-    // its file is read again from the file at every step.
+    // A container held in memory (a compressed file) is kept for the steps; one read
+    // straight from its file is read again from the file at every step.
     Container m_Container;
     // The palette buffer for CLUTs in the open file and the external palette cache.
     MemberRenderState m_RenderState;
