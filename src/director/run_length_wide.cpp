@@ -49,21 +49,16 @@ constexpr int kMostWindowColumns = 254;
 constexpr std::int64_t kWindowReach = 3 * kWindow;
 
 struct WindowTables {
-    std::uint8_t lanes[kWindow];      // 0, 1, ..., 63
-    std::uint8_t before[6][kWindow];  // lane j takes lane j - 2^k (prefix sums)
-    std::uint64_t fromLane[6];        // the lanes 2^k and up
-    std::uint64_t withBit[6];         // the lanes whose number has bit k
+    std::uint8_t lanes[kWindow];  // 0, 1, ..., 63
+    std::uint64_t withBit[6];     // the lanes whose number has bit k
 };
 
 constexpr WindowTables MakeWindowTables() {
     WindowTables t{};
-    for (int j = 0; j < kWindow; ++j) t.lanes[j] = static_cast<std::uint8_t>(j);
-    for (int k = 0; k < 6; ++k) {
-        const int distance = 1 << k;
-        for (int j = 0; j < kWindow; ++j) {
-            t.before[k][j] = static_cast<std::uint8_t>(j >= distance ? j - distance : 0);
-            if (j >= distance) t.fromLane[k] |= std::uint64_t{1} << j;
-            if (j & distance) t.withBit[k] |= std::uint64_t{1} << j;
+    for (int j = 0; j < kWindow; ++j) {
+        t.lanes[j] = static_cast<std::uint8_t>(j);
+        for (int k = 0; k < 6; ++k) {
+            if (j & (1 << k)) t.withBit[k] |= std::uint64_t{1} << j;
         }
     }
     return t;
@@ -128,14 +123,17 @@ MIVO_AVX512_TARGET __attribute__((always_inline)) inline WindowPass PassWindow(c
     }
     const __mmask64 inside = _mm512_cmplt_epu8_mask(starts, outside);
 
-    // ends[m]: the column after the m-th run, 255 from the first run past the window on
-    // (at most 32 runs start in 64 bytes, so 5 doublings cover them).
+    // ends[m]: the column after the m-th run, 255 from the first run past the window on.
+    // At most 32 runs start in 64 bytes: sums within each 16 lanes by shifts, then the
+    // first 16 lanes' total added to the next 16.
     const __m512i runColumns = Permute(starts, columns);
     __m512i ends = _mm512_mask_mov_epi8(Bytes(255), inside, runColumns);
-    for (int k = 0; k < 5; ++k) {
-        const __m512i before = _mm512_maskz_permutexvar_epi8(kTables.fromLane[k], Load(kTables.before[k]), ends);
-        ends = _mm512_adds_epu8(ends, before);
-    }
+    ends = _mm512_adds_epu8(ends, _mm512_bslli_epi128(ends, 1));
+    ends = _mm512_adds_epu8(ends, _mm512_bslli_epi128(ends, 2));
+    ends = _mm512_adds_epu8(ends, _mm512_bslli_epi128(ends, 4));
+    ends = _mm512_adds_epu8(ends, _mm512_bslli_epi128(ends, 8));
+    constexpr __mmask64 kSecondSixteen = 0xFFFF0000;
+    ends = _mm512_mask_adds_epu8(ends, kSecondSixteen, ends, Permute(Bytes(15), ends));
     // All the runs, unless they do not fit (near the end of a line): then the ones
     // that do, and where the first that does not starts.
     const int found = static_cast<int>(_mm_popcnt_u64(inside));
