@@ -153,15 +153,23 @@ MIVO_AVX512_TARGET __attribute__((always_inline)) inline WindowPass PassWindow(c
     const __m512i firstColumn = _mm512_sub_epi8(ends, runColumns);
     const __m512i source =
         _mm512_sub_epi8(_mm512_add_epi8(starts, Bytes(1)), _mm512_and_si512(firstColumn, literalRuns));
+    // The first two steps of the search below probe the same runs in every column.
+    const __m512i end15 = Permute(Bytes(15), ends), end7 = Permute(Bytes(7), ends), end23 = Permute(Bytes(23), ends);
     for (int first = 0; first < pass.stored; first += kWindow) {
         const __m512i column = _mm512_add_epi8(lanes, Bytes(first));
-        // The run of each column: the number of runs that end at or before it.
-        __m512i run = _mm512_setzero_si512();
-        for (int half = 16; half > 0; half /= 2) {
+        // The run of each column: the number of runs that end at or before it, by a
+        // binary search over the (at most 32) runs.
+        const __mmask64 past16 = _mm512_cmple_epu8_mask(end15, column);
+        __m512i run = _mm512_maskz_mov_epi8(past16, Bytes(16));
+        const __mmask64 past8 = _mm512_cmple_epu8_mask(_mm512_mask_mov_epi8(end7, past16, end23), column);
+        run = _mm512_mask_add_epi8(run, past8, run, Bytes(8));
+        const auto step = [&](int half) MIVO_AVX512_TARGET {
             const __m512i probe = Permute(_mm512_add_epi8(run, Bytes(half - 1)), ends);
-            const __mmask64 past = _mm512_cmple_epu8_mask(probe, column);
-            run = _mm512_mask_add_epi8(run, past, run, Bytes(half));
-        }
+            run = _mm512_mask_add_epi8(run, _mm512_cmple_epu8_mask(probe, column), run, Bytes(half));
+        };
+        step(4);
+        step(2);
+        step(1);
         const __m512i from =
             _mm512_add_epi8(Permute(run, source), _mm512_and_si512(column, Permute(run, literalRuns)));
         const __m512i values = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(low, from, middle),
