@@ -90,7 +90,7 @@ StagedConversion::StagedConversion(const ConversionOptions& options, const std::
       m_paths(paths),
       m_folder(std::move(folder)),
       m_window(kFilesAheadPerJob * static_cast<std::size_t>(std::max(options.m_nJobs, 1))),
-      m_steps(paths.size()) {
+      m_steps(std::min(m_window, paths.size())) {
     const int workers = std::min<int>(std::max(options.m_nJobs, 1), static_cast<int>(paths.size()));
     ShareAllocatorArenas(workers);
     // A folder of its own for each worker's staged files: files created in one folder
@@ -110,8 +110,9 @@ StagedConversion::~StagedConversion() {
     }
     m_windowMoved.notify_all();
     for (std::thread& worker : m_workers) worker.join();
-    for (std::size_t index = 0; index < m_steps.size(); ++index) {
-        for (const StagedStep& step : m_steps[index]) {
+    // Only the files given to workers and not wholly taken can have steps left.
+    for (std::size_t index = m_taking; index < m_nextFile; ++index) {
+        for (const StagedStep& step : StepsOf(index)) {
             if (step.m_Kind == StagedStep::kOutput) DiscardOutput(index, step);
         }
     }
@@ -120,12 +121,15 @@ StagedConversion::~StagedConversion() {
     }
 }
 
+std::deque<StagedStep>& StagedConversion::StepsOf(std::size_t index) { return m_steps[index % m_steps.size()]; }
+
 StagedStep StagedConversion::Next(std::size_t index) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_stepKept.wait(lock, [&] { return !m_steps[index].empty(); });
+    std::deque<StagedStep>& steps = StepsOf(index);
+    m_stepKept.wait(lock, [&] { return !steps.empty(); });
 
-    StagedStep step = std::move(m_steps[index].front());
-    m_steps[index].pop_front();
+    StagedStep step = std::move(steps.front());
+    steps.pop_front();
     if (step.m_Kind == StagedStep::kEnd || step.m_Kind == StagedStep::kFailed) {
         m_taking = index + 1;
         lock.unlock();
@@ -146,7 +150,7 @@ void StagedConversion::Record(std::size_t index, StagedStep step) {
     bool taken = false;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_steps[index].push_back(std::move(step));
+        StepsOf(index).push_back(std::move(step));
         taken = index == m_taking;
     }
     if (taken) m_stepKept.notify_one();  // the run waits only for the file it takes

@@ -64,6 +64,9 @@ private:
     void Work(const std::string& staging);
     void Convert(std::size_t index, const std::string& staging, std::vector<std::uint8_t>& scratch);
     void Record(std::size_t index, StagedStep step);
+    // The queue of file `index`: the files in the window share a ring of them, so what
+    // waits is bounded by the window, not by the run's length.
+    std::deque<StagedStep>& StepsOf(std::size_t index);
 
     const ConversionOptions m_options;
     const std::vector<std::string>& m_paths;
@@ -76,7 +79,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_stepKept;     // for the run, waiting for the file it takes
     std::condition_variable m_windowMoved;  // for the workers, waiting for a file to take
-    std::vector<std::deque<StagedStep>> m_steps;  // per file, those not taken yet
+    std::vector<std::deque<StagedStep>> m_steps;  // per file in the window, those not taken yet
     std::size_t m_nextFile = 0;                   // the next to give a worker
     std::size_t m_taking = 0;                     // the file whose steps are being taken
     std::atomic<bool> m_stopping{false};
