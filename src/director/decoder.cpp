@@ -160,11 +160,38 @@ struct PlaneRow {
     const std::uint8_t* Plane(int plane) const { return bytes.data() + plane * width; }
 };
 
-// Depth 16: the high and low byte planes of each pixel.
+// Depth 16: the high and low byte planes of each pixel, split into colour planes a
+// block at a time (16 bytes at once, as vectors) and then interleaved as 24-bit rows are.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+void Split555(const std::uint8_t* high, const std::uint8_t* low, std::uint8_t* red, std::uint8_t* green,
+              std::uint8_t* blue, std::int64_t count) {
+    constexpr std::uint8_t kTop5 = 0xF8;  // a 5-bit component in the top of its byte
+    std::int64_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        Bytes16 h, l;
+        std::memcpy(&h, high + i, sizeof h);
+        std::memcpy(&l, low + i, sizeof l);
+        const Bytes16 r = (h << 1) & kTop5, g = ((h << 6) | (l >> 2)) & kTop5, b = l << 3;
+        std::memcpy(red + i, &r, sizeof r);
+        std::memcpy(green + i, &g, sizeof g);
+        std::memcpy(blue + i, &b, sizeof b);
+    }
+    for (; i < count; ++i) {
+        red[i] = static_cast<std::uint8_t>((high[i] << 1) & kTop5);
+        green[i] = static_cast<std::uint8_t>(((high[i] << 6) | (low[i] >> 2)) & kTop5);
+        blue[i] = static_cast<std::uint8_t>(low[i] << 3);
+    }
+}
+
 void Put555Row(std::uint8_t* out, const PlaneRow& planes) {
-    const std::uint8_t* high = planes.Plane(0);
-    const std::uint8_t* low = planes.Plane(1);
-    for (std::int64_t i = 0; i < planes.width; ++i, out += 3) Put555(out, (std::uint32_t{high[i]} << 8) | low[i]);
+    constexpr std::int64_t kBlock = 64;
+    std::uint8_t red[kBlock], green[kBlock], blue[kBlock];
+    for (std::int64_t start = 0; start < planes.width; start += kBlock) {
+        const std::int64_t count = std::min(kBlock, planes.width - start);
+        Split555(planes.Plane(0) + start, planes.Plane(1) + start, red, green, blue, count);
+        InterleaveRgb(out + 3 * start, red, green, blue, count);
+    }
 }
 
 // Depths 24 and 32: red, green and blue planes from plane `first` on.
