@@ -161,7 +161,7 @@ echo
 echo "== Batch conversion to PNG against the same run to BMP"
 png_figure=
 trim_options=()
-convert_png() { "$cli" convert -o "$1" --format png "${inputs[@]}"; }
+convert_png() { "$cli" convert -j 1 -o "$1" --format png "${inputs[@]}"; }
 if compare "conversion --format png" convert_png "conversion (BMP)      " convert_set; then
     png_figure=$compared
     echo "PNG / BMP = $png_figure"
