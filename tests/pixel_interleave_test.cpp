@@ -1,4 +1,4 @@
-// 24-bit pixel rows from planes and from 4-byte pixels, in every instruction set's
+// 24-bit pixel rows from planes, from 4-byte and from 16-bit pixels, in every instruction set's
 // form, at every width around the group sizes the rows are built in, and never a byte
 // past the row.
 #include <gtest/gtest.h>
@@ -63,6 +63,26 @@ INSTANTIATE_TEST_SUITE_P(AroundGroupSizes, PixelRowWidths,
                              return testing::SetName(std::get<0>(info.param)) + "_" +
                                     std::to_string(std::get<1>(info.param));
                          });
+
+// Every 16-bit value, as planes of high and low bytes and as 2-byte pixels: each
+// component's five bits at the top of its byte, the first bit dropped, nothing past the
+// row written. The odd count leaves a part block and a part vector at the end.
+TEST(FiveFiveFivePixels, GiveTheirComponentsAtTheTopOfEachByte) {
+    constexpr int kValues = 65535;
+    Bytes high(kValues), low(kValues), pairs(2 * kValues), expected(3 * kValues + 1, kBeyond);
+    for (int v = 0; v < kValues; ++v) {
+        high[v] = pairs[2 * v] = static_cast<std::uint8_t>(v >> 8);
+        low[v] = pairs[2 * v + 1] = static_cast<std::uint8_t>(v);
+        expected[3 * v] = static_cast<std::uint8_t>((v & 0x1F) << 3);
+        expected[3 * v + 1] = static_cast<std::uint8_t>(((v >> 5) & 0x1F) << 3);
+        expected[3 * v + 2] = static_cast<std::uint8_t>(((v >> 10) & 0x1F) << 3);
+    }
+    Bytes fromPlanes(expected.size(), kBeyond), fromPairs(expected.size(), kBeyond);
+    Interleave555(fromPlanes.data(), high.data(), low.data(), kValues);
+    Compact555(fromPairs.data(), pairs.data(), kValues);
+    EXPECT_EQ(fromPlanes, expected);
+    EXPECT_EQ(fromPairs, expected);
+}
 
 }  // namespace
 }  // namespace mivo

@@ -89,18 +89,6 @@ void ClearRowsFrom(const Rows& rows, std::int64_t first) {
     std::memset(rows.pixels, 0, static_cast<std::size_t>((rows.height - first) * rows.stride));
 }
 
-void PutRgb(std::uint8_t* pixel, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    pixel[0] = blue;
-    pixel[1] = green;
-    pixel[2] = red;
-}
-
-// A 16-bit pixel: 5 bits each of red (10-14), green (5-9) and blue (0-4); bit 15 ignored.
-void Put555(std::uint8_t* pixel, std::uint32_t v) {
-    PutRgb(pixel, std::uint8_t(((v >> 10) & 0x1F) << 3), std::uint8_t(((v >> 5) & 0x1F) << 3),
-           std::uint8_t((v & 0x1F) << 3));
-}
-
 // ---- Unpacked data: each source row at k x its length --------------------------
 
 void CopyUnpackedRows(BlockReader data, const Rows& rows, std::int64_t sourceRow, std::int64_t count) {
@@ -116,11 +104,8 @@ void ConvertUnpacked16(BlockReader data, const Rows& rows, std::int64_t width) {
     for (std::int64_t k = 0; k < rows.height; ++k) {
         std::span<const std::uint8_t> source = data.Bytes(k * 2 * width, 2 * width);
         std::uint8_t* row = rows.Row(k);
-        std::uint8_t* out = row;
-        for (std::size_t i = 0; i + 1 < source.size(); i += 2, out += 3) {
-            Put555(out, (std::uint32_t{source[i]} << 8) | source[i + 1]);
-        }
-        ClearRowFrom(rows, row, out - row);
+        Compact555(row, source.data(), std::ssize(source) / 2);
+        ClearRowFrom(rows, row, std::ssize(source) / 2 * 3);
     }
 }
 
@@ -160,38 +145,9 @@ struct PlaneRow {
     const std::uint8_t* Plane(int plane) const { return bytes.data() + plane * width; }
 };
 
-// Depth 16: the high and low byte planes of each pixel, split into colour planes a
-// block at a time (16 bytes at once, as vectors) and then interleaved as 24-bit rows are.
-using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
-
-void Split555(const std::uint8_t* high, const std::uint8_t* low, std::uint8_t* red, std::uint8_t* green,
-              std::uint8_t* blue, std::int64_t count) {
-    constexpr std::uint8_t kTop5 = 0xF8;  // a 5-bit component in the top of its byte
-    std::int64_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        Bytes16 h, l;
-        std::memcpy(&h, high + i, sizeof h);
-        std::memcpy(&l, low + i, sizeof l);
-        const Bytes16 r = (h << 1) & kTop5, g = ((h << 6) | (l >> 2)) & kTop5, b = l << 3;
-        std::memcpy(red + i, &r, sizeof r);
-        std::memcpy(green + i, &g, sizeof g);
-        std::memcpy(blue + i, &b, sizeof b);
-    }
-    for (; i < count; ++i) {
-        red[i] = static_cast<std::uint8_t>((high[i] << 1) & kTop5);
-        green[i] = static_cast<std::uint8_t>(((high[i] << 6) | (low[i] >> 2)) & kTop5);
-        blue[i] = static_cast<std::uint8_t>(low[i] << 3);
-    }
-}
-
+// Depth 16: the high and low byte planes of each pixel.
 void Put555Row(std::uint8_t* out, const PlaneRow& planes) {
-    constexpr std::int64_t kBlock = 64;
-    std::uint8_t red[kBlock], green[kBlock], blue[kBlock];
-    for (std::int64_t start = 0; start < planes.width; start += kBlock) {
-        const std::int64_t count = std::min(kBlock, planes.width - start);
-        Split555(planes.Plane(0) + start, planes.Plane(1) + start, red, green, blue, count);
-        InterleaveRgb(out + 3 * start, red, green, blue, count);
-    }
+    Interleave555(out, planes.Plane(0), planes.Plane(1), planes.width);
 }
 
 // Depths 24 and 32: red, green and blue planes from plane `first` on.

@@ -1,5 +1,6 @@
 #include "director/pixel_interleave.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -16,6 +17,19 @@ void InterleaveRgbBytes(std::uint8_t* out, const std::uint8_t* red, const std::u
         out[2] = red[i];
     }
 }
+
+// The components of a 16-bit pixel, each in the top five bits of its byte: for single
+// bytes and, lane by lane, for vectors of them.
+constexpr std::uint8_t kTop5 = 0xF8;
+
+template <typename Bytes>
+void Split555(Bytes high, Bytes low, Bytes& red, Bytes& green, Bytes& blue) {
+    red = (high << 1) & kTop5;
+    green = ((high << 6) | (low >> 2)) & kTop5;
+    blue = low << 3;
+}
+
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 
 void CompactXrgbBytes(std::uint8_t* out, const std::uint8_t* source, std::int64_t width) {
     for (std::int64_t i = 0; i < width; ++i, out += 3, source += 4) {
@@ -164,6 +178,32 @@ void InterleaveRgb(std::uint8_t* out, const std::uint8_t* red, const std::uint8_
 
 void CompactXrgb(std::uint8_t* out, const std::uint8_t* source, std::int64_t width) {
     CompactXrgbWith(BestInstructionSet(), out, source, width);
+}
+
+// Split into colour planes a block at a time, 16 pixels at once, then interleaved as
+// 24-bit rows are.
+void Interleave555(std::uint8_t* out, const std::uint8_t* high, const std::uint8_t* low, std::int64_t width) {
+    constexpr std::int64_t kBlock = 64;
+    std::uint8_t red[kBlock], green[kBlock], blue[kBlock];
+    for (std::int64_t start = 0; start < width; start += kBlock) {
+        const std::int64_t count = std::min(kBlock, width - start);
+        std::int64_t i = 0;
+        for (; i + 16 <= count; i += 16) {
+            Bytes16 h, l, r, g, b;
+            std::memcpy(&h, high + start + i, sizeof h);
+            std::memcpy(&l, low + start + i, sizeof l);
+            Split555(h, l, r, g, b);
+            std::memcpy(red + i, &r, sizeof r);
+            std::memcpy(green + i, &g, sizeof g);
+            std::memcpy(blue + i, &b, sizeof b);
+        }
+        for (; i < count; ++i) Split555(high[start + i], low[start + i], red[i], green[i], blue[i]);
+        InterleaveRgb(out + 3 * start, red, green, blue, count);
+    }
+}
+
+void Compact555(std::uint8_t* out, const std::uint8_t* source, std::int64_t width) {
+    for (std::int64_t i = 0; i < width; ++i, out += 3, source += 2) Split555(source[0], source[1], out[2], out[1], out[0]);
 }
 
 }  // namespace mivo

@@ -16,6 +16,12 @@ void InterleaveRgb(std::uint8_t* out, const std::uint8_t* red, const std::uint8_
 // `width` 4-byte pixels (a dropped byte, red, green, blue) into `width` pixels.
 void CompactXrgb(std::uint8_t* out, const std::uint8_t* source, std::int64_t width);
 
+// 16-bit pixels (a dropped bit, then 5 bits each of red, green and blue) stored as a
+// plane of high bytes and one of low bytes, into `width` pixels.
+void Interleave555(std::uint8_t* out, const std::uint8_t* high, const std::uint8_t* low, std::int64_t width);
+// The same from `width` 2-byte pixels, high byte first.
+void Compact555(std::uint8_t* out, const std::uint8_t* source, std::int64_t width);
+
 // The same in the form for `set` (one the processor has); the wide sets fall back to
 // the widest form there is.
 void InterleaveRgbWith(InstructionSet set, std::uint8_t* out, const std::uint8_t* red, const std::uint8_t* green,
