@@ -65,12 +65,27 @@ std::optional<std::span<const std::uint8_t>> EncodeImage(const BmpImage& image, 
     return EntryFor(format).encode(image, options, scratch);
 }
 
-std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
-                                            const ImageWriteOptions& options, std::uint64_t maxBytes) {
-    std::vector<std::uint8_t> scratch;
+namespace {
+
+// The bytes of the file `path` is to hold, or nothing when they are more than
+// `maxBytes`; throws when the image cannot be encoded.
+std::optional<std::span<const std::uint8_t>> EncodeWithin(const std::string& path, const BmpImage& image,
+                                                          ImageFormat format, const ImageWriteOptions& options,
+                                                          std::uint64_t maxBytes, std::vector<std::uint8_t>& scratch) {
     const std::optional<std::span<const std::uint8_t>> bytes = EncodeImage(image, format, options, scratch);
     if (!bytes) throw CFileException(CFileException::generic, 0, path);
     if (bytes->size() > maxBytes) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
+                                            const ImageWriteOptions& options, std::uint64_t maxBytes) {
+    std::vector<std::uint8_t> scratch;
+    const std::optional<std::span<const std::uint8_t>> bytes =
+        EncodeWithin(path, image, format, options, maxBytes, scratch);
+    if (!bytes) return std::nullopt;
     WriteWholeFile(path, bytes->data(), bytes->size());
     return bytes->size();
 }
@@ -79,10 +94,10 @@ StagedImageFile StageImageFile(const std::string& path, bool inPlace, const std:
                                const BmpImage& image, ImageFormat format, const ImageWriteOptions& options,
                                std::uint64_t maxBytes, std::vector<std::uint8_t>& scratch) {
     static std::atomic<unsigned> s_staged{0};
-    const std::optional<std::span<const std::uint8_t>> bytes = EncodeImage(image, format, options, scratch);
-    if (!bytes) return {std::string(), CFileException(CFileException::generic, 0, path), 0};
-    if (bytes->size() > maxBytes) return {};
     try {
+        const std::optional<std::span<const std::uint8_t>> bytes =
+            EncodeWithin(path, image, format, options, maxBytes, scratch);
+        if (!bytes) return {};
         if (inPlace) {
             try {
                 WriteWholeFile(path, bytes->data(), bytes->size(), CFile::modeCreateNew);
