@@ -4,6 +4,7 @@
 // compressed casts and movies, 32-bit alpha and a JPEG member.
 //   make_fuzz_seeds FOLDER
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -45,6 +46,8 @@ void MixedMembers(CastBuilder& cast) {
     cast.AddBitmap(0, 5, Bitmap(3, 3, 32, 0, 0, nullptr));
     cast.AddMember(0, 6, mivo::fixture::OtherCastData(11, "script"));
 }
+
+Bytes TextBytes(const char* text) { return Bytes(text, text + std::strlen(text)); }
 
 struct Seed {
     const char* name;
@@ -120,6 +123,10 @@ const Seed kSeeds[] = {
          compressed.StoreWith(mivo::kTagCLUT, mivo::fixture::kNullCompressor);
          return compressed.Build();
      }},
+    // Profiles, for the profile fuzz target: groups, case, escapes, comments, quotes.
+    {"profile_settings", [] { return TextBytes("[Option]\noffset=data\nMOVIES = 1\n; format=png\n"); }},
+    {"profile_groups",
+     [] { return TextBytes("[AutoConv]\nSourceFolder=/tmp/a\\ b\n[Option/Sub]\nmov\\ies=\"1\"\n[Recent File List]\nFile1=x\n"); }},
 };
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/sstream.h>
+#include <wx/mstream.h>
 #include <wx/wfstream.h>
+
+#include "platform/profile/profile_text.h"
 
 namespace mivo {
 namespace {
@@ -33,36 +35,36 @@ std::string ProfilePath() {
     return base + "/mivo/MIVO.INI";
 }
 
-// Read and written through streams: the file-name constructor asks for the standard
-// paths, which need an application object that the command-line tool does not have.
-Profile::Profile() : m_strPath(ProfilePath()) {
-    const wxString path = wxString::FromUTF8(m_strPath);
-    if (wxFileName::FileExists(path)) {
-        wxLogNull quiet;  // an unreadable profile reads as absent, without a log line
-        wxFileInputStream stream(path);
-        if (stream.IsOk()) m_pConfig = std::make_unique<wxFileConfig>(stream);
-    }
+Profile::Profile() : m_strPath(ProfilePath()), m_strText(ReadProfileText(m_strPath)) {}
+
+// Parsed from the bytes read, through a stream: the file-name constructor asks for the
+// standard paths, which need an application object that the command-line tool does
+// not have.
+wxFileConfig& Profile::Config() const {
     if (!m_pConfig) {
-        wxStringInputStream empty(wxEmptyString);
-        m_pConfig = std::make_unique<wxFileConfig>(empty);
+        wxLogNull quiet;  // a damaged profile reads as what can be made of it, without a log line
+        wxMemoryInputStream stream(m_strText.data(), m_strText.size());
+        m_pConfig = std::make_unique<wxFileConfig>(stream);
     }
+    return *m_pConfig;
 }
 
 Profile::~Profile() = default;
 
 std::string Profile::GetString(const std::string& section, const std::string& key,
                                const std::string& fallback) const {
+    if (!m_pConfig && !ProfileTextMayNameKey(m_strText, key)) return fallback;
     wxString value;
-    if (!m_pConfig->Read(EntryPath(section, key), &value)) return fallback;
+    if (!Config().Read(EntryPath(section, key), &value)) return fallback;
     return std::string(value.utf8_str());
 }
 
 void Profile::SetString(const std::string& section, const std::string& key, const std::string& value) {
-    m_pConfig->Write(EntryPath(section, key), wxString::FromUTF8(value));
+    Config().Write(EntryPath(section, key), wxString::FromUTF8(value));
 }
 
 void Profile::DeleteEntry(const std::string& section, const std::string& key) {
-    m_pConfig->DeleteEntry(EntryPath(section, key), false);
+    Config().DeleteEntry(EntryPath(section, key), false);
 }
 
 std::vector<std::string> Profile::GetRecentFiles(int count) const {
@@ -91,7 +93,7 @@ bool Profile::Flush() {
     // Written whole to a temporary file that then replaces the profile, so a failed
     // write leaves the old one.
     wxTempFileOutputStream stream(path.GetFullPath());
-    return stream.IsOk() && m_pConfig->Save(stream) && stream.Commit();
+    return stream.IsOk() && Config().Save(stream) && stream.Commit();
 }
 
 std::string GetProfileString(const std::string& section, const std::string& key,

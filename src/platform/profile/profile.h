@@ -13,7 +13,9 @@ namespace mivo {
 std::string ProfilePath();
 
 // The profile as read when made; changes reach the file with Flush, which keeps the
-// settings it does not know. An absent or unreadable file reads as empty.
+// settings it does not know. An absent or unreadable file reads as empty. The text is
+// parsed only once something asks for a key it may hold: most reads are of settings
+// that a profile does not have.
 class Profile {
 public:
     Profile();
@@ -34,8 +36,11 @@ public:
     bool Flush();
 
 private:
+    wxFileConfig& Config() const;
+
     std::string m_strPath;
-    std::unique_ptr<wxFileConfig> m_pConfig;
+    std::string m_strText;  // the file's bytes when the profile was made
+    mutable std::unique_ptr<wxFileConfig> m_pConfig;
 };
 
 // The value of `key` in `section`, read afresh from the file; `fallback` when absent.
