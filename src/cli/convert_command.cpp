@@ -236,6 +236,8 @@ int RunConvert(int argc, char** argv) {
     for (const std::string& file : args.files) {
         if (!AddOperandFiles("convert", file, args.allFiles, sources)) return kExitFileError;
     }
+    // A run over thousands of named files would hold every name twice.
+    std::vector<std::string>().swap(args.files);
 
     std::error_code ec;
     fs::create_directories(args.options.m_strDest, ec);

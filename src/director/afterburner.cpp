@@ -94,7 +94,7 @@ private:
     std::vector<Compressor> m_compressors;
     std::vector<Resource> m_resources;  // once checked: by id, without placeholders
     Resource* m_segment = nullptr;
-    Inflater m_inflater;
+    Inflater& m_inflater = ThreadInflater();
 };
 
 // A tag, a variable-length length and that many bytes.

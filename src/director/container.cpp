@@ -9,13 +9,8 @@
 
 namespace mivo {
 
-Inflater& StoredChunkCache::GetInflater() {
-    if (!m_inflater) m_inflater = std::make_unique<Inflater>();
-    return *m_inflater;
-}
-
 int StoredChunkCache::Unpack(const CompressedContainer& compressed, std::size_t index, std::span<std::uint8_t> out) {
-    return UnpackStoredChunk(compressed.file, compressed.expanded.chunks[index], GetInflater(), out);
+    return UnpackStoredChunk(compressed.file, compressed.expanded.chunks[index], ThreadInflater(), out);
 }
 
 const std::vector<std::uint8_t>* StoredChunkCache::Data(const CompressedContainer& compressed, std::size_t index) {
@@ -92,6 +87,8 @@ int OpenContainer(CFile& file, Container& container) {
         CompressedContainer compressed;
         compressed.file.resize(static_cast<std::size_t>(length));
         if (int code = ReadAt(container, 0, compressed.file.data(), compressed.file.size()); code != 0) return code;
+        // Every byte is in memory now: a second copy in the read-ahead would only be held.
+        file.ReleaseReadAhead();
         if (int code = ExpandAfterburner(compressed.file, compressed.expanded); code != 0) return code;
         container = Container(std::move(compressed));
         return 0;

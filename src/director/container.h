@@ -47,11 +47,8 @@ private:
         std::size_t index = std::numeric_limits<std::size_t>::max();
         std::vector<std::uint8_t> bytes;
     };
-    Inflater& GetInflater();
-
     std::array<Entry, 2> m_entries;
     std::size_t m_older = 0;
-    std::unique_ptr<Inflater> m_inflater;  // made on first use
 };
 
 class Container {

@@ -13,6 +13,11 @@ Inflater::Inflater() : m_decompressor(libdeflate_alloc_decompressor()) {
 
 Inflater::~Inflater() { libdeflate_free_decompressor(m_decompressor); }
 
+Inflater& ThreadInflater() {
+    thread_local Inflater inflater;
+    return inflater;
+}
+
 InflateResult Inflater::Inflate(std::span<const std::uint8_t> stored, std::span<std::uint8_t> out) {
     std::size_t produced = 0;
     switch (libdeflate_zlib_decompress(m_decompressor, stored.data(), stored.size(), out.data(), out.size(),

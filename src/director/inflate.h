@@ -35,4 +35,9 @@ private:
     libdeflate_decompressor* m_decompressor;
 };
 
+// The calling thread's inflater, made on first use. A decompressor keeps nothing from
+// one stream to the next, so every file a thread reads shares one instead of making
+// and freeing its own. Throws std::bad_alloc.
+Inflater& ThreadInflater();
+
 }  // namespace mivo

@@ -209,6 +209,11 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
     return done;
 }
 
+void CFile::ReleaseReadAhead() {
+    std::vector<char>().swap(m_buffer);
+    m_bufferStart = 0;
+}
+
 void CFile::Write(const void* buffer, std::size_t count) {
     const auto* in = static_cast<const char*>(buffer);
     std::size_t done = 0;

@@ -75,6 +75,9 @@ public:
     // served from a read-ahead buffer: a container is read as many small pieces at
     // scattered positions, and one system call per piece would dominate a batch run.
     std::size_t Read(void* buffer, std::size_t count);
+    // Frees the read-ahead buffer, for a reader that now holds what it needs of the
+    // file in memory of its own; later reads fill it again.
+    void ReleaseReadAhead();
     // Writes all `count` bytes or throws.
     void Write(const void* buffer, std::size_t count);
     // The length of a file opened for reading is taken once, when it is opened.
