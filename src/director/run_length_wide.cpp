@@ -97,6 +97,7 @@ struct WindowRuns {
     int stored;
     bool whole;
     int stop;
+    int nextByte;  // lane 0 of `next`
     __m512i next;
     __m512i ends;         // the column after each run
     __m512i source;       // the window byte of each run's first value, less its first column if a literal
@@ -115,6 +116,13 @@ MIVO_AVX512_TARGET __attribute__((always_inline)) inline WindowRuns FindRuns(con
     const __m512i step = _mm512_mask_add_epi8(Bytes(2), literal, low, Bytes(2));
     const __m512i columns = _mm512_mask_add_epi8(_mm512_sub_epi8(Bytes(1), low), literal, low, Bytes(1));
     const __m512i after = _mm512_add_epi8(lanes, step);
+
+    // Where the runs from each byte go on past the window, whatever the entry: the next
+    // window's entry then waits for one permute of this one's, not for its run starts.
+    // last: the last run from each byte that starts inside, by doubling (at most 32 runs).
+    __m512i last = _mm512_mask_mov_epi8(lanes, _mm512_cmplt_epu8_mask(after, outside), after);
+    for (int k = 0; k < 5; ++k) last = Permute(last, last);
+    const __m512i exits = Permute(last, after);
 
     // starts[m]: where the m-th run from the entry starts, 64 past the window.
     // jump: where the run 2^k runs on starts.
@@ -140,13 +148,13 @@ MIVO_AVX512_TARGET __attribute__((always_inline)) inline WindowRuns FindRuns(con
     // All the runs, unless they do not fit (near the end of a line): then the ones
     // that do, and where the first that does not starts.
     const int found = static_cast<int>(_mm_popcnt_u64(inside));
-    const __m512i next = _mm512_sub_epi8(Permute(Bytes(found - 1), Permute(starts, after)), outside);
+    const __m512i next = _mm512_sub_epi8(Permute(entry, exits), outside);
     // Column j of run m takes byte source[m] + (j & literal[m]) of the window.
     const __m512i literalRuns = Permute(starts, _mm512_movm_epi8(literal));
     const __m512i firstColumn = _mm512_sub_epi8(ends, runColumns);
     const __m512i source =
         _mm512_sub_epi8(_mm512_add_epi8(starts, Bytes(1)), _mm512_and_si512(firstColumn, literalRuns));
-    WindowRuns runs{LaneOf(ends, found - 1), true, 0, next, ends, source, literalRuns};
+    WindowRuns runs{LaneOf(ends, found - 1), true, 0, LaneOf(next, 0), next, ends, source, literalRuns};
     if (runs.stored > room) {
         const __mmask64 fit = _mm512_cmple_epu8_mask(ends, Bytes(static_cast<int>(room)));
         const int fitting = static_cast<int>(_mm_popcnt_u64(fit));
@@ -157,10 +165,12 @@ MIVO_AVX512_TARGET __attribute__((always_inline)) inline WindowRuns FindRuns(con
     return runs;
 }
 
-// The runs found in `window` stored at `out`, 64 columns at a time.
-MIVO_AVX512_TARGET __attribute__((always_inline)) inline void StoreRuns(const std::uint8_t* window,
-                                                                        const WindowRuns& runs, std::uint8_t* out) {
-    const __m512i low = Load(window), middle = Load(window + kWindow), high = Load(window + 2 * kWindow);
+// The runs found in `window` stored at `out`, 64 columns at a time. `far`: some values
+// lie past the window's first 128 bytes (a literal that starts late and is long).
+template <bool far>
+MIVO_AVX512_TARGET __attribute__((always_inline)) inline void StoreColumns(const std::uint8_t* window,
+                                                                           const WindowRuns& runs, std::uint8_t* out) {
+    const __m512i low = Load(window), middle = Load(window + kWindow);
     const __m512i lanes = Load(kTables.lanes);
     const __m512i ends = runs.ends;
     // The first two steps of the search below probe the same runs in every column.
@@ -182,11 +192,20 @@ MIVO_AVX512_TARGET __attribute__((always_inline)) inline void StoreRuns(const st
         step(1);
         const __m512i from =
             _mm512_add_epi8(Permute(run, runs.source), _mm512_and_si512(column, Permute(run, runs.literalRuns)));
-        const __m512i values = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(low, from, middle),
-                                                            _mm512_cmpge_epu8_mask(from, Bytes(2 * kWindow)), from,
-                                                            high);
+        __m512i values = _mm512_permutex2var_epi8(low, from, middle);
+        if constexpr (far) {
+            values = _mm512_mask_permutexvar_epi8(values, _mm512_cmpge_epu8_mask(from, Bytes(2 * kWindow)), from,
+                                                  Load(window + 2 * kWindow));
+        }
         _mm512_mask_storeu_epi8(out + first, FirstBytes(runs.stored - first), values);
     }
+}
+
+MIVO_AVX512_TARGET __attribute__((always_inline)) inline void StoreRuns(const std::uint8_t* window,
+                                                                        const WindowRuns& runs, std::uint8_t* out) {
+    // The runs end where the next starts: past byte 128 only when it does.
+    if (runs.nextByte > kWindow) return StoreColumns<true>(window, runs, out);
+    StoreColumns<false>(window, runs, out);
 }
 
 // Each run stored exactly, cut at `limit`: one bounds check of its bytes, no store
@@ -250,7 +269,7 @@ MIVO_AVX512_TARGET __attribute__((noinline)) LineEnd UnpackByWindows(BlockReader
                     position = base + runs.stop;
                     break;
                 }
-                int next = LaneOf(runs.next, 0);
+                int next = runs.nextByte;
                 std::int64_t nextBase = base + kWindow;
                 __m512i entry = runs.next;
                 if (next >= kWindow) {  // a literal passed over whole windows
