@@ -285,6 +285,10 @@ echo "== Parallel batch: -j 8 against -j 1, -j 1 against the baseline, peak memo
 parallel_jobs=8
 parallel_casts=2000
 parallel_lines=()
+# With fewer processors than jobs, -j 8 / -j 1 cannot go below one over the processors.
+processors=$(nproc)
+lowest_ratio=$(awk -v p="$processors" -v j="$parallel_jobs" 'BEGIN { printf "%.2f", 1 / (p < j ? p : j) }')
+echo "processors: $processors; -j $parallel_jobs / -j 1 can be no lower than $lowest_ratio here"
 # Peak resident memory in bytes of a command that writes into FOLDER, the median of
 # `rounds` runs, FOLDER made empty before each (its output to the log): the peak of
 # one run moves with how the threads happen to meet. peak_memory LOG FOLDER COMMAND...
@@ -334,7 +338,7 @@ parallel_set() {
                 echo "-j $parallel_jobs / baseline -j $parallel_jobs $where = $above_floor"
             fi
         fi
-        parallel_lines+=("parallel batch of ${#parallel_inputs[@]} $label $where: -j $parallel_jobs / -j 1 = ${jobs_figure:-not measured} (target: at most 0.3)")
+        parallel_lines+=("parallel batch of ${#parallel_inputs[@]} $label $where: -j $parallel_jobs / -j 1 = ${jobs_figure:-not measured} (target: at most 0.3; on $processors processors at best $lowest_ratio)")
         parallel_lines+=("  the floor there, the baseline on $parallel_jobs threads: baseline -j $parallel_jobs / baseline -j 1 = ${floor_figure:-not measured}, -j $parallel_jobs / baseline -j $parallel_jobs = ${above_floor:-not measured}")
         [[ $place == "$work" ]] || rm -rf "$out_root"
         out_root=

@@ -90,21 +90,24 @@ constexpr int RunColumns(std::uint8_t control) {
 // Lines that start with a run this long or longer are stored run by run.
 constexpr int kShortRun = 32;
 
-// What a window stored, and where the runs go on: in the next window at `next` (64
-// or more: a later window) when all of them fitted, else at byte `stop` of this one.
-struct WindowPass {
+// A window's runs, found before any of them is stored: what they store, and where the
+// runs go on: in the next window at `next` (64 or more: a later window) when all of
+// them fitted, else at byte `stop` of this one.
+struct WindowRuns {
     int stored;
     bool whole;
     int stop;
     __m512i next;
+    __m512i ends;         // the column after each run
+    __m512i source;       // the window byte of each run's first value, less its first column if a literal
+    __m512i literalRuns;  // all ones for the literals
 };
 
-// The runs of the window from its byte `entry` (in every lane, below 64) on, stored at
-// `out` as far as they fit wholly into `room` (1 to 254) columns.
-MIVO_AVX512_TARGET __attribute__((always_inline)) inline WindowPass PassWindow(const std::uint8_t* window,
-                                                                               __m512i entry, std::uint8_t* out,
-                                                                               std::int64_t room) {
-    const __m512i low = Load(window), middle = Load(window + kWindow), high = Load(window + 2 * kWindow);
+// The runs of the window from its byte `entry` (in every lane, below 64) on, as far as
+// they fit wholly into `room` (1 to 254) columns.
+MIVO_AVX512_TARGET __attribute__((always_inline)) inline WindowRuns FindRuns(const std::uint8_t* window,
+                                                                             __m512i entry, std::int64_t room) {
+    const __m512i low = Load(window);
     const __m512i lanes = Load(kTables.lanes), outside = Bytes(kWindow);
     const __mmask64 literal = _mm512_cmpge_epi8_mask(low, _mm512_setzero_si512());
     // Taking each byte as a control byte c: the bytes of its run (c + 2, or 2), its
@@ -138,22 +141,31 @@ MIVO_AVX512_TARGET __attribute__((always_inline)) inline WindowPass PassWindow(c
     // that do, and where the first that does not starts.
     const int found = static_cast<int>(_mm_popcnt_u64(inside));
     const __m512i next = _mm512_sub_epi8(Permute(Bytes(found - 1), Permute(starts, after)), outside);
-    WindowPass pass{LaneOf(ends, found - 1), true, 0, next};
-    if (pass.stored > room) {
-        const __mmask64 fit = _mm512_cmple_epu8_mask(ends, Bytes(static_cast<int>(room)));
-        const int fitting = static_cast<int>(_mm_popcnt_u64(fit));
-        pass = {fitting > 0 ? LaneOf(ends, fitting - 1) : 0, false, LaneOf(starts, fitting), next};
-        if (fitting == 0) return pass;
-    }
-
     // Column j of run m takes byte source[m] + (j & literal[m]) of the window.
     const __m512i literalRuns = Permute(starts, _mm512_movm_epi8(literal));
     const __m512i firstColumn = _mm512_sub_epi8(ends, runColumns);
     const __m512i source =
         _mm512_sub_epi8(_mm512_add_epi8(starts, Bytes(1)), _mm512_and_si512(firstColumn, literalRuns));
+    WindowRuns runs{LaneOf(ends, found - 1), true, 0, next, ends, source, literalRuns};
+    if (runs.stored > room) {
+        const __mmask64 fit = _mm512_cmple_epu8_mask(ends, Bytes(static_cast<int>(room)));
+        const int fitting = static_cast<int>(_mm_popcnt_u64(fit));
+        runs.stored = fitting > 0 ? LaneOf(ends, fitting - 1) : 0;
+        runs.whole = false;
+        runs.stop = LaneOf(starts, fitting);
+    }
+    return runs;
+}
+
+// The runs found in `window` stored at `out`, 64 columns at a time.
+MIVO_AVX512_TARGET __attribute__((always_inline)) inline void StoreRuns(const std::uint8_t* window,
+                                                                        const WindowRuns& runs, std::uint8_t* out) {
+    const __m512i low = Load(window), middle = Load(window + kWindow), high = Load(window + 2 * kWindow);
+    const __m512i lanes = Load(kTables.lanes);
+    const __m512i ends = runs.ends;
     // The first two steps of the search below probe the same runs in every column.
     const __m512i end15 = Permute(Bytes(15), ends), end7 = Permute(Bytes(7), ends), end23 = Permute(Bytes(23), ends);
-    for (int first = 0; first < pass.stored; first += kWindow) {
+    for (int first = 0; first < runs.stored; first += kWindow) {
         const __m512i column = _mm512_add_epi8(lanes, Bytes(first));
         // The run of each column: the number of runs that end at or before it, by a
         // binary search over the (at most 32) runs.
@@ -169,13 +181,12 @@ MIVO_AVX512_TARGET __attribute__((always_inline)) inline WindowPass PassWindow(c
         step(2);
         step(1);
         const __m512i from =
-            _mm512_add_epi8(Permute(run, source), _mm512_and_si512(column, Permute(run, literalRuns)));
+            _mm512_add_epi8(Permute(run, runs.source), _mm512_and_si512(column, Permute(run, runs.literalRuns)));
         const __m512i values = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(low, from, middle),
                                                             _mm512_cmpge_epu8_mask(from, Bytes(2 * kWindow)), from,
                                                             high);
-        _mm512_mask_storeu_epi8(out + first, FirstBytes(pass.stored - first), values);
+        _mm512_mask_storeu_epi8(out + first, FirstBytes(runs.stored - first), values);
     }
-    return pass;
 }
 
 // Each run stored exactly, cut at `limit`: one bounds check of its bytes, no store
@@ -222,29 +233,45 @@ MIVO_AVX512_TARGET __attribute__((noinline)) LineEnd UnpackByWindows(BlockReader
     // Windows store only runs that end inside the line: the one that passes its end is
     // cut at the limit.
     const std::int64_t end = std::min(limit, length);
+    const auto room = [end](std::int64_t column) { return std::min(end - column, std::int64_t{kMostWindowColumns}); };
     std::int64_t column = 0;
     while (column < length && position < data.size()) {
         std::int64_t base = position;
-        __m512i entry = _mm512_setzero_si512();
-        while (column < end) {
-            const std::uint8_t* window = data.Window(base, kWindowReach);
-            if (!window) break;
-            const WindowPass pass =
-                PassWindow(window, entry, out + column, std::min(end - column, std::int64_t{kMostWindowColumns}));
-            column += pass.stored;
-            if (!pass.whole) {
-                position = base + pass.stop;
-                break;
+        const std::uint8_t* window = column < end ? data.Window(base, kWindowReach) : nullptr;
+        if (window) {
+            // Each window's runs are found before the previous window's are stored, so
+            // the loop over its columns does not wait for them.
+            WindowRuns runs = FindRuns(window, _mm512_setzero_si512(), room(column));
+            for (;;) {
+                const std::int64_t nextColumn = column + runs.stored;
+                if (!runs.whole) {
+                    StoreRuns(window, runs, out + column);
+                    column = nextColumn;
+                    position = base + runs.stop;
+                    break;
+                }
+                int next = LaneOf(runs.next, 0);
+                std::int64_t nextBase = base + kWindow;
+                __m512i entry = runs.next;
+                if (next >= kWindow) {  // a literal passed over whole windows
+                    nextBase += next / kWindow * kWindow;
+                    next %= kWindow;
+                    entry = Bytes(next);
+                }
+                position = nextBase + next;
+                const std::uint8_t* following = nextColumn < end ? data.Window(nextBase, kWindowReach) : nullptr;
+                if (!following) {
+                    StoreRuns(window, runs, out + column);
+                    column = nextColumn;
+                    break;
+                }
+                const WindowRuns later = FindRuns(following, entry, room(nextColumn));
+                StoreRuns(window, runs, out + column);
+                column = nextColumn;
+                window = following;
+                base = nextBase;
+                runs = later;
             }
-            int next = LaneOf(pass.next, 0);
-            base += kWindow;
-            entry = pass.next;
-            if (next >= kWindow) {  // a literal passed over whole windows
-                base += next / kWindow * kWindow;
-                next %= kWindow;
-                entry = Bytes(next);
-            }
-            position = base + next;
         }
         if (column >= length || position >= data.size()) break;
         const std::int64_t count = UnpackRun(data, position, out + column, std::max<std::int64_t>(limit - column, 0));
