@@ -23,7 +23,7 @@
 #      folder of the work disk and, when /dev/shm is writable, one on tmpfs; and with
 #      -j 1 against the baseline of figures 2 and 7 (target: at most 1.5); the peak memory of -j 8
 #      against 8 x (largest image + largest chunk) + the footprint of converting one
-#      small cast.
+#      small cast (both the median of BENCH_ROUNDS runs).
 # Figures 2 to 7 convert with -j 1, on one thread as their baselines and the dialog.
 # None of them is a pass/fail test: the figures are printed, the targets beside them.
 #
@@ -289,12 +289,18 @@ parallel_lines=()
 processors=$(nproc)
 lowest_ratio=$(awk -v p="$processors" -v j="$parallel_jobs" 'BEGIN { printf "%.2f", 1 / (p < j ? p : j) }')
 echo "processors: $processors; -j $parallel_jobs / -j 1 can be no lower than $lowest_ratio here"
-# Peak resident memory in bytes of a command (its output to the log).
+# Peak resident memory in bytes of a command that writes into FOLDER, the median of
+# `rounds` runs, FOLDER made empty before each (its output to the log): the peak of
+# one run moves with how the threads happen to meet. peak_memory LOG FOLDER COMMAND...
 peak_memory() {
-    local log=$1
-    shift
-    /usr/bin/time -f '%M' -o "$work/peak.txt" "$@" >"$log" 2>&1 || return 1
-    echo $(($(tail -n 1 "$work/peak.txt") * 1024))
+    local log=$1 folder=$2 r peaks=()
+    shift 2
+    for ((r = 1; r <= rounds; r++)); do
+        fresh "$folder"
+        /usr/bin/time -f '%M' -o "$work/peak.txt" "$@" >"$log" 2>&1 || return 1
+        peaks+=($(($(tail -n 1 "$work/peak.txt") * 1024)))
+    done
+    median "${peaks[@]}" | awk '{ printf "%d\n", $1 }'
 }
 largest_file() { find "$1" -type f -printf '%s\n' | sort -n | tail -n 1; }
 mib() { awk -v b="$1" 'BEGIN { printf "%.1f MiB", b / 1048576 }'; }
@@ -344,14 +350,12 @@ parallel_set() {
     # The bound: per job the largest image (the largest BMP written) and the largest
     # chunk (at most its file, or, inflated, about its image), and what the program
     # needs to convert one small cast.
-    fresh "$work/out-a"
     local peak image chunk footprint bound
-    peak=$(peak_memory "$work/a.log" "$cli" convert -q -j "$parallel_jobs" -o "$work/out-a" "${parallel_inputs[@]}") || peak=
+    peak=$(peak_memory "$work/a.log" "$work/out-a" "$cli" convert -q -j "$parallel_jobs" -o "$work/out-a" "${parallel_inputs[@]}") || peak=
     image=$(largest_file "$work/out-a")
     chunk=$(largest_file "$folder")
     ((chunk > image)) || chunk=$image
-    fresh "$work/out-b"
-    footprint=$(peak_memory "$work/b.log" "$cli" convert -q -j 1 -o "$work/out-b" "$(ls -S "${parallel_inputs[@]}" | tail -n 1)") || footprint=
+    footprint=$(peak_memory "$work/b.log" "$work/out-b" "$cli" convert -q -j 1 -o "$work/out-b" "$(ls -S "${parallel_inputs[@]}" | tail -n 1)") || footprint=
     if [[ -n $peak && -n $footprint ]]; then
         bound=$((parallel_jobs * (image + chunk) + footprint))
         echo "peak memory of -j $parallel_jobs: $(mib "$peak")"
