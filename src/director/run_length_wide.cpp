@@ -263,30 +263,26 @@ MIVO_AVX512_TARGET __attribute__((noinline)) LineEnd UnpackByWindows(BlockReader
             WindowRuns runs = FindRuns(window, _mm512_setzero_si512(), room(column));
             for (;;) {
                 const std::int64_t nextColumn = column + runs.stored;
-                if (!runs.whole) {
-                    StoreRuns(window, runs, out + column);
-                    column = nextColumn;
-                    position = base + runs.stop;
-                    break;
-                }
-                int next = runs.nextByte;
-                std::int64_t nextBase = base + kWindow;
+                const std::uint8_t* following = nullptr;
+                std::int64_t nextBase = base;
                 __m512i entry = runs.next;
-                if (next >= kWindow) {  // a literal passed over whole windows
-                    nextBase += next / kWindow * kWindow;
-                    next %= kWindow;
-                    entry = Bytes(next);
+                if (runs.whole) {
+                    int next = runs.nextByte;
+                    nextBase += kWindow;
+                    if (next >= kWindow) {  // a literal passed over whole windows
+                        nextBase += next / kWindow * kWindow;
+                        next %= kWindow;
+                        entry = Bytes(next);
+                    }
+                    position = nextBase + next;
+                    if (nextColumn < end) following = data.Window(nextBase, kWindowReach);
+                } else {
+                    position = base + runs.stop;
                 }
-                position = nextBase + next;
-                const std::uint8_t* following = nextColumn < end ? data.Window(nextBase, kWindowReach) : nullptr;
-                if (!following) {
-                    StoreRuns(window, runs, out + column);
-                    column = nextColumn;
-                    break;
-                }
-                const WindowRuns later = FindRuns(following, entry, room(nextColumn));
+                const WindowRuns later = following ? FindRuns(following, entry, room(nextColumn)) : runs;
                 StoreRuns(window, runs, out + column);
                 column = nextColumn;
+                if (!following) break;
                 window = following;
                 base = nextBase;
                 runs = later;
