@@ -5,7 +5,9 @@ packages=(
   build-essential cmake git pkg-config python3 time
   libwxgtk3.2-dev libcli11-dev
   libspng-dev libjpeg62-turbo-dev nlohmann-json3-dev
-  libdeflate-dev zlib1g-dev
+  libdeflate-dev zlib1g-dev libisal-dev
+  libsndfile1-dev libuchardet-dev
+  libwxgtk-media3.2-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good xclip
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev
