@@ -9,10 +9,10 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include "director/rejection.h"
+#include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "output/image_writer.h"
 #include "platform/file_error_text.h"
@@ -36,8 +36,7 @@ bool CompleteSavePath(std::string& path, ImageFormat format, wxWindow* parent) {
     if (!completed.FileExists()) return true;
     const wxString question = wxString::Format(
         _("A file named \"%s\" already exists. Do you want to replace it?"), completed.GetFullName());
-    wxMessageDialog dialog(parent, question, kMessageCaption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-    return dialog.ShowModal() == wxID_YES;
+    return ShowMessageDialog(parent, question, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxID_YES;
 }
 
 // The reason under a rejected file's name, as the command line gives it, with what
