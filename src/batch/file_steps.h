@@ -10,6 +10,7 @@
 #include "batch/conversion_run.h"
 #include "director/decoder.h"
 #include "director/rejection.h"
+#include "output/image_writer.h"
 
 namespace mivo {
 
@@ -20,10 +21,14 @@ public:
     virtual void Message(const std::string& text) = 0;
     virtual void FileRejected(const Rejection& why) = 0;
     virtual void MemberNotBuilt(int position, int code) = 0;
-    // The image of a member, to be counted and written under `outputPath`: its size,
-    // or nothing when it is longer than `maxBytes` (then nothing is written).
-    virtual std::optional<std::uint64_t> Output(const std::string& outputPath, const BmpImage& image,
+    // An output of a member (an image, a palette, ...), to be counted and written
+    // under `outputPath`: its size, or nothing when it is longer than `maxBytes` (then
+    // nothing is written).
+    virtual std::optional<std::uint64_t> Output(const std::string& outputPath, const OutputBytes& bytes,
                                                 std::uint64_t maxBytes) = 0;
+    // `count` members of a kind other than bitmaps not written, `what` (a member, or
+    // the first of them) for `reason`: a warning.
+    virtual void PassedOver(const std::string& what, const std::string& reason, int count) = 0;
     // `count` members from `position` on are left out, beyond the output allowed.
     virtual void LeftOut(int position, int count) = 0;
     // The cast's metadata, to be written as BASE.json.
@@ -44,8 +49,9 @@ struct FileOutcome {
     bool m_bRejected = false; // rejected by the cast reader, or without bitmap members
 };
 
-// Reads the members of the file at `path`, builds and trims their images and hands
-// each to `steps` with its output path in `folder`. File exceptions pass through.
+// Reads the members of the file at `path`, makes the outputs of the chosen kinds
+// (images built and trimmed, ...) and hands each to `steps` with its output path in
+// `folder`. File exceptions pass through.
 FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
                              const std::string& folder, FileSteps& steps);
 

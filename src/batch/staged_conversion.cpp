@@ -37,14 +37,13 @@ public:
         Keep(std::move(step));
     }
     void MemberNotBuilt(int position, int code) override { KeepMember(StagedStep::kNotBuilt, position, code); }
-    std::optional<std::uint64_t> Output(const std::string& outputPath, const BmpImage& image,
+    std::optional<std::uint64_t> Output(const std::string& outputPath, const OutputBytes& bytes,
                                         std::uint64_t maxBytes) override {
         StagedStep step(StagedStep::kOutput, outputPath);
         // A path too long is refused at its turn; it is never written in place.
         const bool claimed = outputPath.size() < kMaxPath && m_owner.m_names.Claim(outputPath, m_index);
         try {
-            step.m_Staged = StageImageFile(outputPath, claimed, m_staging, image, m_owner.m_options.m_Format,
-                                           m_owner.m_options.m_WriteOptions, maxBytes, m_scratch);
+            step.m_Staged = StageOutputFile(outputPath, claimed, m_staging, bytes, maxBytes, m_scratch);
         } catch (...) {
             if (claimed) m_owner.m_names.Settle(outputPath, false);
             throw;
@@ -65,6 +64,12 @@ public:
         Keep(std::move(step));
     }
     void LeftOut(int position, int count) override { KeepMember(StagedStep::kLeftOut, position, count); }
+    void PassedOver(const std::string& what, const std::string& reason, int count) override {
+        StagedStep step(StagedStep::kPassedOver, what);
+        step.m_strJson = reason;
+        step.m_nCode = count;
+        Keep(std::move(step));
+    }
 
 private:
     void KeepMember(StagedStep::Kind kind, int position, int code) {

@@ -35,11 +35,13 @@ constexpr int kExitFileError = 3;
 constexpr int kMaxTrimLevel = 32;
 constexpr int kMaxJobs = 1024;
 
-constexpr const char* kUsage =
+// The usage text; the member kinds come from their table.
+const char* ConvertUsage() {
+    static const std::string text = std::string(
     "usage: mivo-cli convert -o DEST [--error-skip] [--offset zero|data] [--movies]\n"
     "                        [--auto-trim] [--trim-level N] [--format bmp|png] [--png-level N]\n"
-    "                        [--metadata] [--all-files] [--max-output SIZE] [-j N] [--quiet] [-v]\n"
-    "                        FILE...\n"
+    "                        [--members KINDS] [--metadata] [--all-files] [--max-output SIZE]\n"
+    "                        [-j N] [--quiet] [-v] FILE...\n"
     "  -o, --output DEST  the folder the images are written to (created when missing)\n"
     "  --error-skip       no message for files that are not casts or have no bitmaps\n"
     "  --offset MODE      zero (default: the profile's setting) or data: search for a misplaced map\n"
@@ -48,8 +50,12 @@ constexpr const char* kUsage =
     "  --trim-level N     auto trim with level N, an integer from 0 to 32\n"
     "  --format FORMAT    bmp or png (default: the profile's Option/format, else bmp)\n"
     "  --png-level N      PNG compression from 0 to 9 (default 1, fast; 9 smallest)\n"
+    "  --members KINDS    the member kinds to write, a comma list of\n"
+    "                     ") + KindKeysText() + " (default bitmap); a kind's files\n"
+    "                     are named NAME_KIND_NNN.EXT (NAME_KIND.EXT for the only one)\n"
     "  --metadata         write NAME.json per cast beside its images: member, rectangle,\n"
-    "                     registration point, depth, palette, alpha, trim offset, skipped members\n"
+    "                     registration point, depth, palette, alpha, trim offset, skipped\n"
+    "                     members, and every member of the cast with what was written of it\n"
     "  --all-files        a FOLDER stands for all its files, not only its cast files\n"
     "  --max-output SIZE  write at most SIZE bytes for one FILE (default 4G; suffixes\n"
     "                     K, M, G, T count 1024s); a member beyond it is not written,\n"
@@ -65,6 +71,8 @@ constexpr const char* kUsage =
     "2 usage error, 3 the run ended on a file-system error.\n"
     "Ctrl-C (or SIGTERM, SIGHUP) stops the run after the file being converted; nothing of\n"
     "a later file is left, and the program ends by that signal.\n";
+    return text.c_str();
+}
 
 struct ConvertArguments {
     ConversionOptions options;
@@ -110,8 +118,8 @@ bool ParseLevel(const std::string& text, int lowest, int highest, int& level) {
 // the help having been printed.
 std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
     ConversionOptions& options = parsed.options;
-    std::string offset, trimLevel, format, pngLevel, maxOutput, jobs;
-    CommandLine line("convert", kUsage);
+    std::string offset, trimLevel, format, pngLevel, maxOutput, jobs, kinds;
+    CommandLine line("convert", ConvertUsage());
     line.Value("-o,--output", options.m_strDest);
     line.Flag("--error-skip", options.m_bErrorSkip);
     line.Value("--offset", offset);
@@ -120,6 +128,7 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     line.Value("--trim-level", trimLevel);
     line.Value("--format", format);
     line.Value("--png-level", pngLevel);
+    line.Value("--members", kinds);
     line.Flag("--metadata", options.m_bMetadata);
     line.Flag("--all-files", parsed.allFiles);
     line.Value("--max-output", maxOutput);
@@ -150,6 +159,14 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     if (line.Given("png-level") &&
         !ParseLevel(pngLevel, kMinPngLevel, kMaxPngLevel, options.m_WriteOptions.m_nPngLevel)) {
         return line.UsageError("--png-level must be an integer from 0 to 9, not '" + pngLevel + "'");
+    }
+    if (line.Given("members")) {
+        std::string unknown;
+        const std::optional<KindSet> chosen = KindSet::Parse(kinds, &unknown);
+        if (!chosen) {
+            return line.UsageError("--members takes a comma list of " + KindKeysText() + ", not '" + unknown + "'");
+        }
+        options.m_Kinds = *chosen;
     }
     if (line.Given("max-output") && !ParseByteCount(maxOutput, options.m_nMaxOutputBytes)) {
         return line.UsageError("--max-output must be a count of bytes such as 500M or 4G, not '" + maxOutput + "'");
@@ -188,6 +205,9 @@ public:
     void OnMemberNotBuilt(const std::string& path, int position, int code) override {
         Message("warning: " + path + ": the member at position " + std::to_string(position) +
                 " could not be decoded (" + std::to_string(code) + "); passed over");
+    }
+    void OnMemberPassedOver(const std::string& path, const std::string& what, const std::string& reason) override {
+        Message("warning: " + path + ": " + what + ": " + reason + "; passed over");
     }
     void OnFileRejected(const std::string& /*path*/, const Rejection& why) override { Message(RejectionLine(why)); }
     void OnFileException(const CFileException& error) override {

@@ -65,14 +65,19 @@ std::optional<std::span<const std::uint8_t>> EncodeImage(const BmpImage& image, 
     return EntryFor(format).encode(image, options, scratch);
 }
 
+OutputBytes ImageBytes(const BmpImage& image, ImageFormat format, const ImageWriteOptions& options) {
+    return [&image, format, options](std::vector<std::uint8_t>& scratch) {
+        return EncodeImage(image, format, options, scratch);
+    };
+}
+
 namespace {
 
 // The bytes of the file `path` is to hold, or nothing when they are more than
-// `maxBytes`; throws when the image cannot be encoded.
-std::optional<std::span<const std::uint8_t>> EncodeWithin(const std::string& path, const BmpImage& image,
-                                                          ImageFormat format, const ImageWriteOptions& options,
-                                                          std::uint64_t maxBytes, std::vector<std::uint8_t>& scratch) {
-    const std::optional<std::span<const std::uint8_t>> bytes = EncodeImage(image, format, options, scratch);
+// `maxBytes`; throws when they cannot be made.
+std::optional<std::span<const std::uint8_t>> MakeWithin(const std::string& path, const OutputBytes& make,
+                                                        std::uint64_t maxBytes, std::vector<std::uint8_t>& scratch) {
+    const std::optional<std::span<const std::uint8_t>> bytes = make(scratch);
     if (!bytes) throw CFileException(CFileException::generic, 0, path);
     if (bytes->size() > maxBytes) return std::nullopt;
     return bytes;
@@ -80,23 +85,24 @@ std::optional<std::span<const std::uint8_t>> EncodeWithin(const std::string& pat
 
 }  // namespace
 
-std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
-                                            const ImageWriteOptions& options, std::uint64_t maxBytes) {
+std::optional<std::uint64_t> WriteOutputFile(const std::string& path, const OutputBytes& make, std::uint64_t maxBytes) {
     std::vector<std::uint8_t> scratch;
-    const std::optional<std::span<const std::uint8_t>> bytes =
-        EncodeWithin(path, image, format, options, maxBytes, scratch);
+    const std::optional<std::span<const std::uint8_t>> bytes = MakeWithin(path, make, maxBytes, scratch);
     if (!bytes) return std::nullopt;
     WriteWholeFile(path, bytes->data(), bytes->size());
     return bytes->size();
 }
 
-StagedImageFile StageImageFile(const std::string& path, bool inPlace, const std::string& staging,
-                               const BmpImage& image, ImageFormat format, const ImageWriteOptions& options,
-                               std::uint64_t maxBytes, std::vector<std::uint8_t>& scratch) {
+std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
+                                            const ImageWriteOptions& options, std::uint64_t maxBytes) {
+    return WriteOutputFile(path, ImageBytes(image, format, options), maxBytes);
+}
+
+StagedImageFile StageOutputFile(const std::string& path, bool inPlace, const std::string& staging,
+                                const OutputBytes& make, std::uint64_t maxBytes, std::vector<std::uint8_t>& scratch) {
     static std::atomic<unsigned> s_staged{0};
     try {
-        const std::optional<std::span<const std::uint8_t>> bytes =
-            EncodeWithin(path, image, format, options, maxBytes, scratch);
+        const std::optional<std::span<const std::uint8_t>> bytes = MakeWithin(path, make, maxBytes, scratch);
         if (!bytes) return {};
         if (inPlace) {
             try {
