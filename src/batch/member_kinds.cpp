@@ -9,7 +9,8 @@ namespace mivo {
 // The member kinds, one line each, in the order a file's members are written. Each
 // is defined in its own file of src/batch/kinds/ (see member_kind.h).
 #define MIVO_MEMBER_KINDS(X) \
-    X(kBitmapKind)
+    X(kBitmapKind)                \
+    X(kPaletteKind)
 
 #define MIVO_DECLARE_KIND(kind) extern const MemberKind kind;
 MIVO_MEMBER_KINDS(MIVO_DECLARE_KIND)
