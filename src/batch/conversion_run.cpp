@@ -11,6 +11,7 @@
 #include "batch/cast_metadata.h"
 #include "batch/file_steps.h"
 #include "batch/kind_file.h"
+#include "batch/output_files.h"
 #include "batch/staged_conversion.h"
 #include "director/cast.h"
 #include "platform/file.h"
@@ -18,7 +19,6 @@
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
-#include "platform/whole_file.h"
 
 namespace mivo {
 namespace {
@@ -44,7 +44,7 @@ void RequireFits(const std::string& path) {
 void WriteMetadata(const std::string& base, const std::string& json) {
     const std::string path = base + kMetadataExtension;
     RequireFits(path);
-    WriteWholeFile(path, json.data(), json.size());
+    WriteOutputFile(path, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ FileSettings ReadFileSettings(const ConversionOptions& options) {
 }
 
 FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
-                             const std::string& folder, FileSteps& steps) {
+                             const std::string& folder, FileSteps& steps, std::vector<std::uint8_t>& scratch) {
     CastMetadata metadata;
     metadata.m_strSource = path;
     // Named after the cast as its images are, without a member's number.
@@ -135,7 +135,7 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
     int byteOrder = 0;
     int code = OpenContainer(file, source);
     const bool opened = code == 0;
-    KindFile kinds(options, settings, path, folder, source, byteOrder, steps, metadata);
+    KindFile kinds(options, settings, path, folder, source, byteOrder, steps, metadata, scratch);
     // Every member is read only for a kind that needs it, or for the metadata.
     const bool everyMember = options.m_bMetadata || !options.m_Kinds.OnlyBitmaps();
     if (opened) {
@@ -209,7 +209,7 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         void Message(const std::string& text) override { AfxMessageBox(text); }
         void FileRejected(const Rejection& why) override { m_run.m_observer.OnFileRejected(m_path, why); }
         void MemberNotBuilt(int position, int code) override { m_run.NotWritten(m_path, position, code, 1); }
-        std::optional<std::uint64_t> Output(const std::string& outputPath, const OutputBytes& bytes,
+        std::optional<std::uint64_t> Output(const std::string& outputPath, OutputBytes bytes,
                                             std::uint64_t maxBytes) override {
             std::optional<std::uint64_t> size;
             m_run.EmitOutput(m_counter, outputPath, [&] {
@@ -231,7 +231,8 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
     };
     try {
         AtOnce steps(*this, counter, path);
-        const FileOutcome outcome = ConvertFileSteps(m_options, ReadFileSettings(m_options), path, folder, steps);
+        const FileOutcome outcome =
+            ConvertFileSteps(m_options, ReadFileSettings(m_options), path, folder, steps, m_scratch);
         if (outcome.m_bRejected) ++m_summary.m_nFilesRejected;
         return outcome.m_nCode;
     } catch (const CFileException& error) {

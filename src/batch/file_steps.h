@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batch/conversion_run.h"
-#include "director/decoder.h"
+#include "batch/output_files.h"
 #include "director/rejection.h"
-#include "output/image_writer.h"
 
 namespace mivo {
 
@@ -24,7 +24,7 @@ public:
     // An output of a member (an image, a palette, ...), to be counted and written
     // under `outputPath`: its size, or nothing when it is longer than `maxBytes` (then
     // nothing is written).
-    virtual std::optional<std::uint64_t> Output(const std::string& outputPath, const OutputBytes& bytes,
+    virtual std::optional<std::uint64_t> Output(const std::string& outputPath, OutputBytes bytes,
                                                 std::uint64_t maxBytes) = 0;
     // `count` members of a kind other than bitmaps not written, `what` (a member, or
     // the first of them) for `reason`: a warning.
@@ -50,9 +50,9 @@ struct FileOutcome {
 };
 
 // Reads the members of the file at `path`, makes the outputs of the chosen kinds
-// (images built and trimmed, ...) and hands each to `steps` with its output path in
-// `folder`. File exceptions pass through.
+// (images built, trimmed and encoded into `scratch`, ...) and hands each to `steps`
+// with its output path in `folder`. File exceptions pass through.
 FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
-                             const std::string& folder, FileSteps& steps);
+                             const std::string& folder, FileSteps& steps, std::vector<std::uint8_t>& scratch);
 
 }  // namespace mivo

@@ -16,7 +16,7 @@ std::string ChunkUnreadableText(int code) { return "a chunk of the member cannot
 
 KindFile::KindFile(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
                    const std::string& folder, const Container& source, int byteOrder, FileSteps& steps,
-                   CastMetadata& metadata)
+                   CastMetadata& metadata, std::vector<std::uint8_t>& scratch)
     : options(options),
       settings(settings),
       path(path),
@@ -24,7 +24,8 @@ KindFile::KindFile(const ConversionOptions& options, const FileSettings& setting
       source(source),
       byteOrder(byteOrder),
       steps(steps),
-      metadata(metadata) {}
+      metadata(metadata),
+      scratch(scratch) {}
 
 std::string KindMemberText(const MemberKind& kind, std::size_t position, const CastMember& member) {
     std::string text = std::string(kind.m_szKey) + " " + std::to_string(position) + " (member " +
@@ -140,8 +141,7 @@ void KindFile::ExtractEach(const MemberKind& kind) {
         const std::string base = folder + MemberOutputName(path, kind.m_szKey, k + 1, taken.size());
         for (const MemberOutput& output : extract.m_Outputs) {
             const std::string outputPath = base + output.m_strSuffix;
-            const std::span<const std::uint8_t> bytes(output.m_Bytes);
-            if (!Output(outputPath, [bytes](std::vector<std::uint8_t>&) { return std::optional(bytes); })) {
+            if (!Output(outputPath, std::span<const std::uint8_t>(output.m_Bytes))) {
                 LeaveOut(kind, taken, k);
                 return;
             }

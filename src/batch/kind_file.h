@@ -9,7 +9,7 @@
 #include "batch/cast_metadata.h"
 #include "batch/file_steps.h"
 #include "batch/member_kind.h"
-#include "output/image_writer.h"
+#include "batch/output_files.h"
 
 namespace mivo {
 
@@ -17,7 +17,7 @@ class KindFile {
 public:
     KindFile(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
              const std::string& folder, const Container& source, int byteOrder, FileSteps& steps,
-             CastMetadata& metadata);
+             CastMetadata& metadata, std::vector<std::uint8_t>& scratch);
 
     const ConversionOptions& options;
     const FileSettings& settings;
@@ -27,6 +27,7 @@ public:
     int byteOrder;  // set once the cast reader found it
     FileSteps& steps;
     CastMetadata& metadata;
+    std::vector<std::uint8_t>& scratch;  // for encoding images, reused from file to file
     std::vector<BitmapMember> bitmaps;    // the cast reader's bitmap records
     std::vector<SkippedMember> skipped;   // with metadata: the bitmaps it could not list
     std::vector<CastMember> members;      // every member, when a kind other than bitmaps or the metadata needs them

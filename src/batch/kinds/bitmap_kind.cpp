@@ -81,7 +81,7 @@ void ConvertBitmaps(KindFile& file) {
 
         const std::string outputPath =
             file.folder + MemberImageName(file.path, i, members.size()) + ImageFormatExtension(options.m_Format);
-        if (!file.Output(outputPath, ImageBytes(image, options.m_Format, options.m_WriteOptions))) {
+        if (!file.Output(outputPath, EncodeImage(image, options.m_Format, options.m_WriteOptions, file.scratch))) {
             // Beyond what one file may write: this member and the rest of the file are left out.
             file.steps.LeftOut(position, static_cast<int>(members.size() - i + 1));
             for (std::size_t rest = i; rest <= members.size(); ++rest) {
