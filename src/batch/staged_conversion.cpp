@@ -30,9 +30,8 @@ public:
              std::vector<std::uint8_t>& scratch)
         : m_owner(owner), m_index(index), m_staging(staging), m_scratch(scratch) {}
 
-    void Message(const std::string& text) override { Keep(StagedStep(StagedStep::kMessage, text)); }
-    void FileRejected(const Rejection& why) override {
-        StagedStep step(StagedStep::kRejected);
+    void Message(const std::string& text, const std::optional<Rejection>& why) override {
+        StagedStep step(StagedStep::kMessage, text);
         step.m_Rejection = why;
         Keep(std::move(step));
     }
