@@ -144,10 +144,8 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
                         everyMember ? &kinds.members : nullptr);
     }
     if (code != 0) {
-        if (!options.m_bErrorSkip) {
-            steps.Message(Format("File Invalid %d", code));
-            steps.FileRejected(DescribeRejection(opened ? source : Container(file), code));
-        }
+        if (!options.m_bErrorSkip)
+            steps.Message(Format("File Invalid %d", code), DescribeRejection(opened ? source : Container(file), code));
         return {code, true};
     }
     kinds.byteOrder = byteOrder;
@@ -159,7 +157,7 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
     }
     kinds.ConvertKinds(options.m_Kinds);
     writeMetadata();
-    if (!any && !options.m_bErrorSkip) steps.Message("File void");
+    if (!any && !options.m_bErrorSkip) steps.Message("File void", std::nullopt);
     return {0, !any};
 }
 
@@ -194,9 +192,12 @@ void ConversionRun::PassedOver(const std::string& path, const std::string& what,
     m_observer.OnMemberPassedOver(path, what, reason);
 }
 
+void ConversionRun::FileMessage(const std::string& path, const std::string& text, const std::optional<Rejection>& why) {
+    m_observer.ShowMessage(RunMessage{text, path, why, std::nullopt});
+}
+
 int ConversionRun::EndOnFileError(const CFileException& error) {
-    AfxMessageBox(FileExceptionText(error.m_cause));
-    m_observer.OnFileException(error);
+    m_observer.ShowMessage(RunMessage{FileExceptionText(error.m_cause), error.m_strFileName, std::nullopt, error});
     m_summary.m_bEndedOnFileError = true;
     return FileExceptionCode(error.m_cause);
 }
@@ -206,8 +207,9 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
     class AtOnce : public FileSteps {
     public:
         AtOnce(ConversionRun& run, int& counter, const std::string& path) : m_run(run), m_counter(counter), m_path(path) {}
-        void Message(const std::string& text) override { AfxMessageBox(text); }
-        void FileRejected(const Rejection& why) override { m_run.m_observer.OnFileRejected(m_path, why); }
+        void Message(const std::string& text, const std::optional<Rejection>& why) override {
+            m_run.FileMessage(m_path, text, why);
+        }
         void MemberNotBuilt(int position, int code) override { m_run.NotWritten(m_path, position, code, 1); }
         std::optional<std::uint64_t> Output(const std::string& outputPath, OutputBytes bytes,
                                             std::uint64_t maxBytes) override {
@@ -245,8 +247,7 @@ int ConversionRun::CommitFile(int& counter, const std::string& path, StagedConve
         for (;;) {
             StagedStep step = staged.Next(index);
             switch (step.m_Kind) {
-            case StagedStep::kMessage: AfxMessageBox(step.m_strText); break;
-            case StagedStep::kRejected: m_observer.OnFileRejected(path, step.m_Rejection); break;
+            case StagedStep::kMessage: FileMessage(path, step.m_strText, step.m_Rejection); break;
             case StagedStep::kNotBuilt: NotWritten(path, step.m_nPosition, step.m_nCode, 1); break;
             case StagedStep::kLeftOut: NotWritten(path, step.m_nPosition, kImageNotBuilt, step.m_nCode); break;
             case StagedStep::kPassedOver: PassedOver(path, step.m_strText, step.m_strJson, step.m_nCode); break;

@@ -25,6 +25,7 @@
 #include <wx/valgen.h>
 #include <wx/valtext.h>
 
+#include "batch/dialog/run_message_box.h"
 #include "batch/dialog/tree_path.h"
 #include "gui/wx_text.h"
 #include "platform/message_sink.h"
@@ -439,6 +440,11 @@ void CAutoConvDlg::PaintRun(bool now) {
 bool CAutoConvDlg::StopRequested() {
     PaintRun(false);
     return m_bStopRequested;
+}
+
+void CAutoConvDlg::ShowMessage(const RunMessage& message) {
+    PaintRun(true);
+    if (ShowRunMessageBox(this, message)) m_bStopRequested = true;
 }
 
 void CAutoConvDlg::ShowProgress(int file) {

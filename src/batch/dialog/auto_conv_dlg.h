@@ -82,6 +82,8 @@ public:
     void ShowStatus(const ConversionStatus& status) override;
     // Cancel (or Esc) during a run asks for the stop; the run is asked between files.
     bool StopRequested() override;
+    // The message with its file and why, in a box whose Stop asks for the stop too.
+    void ShowMessage(const RunMessage& message) override;
 
     // The file list's item data, for an item index; none for an index out of range.
     const FileItemData* GetFileItemData(long item) const;
