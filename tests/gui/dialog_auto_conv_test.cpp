@@ -6,8 +6,8 @@
 namespace mivo {
 namespace {
 
-// Of the choices, only the folders and the output format and Metadata (tested on
-// their own) are kept from one opening to the next.
+// Of the choices, only the folders, the output format, Metadata and which files are
+// listed (tested on their own) are kept from one opening to the next.
 TEST_F(AutoConvDialogTest, EveryOpeningStartsFromTheSameStateAndTheLastFolders) {
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening);
@@ -33,7 +33,6 @@ TEST_F(AutoConvDialogTest, EveryOpeningStartsFromTheSameStateAndTheLastFolders) 
 
         // Leave everything changed for the next opening.
         PrepareRun();
-        ClickBox(IDC_FILTER_ALL);
         ClickBox(IDC_AUTO_TRIM);
         ClickBox(IDC_ERROR_SKIP);
         TypeTrimLevel("20");

@@ -5,6 +5,7 @@
 #include <wx/generic/msgdlgg.h>
 
 #include "display_answered_boxes.h"
+#include "fixture/afterburner_builder.h"
 
 namespace mivo {
 namespace {
@@ -43,6 +44,14 @@ void ExpectSameFiles(const fs::path& dialogOut, const fs::path& cliOut) {
     written.erase("Nested");
     ASSERT_EQ(written, Entries(cliOut));
     for (const std::string& name : written) EXPECT_EQ(ReadAll(dialogOut / name), ReadAll(cliOut / name)) << name;
+}
+
+// A cast of `count` bitmap members, compressed as web casts are.
+void WriteCompressedCast(const fs::path& path, int count, int order) {
+    WriteCast(path.string() + ".plain", count, order);
+    const std::string plain = ReadAll(path.string() + ".plain");
+    fs::remove(path.string() + ".plain");
+    fixture::AfterburnerBuilder(fixture::Bytes(plain.begin(), plain.end())).WriteTo(path);
 }
 
 class CollectionDialogTest : public AutoConvDialogTest {
@@ -175,6 +184,103 @@ INSTANTIATE_TEST_SUITE_P(Ways, MessageAnswered,
                              default: return "Escape";
                              }
                          });
+
+constexpr int kWebCasts = 300;
+
+TEST_F(CollectionDialogTest, CompressedCastsAreListedUnderTheCastFilterAndConvertAsTheCommandLineDoes) {
+    const fs::path web = m_folder.path() / "Web";
+    fs::create_directories(web);
+    for (int i = 1; i <= kWebCasts; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "web%03d.cct", i);
+        WriteCompressedCast(web / name, 1 + i % 3, i % 2 ? kLittleEndian : kBigEndian);
+    }
+    EXPECT_THAT(Get<wxCheckBox>(IDC_FILTER_CAST).GetToolTipText().utf8_str().data(), ::testing::HasSubstr(".cct"));
+    Choose(IDC_SOURCE_TREE, web);
+    ASSERT_EQ(List().GetItemCount(), kWebCasts);
+    ClickButton(IDC_ALL);
+    Choose(IDC_DEST_TREE, m_out);
+    ClickButton(wxID_OK);
+
+    EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
+    EXPECT_EQ(Field(IDC_INPUT_COUNT), std::to_string(kWebCasts) + " Files Input");
+    // The command line's folder operand stands for the same casts.
+    ExpectSameFiles(m_out, ConvertWithCli(m_folder.path() / "CliOut", {web}));
+}
+
+struct ListedKinds {
+    const char* name;
+    std::vector<int> boxes;        // clicked before the folder is chosen
+    std::vector<const char*> listed;  // in list order, which is the run's
+    const char* cliOptions;
+};
+
+class CollectionListing : public CollectionDialogTest, public ::testing::WithParamInterface<ListedKinds> {
+protected:
+    // A game's folder: casts plain and compressed, movies, and sub-folders holding
+    // more of them, one of the same name as a cast above it, and a link back up.
+    void SetUp() override {
+        CollectionDialogTest::SetUp();
+        fs::create_directories(m_game / "Sub" / "Deep");
+        WriteCast(m_game / "Intro.cst", 3, kBigEndian);
+        WriteCompressedCast(m_game / "Web.cct", 2, kLittleEndian);
+        WriteMovie(m_game / "Main.dir");
+        WriteText(m_game / "notes.txt", "no cast\n");
+        WriteCast(m_game / "Sub" / "Intro.cst", 3, kLittleEndian);
+        WriteMovie(m_game / "Sub" / "Deep" / "Game.DXR");
+        WriteCompressedCast(m_game / "Sub" / "Deep" / "Art.cct", 1, kBigEndian);
+        fs::create_directory_symlink(m_game, m_game / "Sub" / "Back");
+    }
+
+    const fs::path m_game = m_folder.path() / "Game";
+};
+
+TEST_P(CollectionListing, ListsAndConvertsTheFilesTheCommandLineDoes) {
+    const ListedKinds& kinds = GetParam();
+    for (int box : kinds.boxes) ClickBox(box);
+    Choose(IDC_SOURCE_TREE, m_game);
+    std::vector<std::string> expected(kinds.listed.begin(), kinds.listed.end());
+    EXPECT_EQ(Listed(), expected);
+    ClickButton(IDC_ALL);
+    Choose(IDC_DEST_TREE, m_out);
+    ClickButton(wxID_OK);
+
+    EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
+    std::vector<fs::path> sources;
+    for (const std::string& name : Listed()) sources.push_back(m_game / name);
+    ExpectSameFiles(m_out, ConvertWithCli(m_folder.path() / "CliOut", sources, kinds.cliOptions));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, CollectionListing,
+    ::testing::Values(ListedKinds{"CastsOnly", {}, {"Intro.cst", "Web.cct"}, ""},
+                      ListedKinds{"Movies", {IDC_MOVIES}, {"Intro.cst", "Main.dir", "Web.cct"}, "--movies"},
+                      ListedKinds{"SubFolders",
+                                  {IDC_SUB_FOLDERS},
+                                  {"Intro.cst", "Sub/Deep/Art.cct", "Sub/Intro.cst", "Web.cct"},
+                                  ""},
+                      ListedKinds{"MoviesInSubFolders",
+                                  {IDC_SUB_FOLDERS, IDC_MOVIES},
+                                  {"Intro.cst", "Main.dir", "Sub/Deep/Art.cct", "Sub/Deep/Game.DXR", "Sub/Intro.cst",
+                                   "Web.cct"},
+                                  "--movies"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CollectionDialogTest, TheFilterMoviesAndSubFoldersAreKeptForTheNextOpening) {
+    EXPECT_FALSE(Checked(IDC_MOVIES) || Checked(IDC_SUB_FOLDERS));
+    ClickBox(IDC_FILTER_ALL);
+    ClickBox(IDC_MOVIES);
+    ClickBox(IDC_SUB_FOLDERS);
+    Open();
+    EXPECT_TRUE(Checked(IDC_FILTER_ALL) && Checked(IDC_MOVIES) && Checked(IDC_SUB_FOLDERS));
+    EXPECT_FALSE(Checked(IDC_FILTER_CAST));
+
+    ClickBox(IDC_FILTER_ALL);
+    ClickBox(IDC_MOVIES);
+    Open();
+    EXPECT_TRUE(Checked(IDC_FILTER_CAST) && Checked(IDC_SUB_FOLDERS));
+    EXPECT_FALSE(Checked(IDC_FILTER_ALL) || Checked(IDC_MOVIES));
+}
 
 }  // namespace
 }  // namespace mivo
