@@ -167,10 +167,8 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
                         CastFormPolicy::ForPath(path, settings.m_bMovies), options.m_bMetadata ? &skipped : nullptr);
     }
     if (code != 0) {
-        if (!options.m_bErrorSkip) {
-            steps.Message(Format("File Invalid %d", code));
-            steps.FileRejected(DescribeRejection(opened ? source : Container(file), code));
-        }
+        if (!options.m_bErrorSkip)
+            steps.Message(Format("File Invalid %d", code), DescribeRejection(opened ? source : Container(file), code));
         return {code, true};
     }
     for (const SkippedMember& member : skipped) {
@@ -179,7 +177,7 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
     }
     if (members.empty()) {
         writeMetadata();
-        if (!options.m_bErrorSkip) steps.Message("File void");
+        if (!options.m_bErrorSkip) steps.Message("File void", std::nullopt);
         return {0, true};
     }
 
@@ -264,9 +262,12 @@ void ConversionRun::NotWritten(const std::string& path, int position, int code, 
     m_observer.OnMemberNotBuilt(path, position, code);
 }
 
+void ConversionRun::FileMessage(const std::string& path, const std::string& text, const std::optional<Rejection>& why) {
+    m_observer.ShowMessage(RunMessage{text, path, why, std::nullopt});
+}
+
 int ConversionRun::EndOnFileError(const CFileException& error) {
-    AfxMessageBox(FileExceptionText(error.m_cause));
-    m_observer.OnFileException(error);
+    m_observer.ShowMessage(RunMessage{FileExceptionText(error.m_cause), error.m_strFileName, std::nullopt, error});
     m_summary.m_bEndedOnFileError = true;
     return FileExceptionCode(error.m_cause);
 }
@@ -276,8 +277,9 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
     class AtOnce : public FileSteps {
     public:
         AtOnce(ConversionRun& run, int& counter, const std::string& path) : m_run(run), m_counter(counter), m_path(path) {}
-        void Message(const std::string& text) override { AfxMessageBox(text); }
-        void FileRejected(const Rejection& why) override { m_run.m_observer.OnFileRejected(m_path, why); }
+        void Message(const std::string& text, const std::optional<Rejection>& why) override {
+            m_run.FileMessage(m_path, text, why);
+        }
         void MemberNotBuilt(int position, int code) override { m_run.NotWritten(m_path, position, code, 1); }
         std::optional<std::uint64_t> Output(const std::string& outputPath, OutputBytes bytes,
                                             std::uint64_t maxBytes) override {
@@ -312,8 +314,7 @@ int ConversionRun::CommitFile(int& counter, const std::string& path, StagedConve
         for (;;) {
             StagedStep step = staged.Next(index);
             switch (step.m_Kind) {
-            case StagedStep::kMessage: AfxMessageBox(step.m_strText); break;
-            case StagedStep::kRejected: m_observer.OnFileRejected(path, step.m_Rejection); break;
+            case StagedStep::kMessage: FileMessage(path, step.m_strText, step.m_Rejection); break;
             case StagedStep::kNotBuilt: NotWritten(path, step.m_nPosition, step.m_nCode, 1); break;
             case StagedStep::kLeftOut: NotWritten(path, step.m_nPosition, kImageNotBuilt, step.m_nCode); break;
             case StagedStep::kMetadata: WriteMetadata(step.m_strText, step.m_strJson); break;

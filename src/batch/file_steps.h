@@ -17,9 +17,8 @@ namespace mivo {
 class FileSteps {
 public:
     virtual ~FileSteps() = default;
-    // A message box.
-    virtual void Message(const std::string& text) = 0;
-    virtual void FileRejected(const Rejection& why) = 0;
+    // A message box about the file, with the cast reader's reason where it rejected it.
+    virtual void Message(const std::string& text, const std::optional<Rejection>& why) = 0;
     virtual void MemberNotBuilt(int position, int code) = 0;
     // A member's output file, to be counted and written under `outputPath`: its size,
     // or nothing when it is longer than `maxBytes` (then nothing is written).

@@ -26,9 +26,8 @@ public:
     Recorder(StagedConversion& owner, std::size_t index, const std::string& staging)
         : m_owner(owner), m_index(index), m_staging(staging) {}
 
-    void Message(const std::string& text) override { Keep(StagedStep(StagedStep::kMessage, text)); }
-    void FileRejected(const Rejection& why) override {
-        StagedStep step(StagedStep::kRejected);
+    void Message(const std::string& text, const std::optional<Rejection>& why) override {
+        StagedStep step(StagedStep::kMessage, text);
         step.m_Rejection = why;
         Keep(std::move(step));
     }

@@ -23,6 +23,7 @@
 #include "cli/progress_display.h"
 #include "cli/rejection_line.h"
 #include "cli/terminal_text.h"
+#include "platform/file_error_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 
@@ -197,9 +198,10 @@ public:
         Message("warning: " + path + ": the member at position " + std::to_string(position) +
                 " could not be decoded (" + std::to_string(code) + "); passed over");
     }
-    void OnFileRejected(const std::string& /*path*/, const Rejection& why) override { Message(RejectionLine(why)); }
-    void OnFileException(const CFileException& error) override {
-        if (!error.m_strDetail.empty()) Message(ExplanationLine(error.m_strDetail));
+    void ShowMessage(const RunMessage& message) override {
+        Message(message.m_strText);
+        if (message.m_Rejection) Message(RejectionLine(*message.m_Rejection));
+        if (message.m_FileError) Message(ExplanationLine(FileErrorExplanation(*message.m_FileError)));
     }
     bool StopRequested() override { return m_interrupt.Received() != 0; }
     int FilesDone() const { return m_filesDone; }

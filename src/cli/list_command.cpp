@@ -226,9 +226,7 @@ int ListFiles(const ListOptions& options) {
             listed.result = FileExceptionCode(e.m_cause);
             members.clear();
             Report(path, FileExceptionText(e.m_cause));
-            if (!e.m_strDetail.empty()) {
-                std::fprintf(stderr, "%s\n", EscapeControls(ExplanationLine(e.m_strDetail)).c_str());
-            }
+            std::fprintf(stderr, "%s\n", EscapeControls(ExplanationLine(FileErrorExplanation(e))).c_str());
         }
         if (listed.result != 0) allListed = false;
         if (options.json) {
