@@ -55,6 +55,23 @@ std::uint8_t* WritePalette(std::uint8_t* at, const PngSource& source) {
     return FinishChunk(at, "PLTE", kPaletteEntryBytes * entries);
 }
 
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+// The Sub filter: each byte less the same byte of the pixel before, 16 at a time.
+void SubtractPixelBefore(std::uint8_t* out, const std::uint8_t* row, std::size_t rowBytes, std::size_t pixel) {
+    const std::size_t first = std::min(pixel, rowBytes);
+    std::memcpy(out, row, first);
+    std::size_t i = first;
+    for (; i + sizeof(Bytes16) <= rowBytes; i += sizeof(Bytes16)) {
+        Bytes16 now, before;
+        std::memcpy(&now, row + i, sizeof now);
+        std::memcpy(&before, row + i - pixel, sizeof before);
+        const Bytes16 difference = now - before;
+        std::memcpy(out + i, &difference, sizeof difference);
+    }
+    for (; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>(row[i] - row[i - pixel]);
+}
+
 // Each row after its filter byte: indexed rows as they are (filters gain little on
 // them), colour rows with each byte less the same byte of the pixel before.
 void FilterRows(const PngSource& source, std::uint8_t* out, std::vector<std::uint8_t>& row) {
@@ -73,20 +90,19 @@ void FilterRows(const PngSource& source, std::uint8_t* out, std::vector<std::uin
         } else {
             out[0] = kFilterSub;
             source.ConvertRow(y, row.data());
-            const std::uint8_t* r = row.data();
-            std::uint8_t* f = out + 1;
-            const std::size_t first = std::min(pixel, rowBytes);
-            std::memcpy(f, r, first);
-            for (std::size_t i = first; i < rowBytes; ++i) f[i] = static_cast<std::uint8_t>(r[i] - r[i - pixel]);
+            SubtractPixelBefore(out + 1, row.data(), rowBytes, pixel);
         }
     }
 }
 
-// Per thread, kept from picture to picture: the filtered rows, one converted row and the
-// compressor's work space.
+// Per thread, kept from picture to picture, so that none of it is cleared anew: the
+// filtered rows, one converted row, the file, and the compressor's state (80 KiB) and
+// work space.
 struct FastWorkspace {
     std::vector<std::uint8_t> filtered;
     std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> file;
+    isal_zstream stream;
     std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(ISAL_DEF_LVL1_DEFAULT);
 };
 
@@ -105,14 +121,15 @@ std::optional<std::span<const std::uint8_t>> EncodeFastPng(const PngSource& sour
     const std::size_t bound = StoredBound(filteredBytes);
     const std::size_t before = sizeof kSignature + kChunkFraming + kHeaderData + paletteBytes;
     const std::size_t most = before + kChunkFraming + bound + kChunkFraming;
-    if (scratch.size() < most) scratch.resize(most);
+    if (workspace.file.size() < most) workspace.file.resize(most);
 
-    std::uint8_t* at = scratch.data();
+    std::uint8_t* const file = workspace.file.data();
+    std::uint8_t* at = file;
     std::memcpy(at, kSignature, sizeof kSignature);
     at = WriteHeader(at + sizeof kSignature, source);
     if (indexed) at = WritePalette(at, source);
 
-    isal_zstream stream{};
+    isal_zstream& stream = workspace.stream;
     isal_deflate_stateless_init(&stream);
     stream.level = 1;
     stream.level_buf = workspace.levelBuffer.data();
@@ -126,7 +143,8 @@ std::optional<std::span<const std::uint8_t>> EncodeFastPng(const PngSource& sour
     if (isal_deflate_stateless(&stream) != COMP_OK) return std::nullopt;
     at = FinishChunk(at, "IDAT", stream.total_out);
     at = FinishChunk(at, "IEND", 0);
-    return std::span<const std::uint8_t>(scratch.data(), static_cast<std::size_t>(at - scratch.data()));
+    scratch.assign(file, at);
+    return std::span<const std::uint8_t>(scratch);
 }
 
 }  // namespace mivo

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "output/image_writer.h"
+#include "output/png_pixels.h"
 
 namespace mivo {
 namespace {
@@ -48,29 +49,21 @@ void PngSource::ConvertRow(std::int64_t y, std::uint8_t* out) const {
     const std::uint8_t* row = picture.Row(y);
     const std::int64_t width = picture.width;
     if (shape.colorType == kPngIndexed) {
-        // 4-bit BMP pixels of the values 0-3, four to a byte.
-        std::fill_n(out, shape.rowBytes, std::uint8_t{0});
-        for (std::int64_t x = 0; x < width; ++x) {
-            out[x / 4] = static_cast<std::uint8_t>(out[x / 4] | ((picture.Index(row, x) & 3) << (6 - 2 * (x % 4))));
+        // 4-bit BMP pixels of the values 0-3, two to a byte, into four to a byte.
+        const auto pair = [row, width](std::int64_t x) -> unsigned {
+            if (x >= width) return 0;
+            const unsigned byte = row[x / 2];
+            const unsigned second = x + 1 < width ? byte & 3 : 0;
+            return ((byte >> 4) & 3) << 2 | second;
+        };
+        for (std::size_t i = 0; i < shape.rowBytes; ++i) {
+            const auto x = static_cast<std::int64_t>(4 * i);
+            out[i] = static_cast<std::uint8_t>(pair(x) << 4 | pair(x + 2));
         }
         return;
     }
-    // Separate loops, so that the common RGB one has no test per pixel.
-    if (!shape.alpha) {
-        for (std::int64_t x = 0; x < width; ++x, row += 3, out += 3) {
-            out[0] = row[2];
-            out[1] = row[1];
-            out[2] = row[0];
-        }
-        return;
-    }
-    const std::uint8_t* alpha = image->m_alpha.data() + y * width;
-    for (std::int64_t x = 0; x < width; ++x, row += 3, out += 4) {
-        out[0] = row[2];
-        out[1] = row[1];
-        out[2] = row[0];
-        out[3] = alpha[x];
-    }
+    if (!shape.alpha) return RgbFromBgr(out, row, width);
+    RgbaFromBgr(out, row, image->m_alpha.data() + y * width, width);
 }
 
 std::uint32_t PngSource::PaletteEntries() const {
