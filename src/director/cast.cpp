@@ -51,6 +51,7 @@ struct Walk {
     std::vector<SkippedMember>* skipped;
     int lowestFirstMember;  // no palette member has a number below every library's first
     int fileVersion;
+    bool oneStream;  // packed bitmap data runs across row ends
 };
 
 void NoteSkipped(const Walk& walk, const CastParts& parts, std::size_t index, std::int64_t number,
@@ -141,6 +142,7 @@ int ListLibrary(const Walk& walk, std::size_t index) {
             }
         }
         record.m_nFileVersion = walk.fileVersion;
+        record.m_bOneStream = walk.oneStream;
         record.m_nTop = fields.top;
         record.m_nLeft = fields.left;
         record.m_nRegX = fields.regX;
@@ -182,6 +184,8 @@ int ReadCast(const Container& container, int /*startOffset*/, const std::string&
     if (skipped) skipped->clear();
     try {
         RifxMap map;
+        const bool resourceFork = container.Form() == ContainerForm::kResourceFork;
+        if (resourceFork) policy.acceptMovies = true;
         static constexpr std::array<std::uint32_t, 1> kCastOnly{kTagMC95};
         static constexpr std::array<std::uint32_t, 2> kCastOrMovie{kTagMC95, kTagMV93};
         const std::span<const std::uint32_t> forms =
@@ -195,7 +199,7 @@ int ReadCast(const Container& container, int /*startOffset*/, const std::string&
         int lowest = map.m_CastLibraries.front().m_nFirstMember;
         for (const CastLibrary& library : map.m_CastLibraries) lowest = std::min(lowest, library.m_nFirstMember);
         const std::optional<ConfigChunk> config = ReadConfigChunk(container, map);
-        const Walk walk{container, map, members, skipped, lowest, config ? config->version : 0};
+        const Walk walk{container, map, members, skipped, lowest, config ? config->version : 0, resourceFork};
         for (std::size_t library = 0; library < map.m_CastLibraries.size(); ++library) {
             if (int code = ListLibrary(walk, library); code != 0) return code;
         }

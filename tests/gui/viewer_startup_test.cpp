@@ -439,7 +439,8 @@ TEST(ViewerKeys, CtrlOShowsTheOpenDialogWithTheCastFilterAndOpensTheChosenFile) 
 }
 
 // The toolkit matches patterns case-sensitively, so the first filter must list every
-// Director extension in any letter case, and nothing else.
+// Director extension in any letter case (the Macintosh's MacBinary and resource-fork
+// names among them), and nothing else.
 TEST(ViewerOpenFilter, DirectorFilesAreListedInAnyLetterCase) {
     const wxArrayString parts = wxSplit(CMivoDocManager::OpenFilter(), '|', 0);
     ASSERT_GE(parts.size(), 2u);
@@ -448,7 +449,8 @@ TEST(ViewerOpenFilter, DirectorFilesAreListedInAnyLetterCase) {
         return std::any_of(patterns.begin(), patterns.end(),
                            [&](const wxString& pattern) { return fnmatch(pattern.utf8_str(), name, 0) == 0; });
     };
-    for (const char* name : {"a.cst", "UPPER.CST", "b.cxt", "c.Cct", "movie.dir", "MOVIE.DIR", "p.dxr", "shock.DCR"}) {
+    for (const char* name : {"a.cst", "UPPER.CST", "b.cxt", "c.Cct", "movie.dir", "MOVIE.DIR", "p.dxr", "shock.DCR",
+                             "eventsd3.bin", "Shared Cast.RSRC"}) {
         EXPECT_TRUE(listed(name)) << name;
     }
     for (const char* name : {"a.bmp", "cst", "a.cst.txt", "a.dirx"}) EXPECT_FALSE(listed(name)) << name;
