@@ -219,7 +219,7 @@ TEST_P(UsageErrors, StopBeforeAnyRun) {
     const CliResult result = Convert(args);
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("mivo-cli convert: " + row.problem + "\n"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("usage: mivo-cli convert -o DEST"), std::string::npos);
+    EXPECT_NE(result.err.find("usage: mivo-cli convert -o|--output DEST"), std::string::npos);
     EXPECT_EQ(result.err.find("Conversion End"), std::string::npos);
     EXPECT_FALSE(fs::exists(Dest()));
 }
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliConvert, HelpIsNoError) {
     const CliResult result = Convert({"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("usage: mivo-cli convert -o DEST", 0), 0u);
+    EXPECT_EQ(result.out.rfind("usage: mivo-cli convert -o|--output DEST", 0), 0u);
     EXPECT_EQ(result.err, "");
 }
 

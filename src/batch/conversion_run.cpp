@@ -11,6 +11,7 @@
 #include "batch/auto_trim.h"
 #include "batch/cast_metadata.h"
 #include "batch/file_steps.h"
+#include "batch/output_files.h"
 #include "batch/staged_conversion.h"
 #include "director/bmp_header.h"
 #include "director/cast.h"
@@ -21,7 +22,6 @@
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
-#include "platform/whole_file.h"
 
 namespace mivo {
 namespace {
@@ -48,7 +48,7 @@ void RequireFits(const std::string& path) {
 void WriteMetadata(const std::string& base, const std::string& json) {
     const std::string path = base + kMetadataExtension;
     RequireFits(path);
-    WriteWholeFile(path, json.data(), json.size());
+    WriteOutputFile(path, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
 }
 
 WrittenImageRecord ImageRecord(const std::string& outputPath, int position, const BitmapMember& member,
@@ -142,7 +142,7 @@ FileSettings ReadFileSettings(const ConversionOptions& options) {
 }
 
 FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
-                             const std::string& folder, FileSteps& steps) {
+                             const std::string& folder, FileSteps& steps, std::vector<std::uint8_t>& scratch) {
     std::vector<BitmapMember> members;
     std::vector<SkippedMember> skipped;
     BmpImage image;
@@ -215,7 +215,8 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
         const std::string outputPath =
             folder + MemberImageName(path, i, members.size()) + ImageFormatExtension(options.m_Format);
         const std::uint64_t allowed = options.m_nMaxOutputBytes - std::min(written, options.m_nMaxOutputBytes);
-        const std::optional<std::uint64_t> size = steps.Output(outputPath, image, allowed);
+        const std::optional<std::uint64_t> size =
+            steps.Output(outputPath, EncodeImage(image, options.m_Format, options.m_WriteOptions, scratch), allowed);
         if (!size) {
             // Beyond what one file may write: this member and the rest of the file are left out.
             steps.LeftOut(position, static_cast<int>(members.size() - i + 1));
@@ -277,12 +278,11 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         void Message(const std::string& text) override { AfxMessageBox(text); }
         void FileRejected(const Rejection& why) override { m_run.m_observer.OnFileRejected(m_path, why); }
         void MemberNotBuilt(int position, int code) override { m_run.NotWritten(m_path, position, code, 1); }
-        std::optional<std::uint64_t> Output(const std::string& outputPath, const BmpImage& image,
+        std::optional<std::uint64_t> Output(const std::string& outputPath, OutputBytes bytes,
                                             std::uint64_t maxBytes) override {
             std::optional<std::uint64_t> size;
             m_run.EmitOutput(m_counter, outputPath, [&] {
-                size = WriteImageFile(outputPath, image, m_run.m_options.m_Format, m_run.m_options.m_WriteOptions,
-                                      maxBytes);
+                size = WriteOutputFile(outputPath, bytes, maxBytes);
                 return size.has_value();
             });
             return size;
@@ -297,7 +297,8 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
     };
     try {
         AtOnce steps(*this, counter, path);
-        const FileOutcome outcome = ConvertFileSteps(m_options, ReadFileSettings(m_options), path, folder, steps);
+        const FileOutcome outcome =
+            ConvertFileSteps(m_options, ReadFileSettings(m_options), path, folder, steps, m_scratch);
         if (outcome.m_bRejected) ++m_summary.m_nFilesRejected;
         return outcome.m_nCode;
     } catch (const CFileException& error) {

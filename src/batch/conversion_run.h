@@ -120,6 +120,7 @@ private:
     ConversionObserver& m_observer;
     ConversionStatus m_status;
     ConversionSummary m_summary;
+    std::vector<std::uint8_t> m_scratch;  // encoded images, for every file converted on this thread
 };
 
 }  // namespace mivo

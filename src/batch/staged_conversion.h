@@ -34,7 +34,7 @@ struct StagedStep {
     Rejection m_Rejection;       // rejected
     int m_nPosition = 0;         // not built, left out
     int m_nCode = 0;             // not built: why; left out: how many
-    StagedImageFile m_Staged;    // output
+    StagedOutput m_Staged;    // output
     FileOutcome m_Outcome;       // end: the file was handled
     std::exception_ptr m_Failure;  // failed: what ended the file (a file exception or worse)
 };

@@ -19,20 +19,27 @@
 namespace mivo::cli {
 namespace {
 
-constexpr const char* kListUsage =
-    "usage: mivo-cli list [--offset zero|data] [--movies] [--all] [--all-files] [--json] FILE...\n"
-    "Lists the bitmap members of each Director cast FILE: per file the path and the\n"
+constexpr OptionDeclaration kListOptions[] = {
+    {"--offset", "zero|data", "how to find a misplaced memory map (profile:\nOption/offset)"},
+    {"--movies", nullptr, "also accept movies (profile: Option/movies=1)"},
+    {"--all", nullptr, "also the bitmap members that cannot be shown, with the\nreason"},
+    {"--all-files", nullptr, "a FOLDER stands for all its files, not only its cast files"},
+    {"--json", nullptr, "one JSON document on standard output"},
+};
+
+}  // namespace
+
+const CommandDeclaration kListCommand{
+    "list", "list the bitmap members of Director casts and movies", "FILE...", kListOptions,
+    "Lists the bitmap members of each Director FILE: per file the path and the\n"
     "member count, then per member its position, cast index and member number,\n"
     "size, depth, palette reference (cast library and id) and name.\n"
-    "  --offset zero|data  how to find a misplaced memory map (profile: Option/offset)\n"
-    "  --movies            also accept movies (profile: Option/movies=1)\n"
-    "  --all               also the bitmap members that cannot be shown, with the reason\n"
-    "  --all-files         a FOLDER stands for all its files, not only its cast files\n"
-    "  --json              one JSON document on standard output\n"
-    "  -h, --help          this text\n"
     "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
     "A rejected file's message is followed by an indented line that says why.\n"
-    "Exit status: 0 every file listed, 1 some file rejected or unreadable, 2 usage error.\n";
+    "Exit status: 0 every file listed, 1 some file rejected or unreadable,\n"
+    "2 usage error.\n"};
+
+namespace {
 
 bool IsOffsetValue(const std::string& value) {
     return EqualIgnoringCase(value, "zero") || EqualIgnoringCase(value, "data");
@@ -241,16 +248,15 @@ int ListFiles(const ListOptions& options) {
 
 int RunList(int argc, char** argv) {
     ListOptions options;
-    std::string offset;
-    CommandLine line("list", kListUsage);
-    line.Value("--offset", offset);
-    line.Flag("--movies", options.acceptMovies);
-    line.Flag("--all", options.all);
-    line.Flag("--json", options.json);
-    line.Flag("--all-files", options.allFiles);
+    CommandLine line(kListCommand);
     if (std::optional<int> status = line.Parse(argc, argv)) return *status;
 
+    options.acceptMovies = line.Given("movies");
+    options.all = line.Given("all");
+    options.json = line.Given("json");
+    options.allFiles = line.Given("all-files");
     if (line.Given("offset")) {
+        const std::string& offset = line.Value("offset");
         if (!IsOffsetValue(offset)) return line.UsageError("--offset takes zero or data, not '" + offset + "'");
         options.offsetSetting = offset;
     } else {
