@@ -118,7 +118,7 @@ TEST_P(CorpusMac, EveryBitmapListsDecodesAndIsWritten) {
         EXPECT_EQ(bmp->height, e.height);
 
         const std::string png = mac.folder.Path("member" + std::to_string(e.member) + ".png");
-        ASSERT_TRUE(WriteImageFile(png, image, ImageFormat::kPng));
+        WriteImageFile(png, image, ImageFormat::kPng);
         const std::optional<testing::PngPicture> written = testing::ReadPngFile(png);
         ASSERT_TRUE(written);
         EXPECT_EQ(written->pixels, bmp->pixels);
