@@ -39,18 +39,6 @@ constexpr std::uint16_t kNoName = 0xFFFF;
 constexpr std::uint32_t kDirectorCreator = MakeTag("MMDR");
 constexpr std::uint32_t kDirectorTypePrefix = MakeTag("VW\0\0");
 
-// CRC-16 with polynomial 0x1021 and initial value 0, as MacBinary II and III use.
-std::uint16_t MacBinaryCrc(std::span<const std::uint8_t> bytes) {
-    std::uint16_t crc = 0;
-    for (std::uint8_t byte : bytes) {
-        crc = static_cast<std::uint16_t>(crc ^ (std::uint16_t{byte} << 8));
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
-        }
-    }
-    return crc;
-}
-
 constexpr std::int64_t RoundUp128(std::int64_t n) { return (n + 127) / 128 * 128; }
 
 bool IsDirectorType(std::uint32_t type, std::uint32_t creator) {
@@ -76,6 +64,17 @@ AppleEntry FindAppleEntry(std::span<const std::uint8_t> start, std::uint32_t id)
 }
 
 }  // namespace
+
+std::uint16_t MacBinaryCrc(std::span<const std::uint8_t> bytes) {
+    std::uint16_t crc = 0;
+    for (std::uint8_t byte : bytes) {
+        crc = static_cast<std::uint16_t>(crc ^ (std::uint16_t{byte} << 8));
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+        }
+    }
+    return crc;
+}
 
 bool IsMacBinaryHeader(std::span<const std::uint8_t> start) {
     BlockReader header(start);

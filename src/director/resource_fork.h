@@ -36,6 +36,10 @@ struct ForkLocation {
     std::uint32_t type = 0, creator = 0;  // the Finder's file type and creator; 0 when not given
 };
 
+// The CRC of a MacBinary II or III header: CRC-16 with polynomial 0x1021 and initial
+// value 0 over its first 124 bytes.
+std::uint16_t MacBinaryCrc(std::span<const std::uint8_t> bytes);
+
 // Whether `start` (the first kSniffBytes of a file, or all of a shorter one) is a
 // valid MacBinary header: versions II and III by their CRC, version I by its zero
 // fields.

@@ -21,6 +21,7 @@
 #include "app/resource.h"
 #include "batch/dialog/auto_conv_dlg.h"
 #include "director/tags.h"
+#include "fixture/mac_builder.h"
 #include "viewer_session.h"
 
 namespace mivo {
@@ -439,6 +440,29 @@ TEST(ViewerKeys, CtrlOShowsTheOpenDialogWithTheCastFilterAndOpensTheChosenFile) 
     testing::FileDialogDriver dialog(movie);
     session.Command(ID_FILE_OPEN);
     EXPECT_EQ(session.Title(), "Movie.Dxr - MIVO");
+    session.Paint();
+    EXPECT_EQ(session.Pane(1), "Frame 1 / 1 Size 8 x 4 Bits 8");
+    EXPECT_THAT(session.messages.messages(), IsEmpty());
+}
+
+// A Director 3 movie from the Macintosh with no extension, chosen in File Open (under
+// "All files"), opens by its contents.
+TEST(ViewerKeys, FileOpenTakesAMacMovieWithNoExtension) {
+    ViewerSession session;
+    fixture::MacMovieBuilder movie;
+    fixture::BitmapDescription bitmap;
+    bitmap.width = 8;
+    bitmap.height = 4;
+    bitmap.depth = 8;
+    bitmap.paletteId = 0;
+    movie.AddBitmap(1, bitmap, fixture::Bytes(32, 7));
+    const std::string path = session.Path("Transitions A-P");
+    fixture::WriteFile(path, movie.MacBinary());
+    ASSERT_TRUE(session.Start());
+    testing::FileDialogDriver dialog(path);
+    session.Command(ID_FILE_OPEN);
+    EXPECT_EQ(dialog.shown(), 1);
+    EXPECT_EQ(session.Title(), "Transitions A-P - MIVO");
     session.Paint();
     EXPECT_EQ(session.Pane(1), "Frame 1 / 1 Size 8 x 4 Bits 8");
     EXPECT_THAT(session.messages.messages(), IsEmpty());
