@@ -16,6 +16,7 @@
 #include "director/resource_fork.h"
 #include "fixture/mac_builder.h"
 #include "support/fixture_file.h"
+#include "support/listing.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -26,45 +27,12 @@ using fixture::BitmapDescription;
 using fixture::Bytes;
 using fixture::ForkResource;
 using fixture::MacMovieBuilder;
-using testing::FixtureFile;
+using testing::ListAndRender;
+using testing::Listing;
 
 constexpr std::uint32_t kTagVWCR = MakeTag("VWCR");
 constexpr std::uint32_t kTagSTXT = MakeTag("STXT");
 constexpr std::uint32_t kTagSCVW = MakeTag("SCVW");
-
-struct Listing {
-    int code = -1;
-    ContainerForm form = ContainerForm::kRifx;
-    std::vector<BitmapMember> members;
-    std::vector<Bytes> images;
-    std::vector<std::string> labels;
-    std::string rejection;
-};
-
-// What the batch run and the document read and render from the file. A movie in a
-// resource fork is read under the cast-only policy too.
-Listing ListAndRender(const Bytes& bytes, const std::string& name, CastFormPolicy policy = CastFormPolicy{true}) {
-    FixtureFile fixture(bytes, name);
-    Listing listing;
-    Container container;
-    listing.code = OpenContainer(fixture.file(), container);
-    listing.form = container.Form();
-    int order = 0;
-    if (listing.code == 0) listing.code = ReadCast(container, 0, "zero", listing.members, order, policy);
-    if (listing.code != 0) {
-        listing.rejection = DescribeRejection(listing.code == 0 ? container : Container(fixture.file()), listing.code).text;
-        return listing;
-    }
-    MemberRenderState state;
-    for (const BitmapMember& member : listing.members) {
-        char label[kNameSize] = {};
-        BmpImage image;
-        EXPECT_EQ(RenderMemberImage(container, "zero", order, member, fixture.path(), state, label, image), 0);
-        listing.images.emplace_back(image.data(), image.data() + image.m_nSize);
-        listing.labels.emplace_back(label);
-    }
-    return listing;
-}
 
 BitmapDescription Bitmap(int depth, int width, int height, int paletteId = 0, const char* name = nullptr) {
     BitmapDescription description;
