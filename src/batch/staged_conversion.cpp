@@ -26,9 +26,8 @@ public:
     Recorder(StagedConversion& owner, std::size_t index, const std::string& staging)
         : m_owner(owner), m_index(index), m_staging(staging) {}
 
-    void Message(const std::string& text) override { Keep(StagedStep(StagedStep::kMessage, text)); }
-    void FileRejected(const Rejection& why) override {
-        StagedStep step(StagedStep::kRejected);
+    void Message(const std::string& text, const std::optional<Rejection>& why) override {
+        StagedStep step(StagedStep::kMessage, text);
         step.m_Rejection = why;
         Keep(std::move(step));
     }
@@ -60,6 +59,12 @@ public:
         Keep(std::move(step));
     }
     void LeftOut(int position, int count) override { KeepMember(StagedStep::kLeftOut, position, count); }
+    void PassedOver(const std::string& what, const std::string& reason, int count) override {
+        StagedStep step(StagedStep::kPassedOver, what);
+        step.m_strJson = reason;
+        step.m_nCode = count;
+        Keep(std::move(step));
+    }
 
 private:
     void KeepMember(StagedStep::Kind kind, int position, int code) {

@@ -304,10 +304,6 @@ std::vector<std::uint8_t> ExpandOneStream(std::span<const std::uint8_t> data, in
     return rows;
 }
 
-std::span<const std::uint8_t> ChunkData(const Block& chunk) {
-    return std::span<const std::uint8_t>(chunk).subspan(static_cast<std::size_t>(kChunkHeaderSize));
-}
-
 // ---- Alpha ---------------------------------------------------------------------
 
 enum class AlphaSource {
