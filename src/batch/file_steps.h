@@ -20,10 +20,14 @@ public:
     // A message box about the file, with the cast reader's reason where it rejected it.
     virtual void Message(const std::string& text, const std::optional<Rejection>& why) = 0;
     virtual void MemberNotBuilt(int position, int code) = 0;
-    // A member's output file, to be counted and written under `outputPath`: its size,
-    // or nothing when it is longer than `maxBytes` (then nothing is written).
+    // An output of a member (an image, a palette, ...), to be counted and written
+    // under `outputPath`: its size, or nothing when it is longer than `maxBytes` (then
+    // nothing is written).
     virtual std::optional<std::uint64_t> Output(const std::string& outputPath, OutputBytes bytes,
                                                 std::uint64_t maxBytes) = 0;
+    // `count` members of a kind other than bitmaps not written, `what` (a member, or
+    // the first of them) for `reason`: a warning.
+    virtual void PassedOver(const std::string& what, const std::string& reason, int count) = 0;
     // `count` members from `position` on are left out, beyond the output allowed.
     virtual void LeftOut(int position, int count) = 0;
     // The cast's metadata, to be written as BASE.json.
@@ -44,9 +48,9 @@ struct FileOutcome {
     bool m_bRejected = false; // rejected by the cast reader, or without bitmap members
 };
 
-// Reads the members of the file at `path`, builds, trims and encodes their images
-// (into `scratch`) and hands each to `steps` with its output path in `folder`. File
-// exceptions pass through.
+// Reads the members of the file at `path`, makes the outputs of the chosen kinds
+// (images built, trimmed and encoded into `scratch`, ...) and hands each to `steps`
+// with its output path in `folder`. File exceptions pass through.
 FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
                              const std::string& folder, FileSteps& steps, std::vector<std::uint8_t>& scratch);
 

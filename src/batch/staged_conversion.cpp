@@ -59,6 +59,12 @@ public:
         Keep(std::move(step));
     }
     void LeftOut(int position, int count) override { KeepMember(StagedStep::kLeftOut, position, count); }
+    void PassedOver(const std::string& what, const std::string& reason, int count) override {
+        StagedStep step(StagedStep::kPassedOver, what);
+        step.m_strJson = reason;
+        step.m_nCode = count;
+        Keep(std::move(step));
+    }
 
 private:
     void KeepMember(StagedStep::Kind kind, int position, int code) {
