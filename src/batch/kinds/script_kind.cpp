@@ -6,19 +6,16 @@
 #include "batch/member_kind.h"
 #include "director/cast_layout.h"
 #include "director/info_list.h"
-#include "director/tags.h"
 
 namespace mivo {
 namespace {
 
 constexpr std::size_t kSourceItem = 0;
-constexpr std::uint32_t kTagCompiledScript = MakeTag("Lscr");
 
 bool TakesScript(const CastMember& member) { return member.m_nType == kMemberScript; }
 
 MemberExtract ExtractScript(const MemberInput& input) {
     MemberExtract extract;
-    extract.m_Metadata["compiled"] = input.Chunk(kTagCompiledScript).has_value();
     const CastParts parts = SplitCastData(BlockReader(input.castData));
     const std::optional<std::span<const std::uint8_t>> source = InfoListItem(parts.info, kSourceItem);
     if (!source || source->empty()) {
