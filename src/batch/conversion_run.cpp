@@ -77,6 +77,7 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
     m_observer.ShowStatus(m_status);
 
     const std::string folder = WithTrailingSeparator(m_options.m_strDest);
+    RemoveDeadRunsWork(folder);
 
     // With more than one job the files are converted ahead by workers, and each is
     // committed here in turn.

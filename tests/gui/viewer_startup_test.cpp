@@ -295,6 +295,19 @@ std::vector<std::string> RecentFilesInProfile(const std::string& profile) {
     return files;
 }
 
+TEST(ViewerStartUp, AFileTurnedDownLeavesTheProgramRunningUntitled) {
+    ViewerSession session;
+    const std::string path = session.Path("notes.cst");
+    const std::string text = "Words, and not a Director file at all.\n";
+    fixture::WriteFile(path, fixture::Bytes(text.begin(), text.end()));
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    EXPECT_THAT(session.messages.messages(), ElementsAre("File Invalid 12\n" + path + "\nnot a Director file"));
+    EXPECT_EQ(session.Title(), "Untitled - MIVO");
+    EXPECT_EQ(session.DocManager().GetHistoryFilesCount(), 0u);
+    session.End();
+    EXPECT_THAT(RecentFilesInProfile(session.ProfilePath()), IsEmpty());
+}
+
 TEST(ViewerRecentFiles, TheListOfFourIsKeptInTheProfileAndOpensItsFiles) {
     ViewerSession session;
     std::vector<std::string> paths;
@@ -378,7 +391,7 @@ TEST_P(ProfileSettings, DecideWhatTheReaderAccepts) {
     fixture::WriteFile(session.ProfilePath(), fixture::Bytes(profile.begin(), profile.end()));
     EXPECT_TRUE(session.Open(path));
     if (*c.message) {
-        EXPECT_THAT(session.messages.messages(), ElementsAre(c.message));
+        EXPECT_THAT(session.messages.messages(), ElementsAre(::testing::StartsWith(std::string(c.message) + "\n")));
     } else {
         EXPECT_THAT(session.messages.messages(), IsEmpty());
         EXPECT_EQ(session.Doc()->GetMemberCount(), 1);
