@@ -1,7 +1,8 @@
 // Writes the seed corpus of the cast-reading fuzz targets into the folder given:
 // casts of both byte orders with every member form, palettes, names, several
 // libraries, a Sord, a shifted container whose map must be scanned for, and
-// compressed casts and movies, 32-bit alpha and a JPEG member.
+// compressed casts and movies, 32-bit alpha and a JPEG member, and Director 2/3
+// movies in Macintosh resource forks.
 //   make_fuzz_seeds FOLDER
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "fixture/afterburner_builder.h"
+#include "fixture/kind_members.h"
+#include "fixture/mac_builder.h"
 #include "fixture/rifx_builder.h"
 #include "support/jpeg_file.h"
 
@@ -36,6 +39,21 @@ BitmapDescription Bitmap(int width, int height, int depth, int paletteLib, int p
     return bitmapDescription;
 }
 
+// A Director 3 movie's cast as the Macintosh keeps it, the VWCR's id `castTableId`.
+mivo::fixture::MacMovieBuilder MacMovie(std::int16_t castTableId) {
+    mivo::fixture::MacMovieBuilder movie(1, castTableId);
+    BitmapDescription picture = Bitmap(12, 5, 8, -1, 3, "picture");
+    Bytes rows(60);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i / 7);
+    movie.AddBitmap(1, picture, rows);
+    BitmapDescription oneBit = Bitmap(20, 4, 1, -1, 0, nullptr);
+    oneBit.longForm = false;
+    movie.AddBitmap(2, oneBit, Bytes(16, 0xF0));
+    movie.AddPalette(3, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, "NewPal");
+    movie.AddMember(5, 3, Bytes(28, 0), "field", {{mivo::MakeTag("STXT"), Bytes(20, 'a')}});
+    return movie;
+}
+
 void MixedMembers(CastBuilder& cast) {
     cast.AddPalette(0, 0, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, "Palette");
     cast.AddBitmap(0, 1, Bitmap(8, 4, 8, 0, 1, "eight"));
@@ -45,6 +63,21 @@ void MixedMembers(CastBuilder& cast) {
     cast.AddBitmap(0, 4, shortForm);
     cast.AddBitmap(0, 5, Bitmap(3, 3, 32, 0, 0, nullptr));
     cast.AddMember(0, 6, mivo::fixture::OtherCastData(11, "script"));
+}
+
+// A member of every kind other than bitmaps, each score layout among the film loops.
+void EveryKind(CastBuilder& cast, bool d4) {
+    using namespace mivo::fixture;
+    cast.AddPalette(0, 0, {0xFF0000, 0x00FF00}, "Palette");
+    cast.AddMember(0, 1, ScriptCastData("script", "on exitFrame\r  go the frame\rend\r", d4));
+    cast.AddMember(0, 2, ScriptCastData("compiled", "", d4));
+    const std::vector<LoopFrame> frames = {{{1, -1, 1, 4, 5, 6, 7, 0, 1}}, {{1, -1, 1, 8, 5, 6, 7, 0, 1}}};
+    int slot = 3;
+    for (LoopLayout layout : {LoopLayout::kDirector4, LoopLayout::kDirector5, LoopLayout::kLater}) {
+        const std::uint32_t loop = cast.AddMember(0, slot++, FilmLoopCastData("loop", 0, 0, 20, 20, d4));
+        cast.AddOwnedChunk(loop, MakeTag("SCVW"), FilmLoopScore(layout, frames));
+    }
+    cast.AddMember(0, slot, ShapeCastData(ShapeFields{}, d4));
 }
 
 Bytes TextBytes(const char* text) { return Bytes(text, text + std::strlen(text)); }
@@ -123,6 +156,15 @@ const Seed kSeeds[] = {
          compressed.StoreWith(mivo::kTagCLUT, mivo::fixture::kNullCompressor);
          return compressed.Build();
      }},
+    {"every_kind_big", [] { CastBuilder c(mivo::kBigEndian); EveryKind(c, false); return c.Build(); }},
+    {"every_kind_d4_little", [] { CastBuilder c(mivo::kLittleEndian); EveryKind(c, true); return c.Build(); }},
+    {"every_kind_compressed",
+     [] { CastBuilder c(mivo::kLittleEndian); EveryKind(c, false); return mivo::fixture::CompressedLikeRealFiles(c.Build()); }},
+    // Director 2 and 3 movies from the Macintosh: packed across row ends, a palette
+    // member, a field with its text, ids from 32500; in MacBinary, AppleDouble, bare.
+    {"mac_macbinary", [] { return MacMovie(1024).MacBinary(2); }},
+    {"mac_appledouble", [] { return MacMovie(1024).AppleDouble(); }},
+    {"mac_fork_32500", [] { return MacMovie(32500).Fork(); }},
     // Profiles, for the profile fuzz target: groups, case, escapes, comments, quotes.
     {"profile_settings", [] { return TextBytes("[Option]\noffset=data\nMOVIES = 1\n; format=png\n"); }},
     {"profile_groups",
