@@ -41,7 +41,7 @@ struct Measured {
 };
 
 // mivo-cli with `args` under the address-space limit (as `prlimit --as` would set it).
-Measured RunLimited(const Strings& args, const testing::TempFolder& temp) {
+[[maybe_unused]] Measured RunLimited(const Strings& args, const testing::TempFolder& temp) {
     const std::string err = temp.Path("limited.err");
     std::fflush(nullptr);
     const pid_t child = ::fork();
@@ -65,7 +65,7 @@ Measured RunLimited(const Strings& args, const testing::TempFolder& temp) {
     return measured;
 }
 
-Bytes SmallCast(int order) {
+[[maybe_unused]] Bytes SmallCast(int order) {
     CastBuilder cast(order);
     cast.AddBitmap(0, 0, testing::PlainBitmap(8, Bytes(8, 3)));
     return cast.Build();
