@@ -118,18 +118,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static MemoryFile memory;
     memory.Fill(data, size);
     static std::vector<mivo::BitmapMember> members;  // reused, as the callers reuse theirs
+    static std::vector<mivo::CastMember> everyMember;
     for (const char* offset : {"zero", "data"}) {
         mivo::CFile opened(memory.path(), mivo::CFile::modeRead);
         mivo::Container file;
         int byteOrder = -1;
         int code = mivo::OpenContainer(opened, file);
-        if (code == 0) code = mivo::ReadCast(file, 0, offset, members, byteOrder, mivo::CastFormPolicy{true});
+        if (code == 0) {
+            code = mivo::ReadCast(file, 0, offset, members, byteOrder, mivo::CastFormPolicy{true}, nullptr, &everyMember);
+        }
         if (code != 0) {
             Check((code >= 11 && code <= 28) || (code >= mivo::kAfterburnerHeaderBad && code <= mivo::kAfterburnerNoCompressor));
             continue;
         }
         Check(byteOrder == 0 || byteOrder == 1);
         for (const mivo::BitmapMember& member : members) UseMember(file, byteOrder, member, memory.path());
+        for (const mivo::CastMember& member : everyMember) Check(member.m_strName.size() <= 255);
     }
     return 0;
 }

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <fcntl.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,7 +83,10 @@ TEST_P(ExitStatus, SaysHowTheRunWent) {
     }
     const CliResult result = Convert(args);
     EXPECT_EQ(result.status, row.status);
-    EXPECT_EQ(result.err, row.err);
+    // "SRC/" stands for the sources' folder.
+    std::string err = row.err;
+    if (const std::size_t at = err.find("SRC/"); at != std::string::npos) err.replace(at, 4, Path("src/"));
+    EXPECT_EQ(result.err, err);
     EXPECT_EQ(result.out, "");
 }
 
@@ -94,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusRow{"RejectedWithErrorSkip", {"movie:Main.dir", "Logo.cxt"}, {"--error-skip"}, 1, "Conversion End\n"},
         StatusRow{"NoBitmaps", {"void:Sounds.cst"}, {}, 1, "File void\nConversion End\n"},
         StatusRow{"MissingFileEndsTheRun", {"movie:Main.dir", "missing:Gone.cst", "Logo.cxt"}, {"--error-skip"}, 3,
-                  "FileExeption = fileNotFound\nConversion End\n"}),
+                  "FileExeption = fileNotFound\n  SRC/Gone.cst: No such file or directory\nConversion End\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliConvert, VerbosePrintsEveryWrittenFileAndCreatesTheDestination) {
@@ -121,6 +126,18 @@ TEST_F(CliConvert, AMemberThatCannotBeDecodedIsNamedInAWarning) {
     EXPECT_EQ(Written(), Strings{"Art_001.bmp"});
 }
 
+TEST_F(CliConvert, ASourceAnotherProgramHoldsIsNamedWithThatCause) {
+    WriteBitmapCast(Path("src/Held.cst"), 1);
+    const int held = ::open(Path("src/Held.cst").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const CliResult result = Convert({"-o", Dest(), Path("src/Held.cst")});
+    ::close(held);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.err, "FileExeption = otherFileError\n  " + Path("src/Held.cst") +
+                              ": another program has the file open\nConversion End\n");
+}
+
 TEST_F(CliConvert, APartWrittenFileIsRemoved) {
     CastBuilder cast;
     cast.AddBitmap(0, 0, PlainBitmap(8, Bytes(100 * 100, 9), 100, 100));
@@ -130,7 +147,7 @@ TEST_F(CliConvert, APartWrittenFileIsRemoved) {
     // A file-size limit of 4 KiB (in 512-byte blocks) makes the 11 KB image fail part-way.
     const CliResult result = Convert({"-o", Dest(), Path("src/Big.cst")}, "trap '' XFSZ; ulimit -f 8;");
     EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(result.err, "FileExeption = otherFileError\nConversion End\n");
+    EXPECT_EQ(result.err, "FileExeption = otherFileError\n  " + Dest() + "/Big.bmp: File too large\nConversion End\n");
     EXPECT_EQ(Written(), Strings{});
 }
 
@@ -219,7 +236,7 @@ TEST_P(UsageErrors, StopBeforeAnyRun) {
     const CliResult result = Convert(args);
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("mivo-cli convert: " + row.problem + "\n"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("usage: mivo-cli convert -o DEST"), std::string::npos);
+    EXPECT_NE(result.err.find("usage: mivo-cli convert -o|--output DEST"), std::string::npos);
     EXPECT_EQ(result.err.find("Conversion End"), std::string::npos);
     EXPECT_FALSE(fs::exists(Dest()));
 }
@@ -257,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliConvert, HelpIsNoError) {
     const CliResult result = Convert({"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("usage: mivo-cli convert -o DEST", 0), 0u);
+    EXPECT_EQ(result.out.rfind("usage: mivo-cli convert -o|--output DEST", 0), 0u);
     EXPECT_EQ(result.err, "");
 }
 

@@ -204,7 +204,7 @@ TEST_F(CliList, RejectedFilesKeepTheirPlaceWithTheirCode) {
         }
     }
     EXPECT_EQ(json[1]["members"].items.size(), 3u);
-    EXPECT_EQ(result.err, paths[4] + ": FileExeption = fileNotFound\n");
+    EXPECT_EQ(result.err, paths[4] + ": FileExeption = fileNotFound\n  " + paths[4] + ": No such file or directory\n");
 }
 
 TEST_F(CliList, PathsStayUtf8AndOtherBytesComeThroughAsCharacters) {
@@ -336,7 +336,7 @@ TEST_F(CliList, UsageErrorsAndHelp) {
     // "--" ends the options: what follows is a file even when it looks like one.
     const ProgramResult result = Run({"--", "--json"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "--json: FileExeption = fileNotFound\n");
+    EXPECT_EQ(result.err, "--json: FileExeption = fileNotFound\n  --json: No such file or directory\n");
 }
 
 TEST_F(CliList, BundledExamplesList) {

@@ -8,23 +8,22 @@ namespace mivo::cli {
 namespace {
 
 struct Command {
-    const char* name;
+    const CommandDeclaration& declaration;
     int (*run)(int argc, char** argv);
 };
 
 // One line per command.
-constexpr Command kCommands[] = {
-    {"list", RunList},
-    {"convert", RunConvert},
+const Command kCommands[] = {
+    {kListCommand, RunList},
+    {kConvertCommand, RunConvert},
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("usage: mivo-cli COMMAND [OPTION]... FILE...\n"
-               "commands:\n"
-               "  list     list the bitmap members of Director casts\n"
-               "  convert  write the bitmap members of Director casts as BMP files\n"
-               "'mivo-cli COMMAND --help' describes a command; 'mivo-cli --version' prints the version.\n",
-               out);
+    std::fputs("usage: mivo-cli COMMAND [OPTION]... FILE...\ncommands:\n", out);
+    for (const Command& command : kCommands) {
+        std::fprintf(out, "  %-8s %s\n", command.declaration.name, command.declaration.summary);
+    }
+    std::fputs("'mivo-cli COMMAND --help' describes a command; 'mivo-cli --version' prints the version.\n", out);
 }
 
 }  // namespace
@@ -43,7 +42,7 @@ int Main(int argc, char** argv) {
         return kExitOk;
     }
     for (const Command& command : kCommands) {
-        if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 1, argv + 1);
+        if (std::strcmp(argv[1], command.declaration.name) == 0) return command.run(argc - 1, argv + 1);
     }
     std::fprintf(stderr, "mivo-cli: unknown command '%s'\n", argv[1]);
     PrintUsage(stderr);

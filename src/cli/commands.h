@@ -3,12 +3,18 @@
 // one Run function per command; each gets the arguments behind the command name
 // (argv[0] is the command name) and returns the exit status.
 
+#include "cli/arguments.h"
+
 namespace mivo::cli {
 
 int Main(int argc, char** argv);
 
 int RunList(int argc, char** argv);
 int RunConvert(int argc, char** argv);
+
+// Each command's options, its help and its line in "mivo-cli --help".
+extern const CommandDeclaration kListCommand;
+extern const CommandDeclaration kConvertCommand;
 
 // Exit statuses shared by every command.
 inline constexpr int kExitOk = 0;

@@ -23,6 +23,7 @@
 #include "cli/progress_display.h"
 #include "cli/rejection_line.h"
 #include "cli/terminal_text.h"
+#include "platform/file_error_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 
@@ -35,36 +36,55 @@ constexpr int kExitFileError = 3;
 constexpr int kMaxTrimLevel = 32;
 constexpr int kMaxJobs = 1024;
 
-constexpr const char* kUsage =
-    "usage: mivo-cli convert -o DEST [--error-skip] [--offset zero|data] [--movies]\n"
-    "                        [--auto-trim] [--trim-level N] [--format bmp|png] [--png-level N]\n"
-    "                        [--metadata] [--all-files] [--max-output SIZE] [-j N] [--quiet] [-v]\n"
-    "                        FILE...\n"
-    "  -o, --output DEST  the folder the images are written to (created when missing)\n"
-    "  --error-skip       no message for files that are not casts or have no bitmaps\n"
-    "  --offset MODE      zero (default: the profile's setting) or data: search for a misplaced map\n"
-    "  --movies           also convert movies (.dir, .dxr, .dcr)\n"
-    "  --auto-trim        crop images of 8 bits and more to their visible content (level 8)\n"
-    "  --trim-level N     auto trim with level N, an integer from 0 to 32\n"
-    "  --format FORMAT    bmp or png (default: the profile's Option/format, else bmp)\n"
-    "  --png-level N      PNG compression from 0 to 9 (default 1, fast; 9 smallest)\n"
-    "  --metadata         write NAME.json per cast beside its images: member, rectangle,\n"
-    "                     registration point, depth, palette, alpha, trim offset, skipped members\n"
-    "  --all-files        a FOLDER stands for all its files, not only its cast files\n"
-    "  --max-output SIZE  write at most SIZE bytes for one FILE (default 4G; suffixes\n"
-    "                     K, M, G, T count 1024s); a member beyond it is not written,\n"
-    "                     with a warning, and the rest of that FILE is passed over\n"
-    "  -j, --jobs N       convert N files at once (default: one per processor); the files,\n"
-    "                     messages and exit status are those of -j 1\n"
-    "  -q, --quiet        no progress display\n"
-    "  -v, --verbose      print the path of every image written\n"
-    "  -h, --help         this text\n"
+// "the member kinds to write: ..." with the kinds of their table.
+const char* MembersHelp() {
+    static const std::string text = "the member kinds to write, a comma list of\n" + KindKeysText() +
+                                    " (default bitmap); a kind's files\nare named NAME_KIND_NNN.EXT (NAME_KIND.EXT for the\nonly one)";
+    return text.c_str();
+}
+
+// Not constexpr: the kinds' help comes from their table.
+const OptionDeclaration kConvertOptions[] = {
+    {"-o,--output", "DEST", "the folder the images are written to (created when\nmissing)", true},
+    {"--error-skip", nullptr, "no message for files that are not casts or have no\nbitmaps"},
+    {"--offset", "zero|data", "how to find a misplaced memory map (profile:\nOption/offset)"},
+    {"--movies", nullptr, "also convert movies (.dir, .dxr, .dcr)"},
+    {"--auto-trim", nullptr, "crop images of 8 bits and more to their visible content\n(level 8)"},
+    {"--trim-level", "N", "auto trim with level N, an integer from 0 to 32"},
+    {"--format", "bmp|png", "the image format (default: the profile's Option/format,\nelse bmp)"},
+    {"--png-level", "N", "PNG compression from 0 to 9 (default 1, fast; 9 smallest)"},
+    {"--members", "KINDS", MembersHelp()},
+    {"--metadata", nullptr,
+     "write NAME.json per cast beside its images: member,\n"
+     "rectangle, registration point, depth, palette, alpha,\n"
+     "trim offset, skipped members, and every member of the\n"
+     "cast with the files written of it or why none"},
+    {"--all-files", nullptr, "a FOLDER stands for all its files, not only its cast files"},
+    {"--max-output", "SIZE",
+     "write at most SIZE bytes for one FILE (default 4G;\n"
+     "suffixes K, M, G, T count 1024s); a member beyond it is\n"
+     "not written, with a warning, and the rest of that FILE\n"
+     "is passed over"},
+    {"-j,--jobs", "N",
+     "convert N files at once (default: one per processor);\n"
+     "the files, messages and exit status are those of -j 1"},
+    {"-q,--quiet", nullptr, "no progress display"},
+    {"-v,--verbose", nullptr, "print the path of every image written"},
+};
+
+}  // namespace
+
+const CommandDeclaration kConvertCommand{
+    "convert", "write the members of Director casts and movies: bitmaps as PNG or BMP files, and the other kinds asked for", "FILE...",
+    kConvertOptions,
     "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
     "Exit status: 0 every file converted, 1 some file rejected or without bitmaps, or\n"
     "some member not written (it could not be decoded),\n"
     "2 usage error, 3 the run ended on a file-system error.\n"
-    "Ctrl-C (or SIGTERM, SIGHUP) stops the run after the file being converted; nothing of\n"
-    "a later file is left, and the program ends by that signal.\n";
+    "Ctrl-C (or SIGTERM, SIGHUP) stops the run after the file being converted;\n"
+    "nothing of a later file is left, and the program ends by that signal.\n"};
+
+namespace {
 
 struct ConvertArguments {
     ConversionOptions options;
@@ -110,24 +130,24 @@ bool ParseLevel(const std::string& text, int lowest, int highest, int& level) {
 // the help having been printed.
 std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments& parsed) {
     ConversionOptions& options = parsed.options;
-    std::string offset, trimLevel, format, pngLevel, maxOutput, jobs;
-    CommandLine line("convert", kUsage);
-    line.Value("-o,--output", options.m_strDest);
-    line.Flag("--error-skip", options.m_bErrorSkip);
-    line.Value("--offset", offset);
-    line.Flag("--movies", options.m_bMovies);
-    line.Flag("--auto-trim", options.m_bAutoTrim);
-    line.Value("--trim-level", trimLevel);
-    line.Value("--format", format);
-    line.Value("--png-level", pngLevel);
-    line.Flag("--metadata", options.m_bMetadata);
-    line.Flag("--all-files", parsed.allFiles);
-    line.Value("--max-output", maxOutput);
-    line.Value("-j,--jobs", jobs);
-    line.Flag("-q,--quiet", parsed.quiet);
-    line.Flag("-v,--verbose", parsed.verbose);
+    CommandLine line(kConvertCommand);
     if (std::optional<int> status = line.Parse(argc, argv)) return status;
 
+    options.m_strDest = line.Value("output");
+    options.m_bErrorSkip = line.Given("error-skip");
+    options.m_bMovies = line.Given("movies");
+    options.m_bAutoTrim = line.Given("auto-trim");
+    options.m_bMetadata = line.Given("metadata");
+    parsed.allFiles = line.Given("all-files");
+    parsed.quiet = line.Given("quiet");
+    parsed.verbose = line.Given("verbose");
+    const std::string& offset = line.Value("offset");
+    const std::string& trimLevel = line.Value("trim-level");
+    const std::string& format = line.Value("format");
+    const std::string& pngLevel = line.Value("png-level");
+    const std::string& maxOutput = line.Value("max-output");
+    const std::string& jobs = line.Value("jobs");
+    const std::string& kinds = line.Value("members");
     if (options.m_strDest.empty()) return line.UsageError("no destination folder (-o DEST)");
     if (line.Given("offset")) {
         if (!EqualIgnoringCase(offset, "zero") && !EqualIgnoringCase(offset, "data")) {
@@ -150,6 +170,14 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     if (line.Given("png-level") &&
         !ParseLevel(pngLevel, kMinPngLevel, kMaxPngLevel, options.m_WriteOptions.m_nPngLevel)) {
         return line.UsageError("--png-level must be an integer from 0 to 9, not '" + pngLevel + "'");
+    }
+    if (line.Given("members")) {
+        std::string unknown;
+        const std::optional<KindSet> chosen = KindSet::Parse(kinds, &unknown);
+        if (!chosen) {
+            return line.UsageError("--members takes a comma list of " + KindKeysText() + ", not '" + unknown + "'");
+        }
+        options.m_Kinds = *chosen;
     }
     if (line.Given("max-output") && !ParseByteCount(maxOutput, options.m_nMaxOutputBytes)) {
         return line.UsageError("--max-output must be a count of bytes such as 500M or 4G, not '" + maxOutput + "'");
@@ -189,9 +217,13 @@ public:
         Message("warning: " + path + ": the member at position " + std::to_string(position) +
                 " could not be decoded (" + std::to_string(code) + "); passed over");
     }
-    void OnFileRejected(const std::string& /*path*/, const Rejection& why) override { Message(RejectionLine(why)); }
-    void OnFileException(const CFileException& error) override {
-        if (!error.m_strDetail.empty()) Message(ExplanationLine(error.m_strDetail));
+    void OnMemberPassedOver(const std::string& path, const std::string& what, const std::string& reason) override {
+        Message("warning: " + path + ": " + what + ": " + reason + "; passed over");
+    }
+    void ShowMessage(const RunMessage& message) override {
+        Message(message.m_strText);
+        if (message.m_Rejection) Message(RejectionLine(*message.m_Rejection));
+        if (message.m_FileError) Message(ExplanationLine(FileErrorExplanation(*message.m_FileError)));
     }
     bool StopRequested() override { return m_interrupt.Received() != 0; }
     int FilesDone() const { return m_filesDone; }

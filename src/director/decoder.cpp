@@ -278,10 +278,6 @@ std::int64_t LeastBitmapData(const ImageLayout& layout, std::int64_t width, std:
     return kRepeatRunBytes * CeilDiv(rowBytes, kLongestRepeat) * height;
 }
 
-std::span<const std::uint8_t> ChunkData(const Block& chunk) {
-    return std::span<const std::uint8_t>(chunk).subspan(static_cast<std::size_t>(kChunkHeaderSize));
-}
-
 // ---- Alpha ---------------------------------------------------------------------
 
 enum class AlphaSource {

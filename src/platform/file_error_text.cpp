@@ -1,5 +1,7 @@
 #include "platform/file_error_text.h"
 
+#include <system_error>
+
 namespace mivo {
 
 const char* FileExceptionCauseName(CFileException::Cause cause) {
@@ -26,6 +28,18 @@ int FileExceptionCode(CFileException::Cause cause) {
     case CFileException::accessDenied: return 5;
     default: return 6;
     }
+}
+
+std::string FileErrorExplanation(const CFileException& error) {
+    if (!error.m_strDetail.empty()) return error.m_strDetail;
+    std::string cause;
+    if (error.m_cause == CFileException::sharingViolation || error.m_cause == CFileException::lockViolation)
+        cause = "another program has the file open";
+    else if (error.m_lOsError != 0)
+        cause = std::generic_category().message(error.m_lOsError);
+    else
+        cause = FileExceptionCauseName(error.m_cause);
+    return error.m_strFileName + ": " + cause;
 }
 
 }  // namespace mivo

@@ -110,8 +110,14 @@ TEST(ViewerStartUp, AFileThatCannotBeOpenedIsReportedAndTheProgramEnds) {
     EXPECT_FALSE(session.Start(wxString::FromUTF8(session.Path("missing.cst"))));
     ASSERT_THAT(session.log.errors, Not(IsEmpty()));
     EXPECT_TRUE(session.log.errors[0].Contains("missing.cst"));
-    testing::RunFor(50);
-    for (wxWindow* window : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<CMainFrame*>(window), nullptr);
+    const auto frameLeft = [] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (dynamic_cast<CMainFrame*>(window)) return true;
+        }
+        return false;
+    };
+    testing::RunUntil([&] { return !frameLeft(); });
+    EXPECT_FALSE(frameLeft());
     // And nothing was added to the recent-file list.
     EXPECT_FALSE(std::filesystem::exists(session.ProfilePath()));
 }

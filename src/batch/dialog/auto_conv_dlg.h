@@ -50,6 +50,8 @@ enum AutoConvControlId {
     IDC_PROGRESS = 3027,
     IDC_FORMAT = 3028,
     IDC_METADATA = 3029,
+    IDC_MOVIES = 3030,
+    IDC_SUB_FOLDERS = 3031,
 };
 
 // What every item of the two folder trees carries: its parent folder and its id
@@ -64,10 +66,12 @@ struct FolderItemData : wxTreeItemData {
     bool m_bExpandedOnce = false;  // only the first expansion of a destination sets Dest
 };
 
-// What every item of the file list carries.
+// What every item of the file list carries: its folder, its id there, and its name
+// as listed (with sub-folders, its path from the source folder).
 struct FileItemData {
     ShellFolder m_folder;
     std::string m_id;
+    std::string m_strName;
 };
 
 class CAutoConvDlg : public wxDialog, public ConversionObserver {
@@ -82,6 +86,8 @@ public:
     void ShowStatus(const ConversionStatus& status) override;
     // Cancel (or Esc) during a run asks for the stop; the run is asked between files.
     bool StopRequested() override;
+    // The message with its file and why, in a box whose Stop asks for the stop too.
+    void ShowMessage(const RunMessage& message) override;
 
     // The file list's item data, for an item index; none for an index out of range.
     const FileItemData* GetFileItemData(long item) const;
@@ -107,6 +113,10 @@ public:
     // profile.
     int m_nFormat = 0;  // index into the format choice
     bool m_bMetadata = false;
+    // Which files the list shows, as mivo-cli convert's --movies and a walk through the
+    // sub-folders; kept in the profile with the filter.
+    bool m_bMovies = false;
+    bool m_bSubFolders = false;
 
 private:
     void CreateControls();
@@ -117,6 +127,7 @@ private:
     void OnCancel(wxCommandEvent& event);
     void OnFormat(wxCommandEvent& event);
     void OnMetadata(wxCommandEvent& event);
+    void OnListedKinds(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnAll(wxCommandEvent& event);
     void OnFilterCast(wxCommandEvent& event);
@@ -139,6 +150,12 @@ private:
     void EnableForRun(bool running);
     void ShowProgress(int file);
     void FillFileList(const ShellFolder& folder);
+    // The files of `folder` the filter admits, named from `prefix`; with sub-folders
+    // those below it too. `seen` holds the folders walked, so a link back is not
+    // walked again.
+    void ListFiles(const ShellFolder& folder, const std::string& prefix, std::set<std::string>& seen);
+    bool Admits(const std::string& name) const;
+    void SaveListedKinds();
     void RefillFileList();
     void SetDestFrom(const FolderItemData& record);
     void ShowSelectedCount(int count);
@@ -160,6 +177,8 @@ private:
     wxCheckBox* m_wndFilterAll = nullptr;
     wxChoice* m_wndFormat = nullptr;
     wxCheckBox* m_wndMetadata = nullptr;
+    wxCheckBox* m_wndMovies = nullptr;
+    wxCheckBox* m_wndSubFolders = nullptr;
     wxButton* m_wndOK = nullptr;
     wxButton* m_wndCancel = nullptr;
     wxStaticText* m_wndProgress = nullptr;  // "file i of n" of a run

@@ -1,0 +1,286 @@
+// The Auto Conversion dialog on collections as users have them: messages that name
+// their file and can stop the run, and the same files as mivo-cli convert writes.
+#include "dialog_session.h"
+
+#include <wx/generic/msgdlgg.h>
+
+#include "display_answered_boxes.h"
+#include "fixture/afterburner_builder.h"
+
+namespace mivo {
+namespace {
+
+// A cast with one palette and no bitmap.
+void WriteVoidCast(const fs::path& path) {
+    fixture::CastBuilder cast;
+    cast.AddPalette(0, 0, {0xFFFFFF});
+    cast.WriteTo(path);
+}
+
+// A movie with one bitmap member.
+void WriteMovie(const fs::path& path) {
+    fixture::CastBuilder movie(kBigEndian, kTagMV93);
+    fixture::BitmapDescription bitmap;
+    bitmap.width = 4;
+    bitmap.height = 2;
+    bitmap.depth = 8;
+    bitmap.bitmapData = fixture::Bytes(8, 0x33);
+    movie.AddBitmap(0, 0, bitmap);
+    movie.WriteTo(path);
+}
+
+// What mivo-cli convert writes for `sources` with `options`, into a folder of its own.
+fs::path ConvertWithCli(const fs::path& out, const std::vector<fs::path>& sources, const std::string& options = "") {
+    fs::create_directories(out);
+    std::string command = std::string(MIVO_CLI_PATH) + " convert -j 1 --format bmp -o '" + out.string() + "' " + options;
+    for (const fs::path& source : sources) command += " '" + source.string() + "'";
+    std::system((command + " >/dev/null 2>&1").c_str());
+    return out;
+}
+
+// The files of two folders are the same, name for name and byte for byte.
+void ExpectSameFiles(const fs::path& dialogOut, const fs::path& cliOut) {
+    std::set<std::string> written = Entries(dialogOut);
+    written.erase("Nested");
+    ASSERT_EQ(written, Entries(cliOut));
+    for (const std::string& name : written) EXPECT_EQ(ReadAll(dialogOut / name), ReadAll(cliOut / name)) << name;
+}
+
+// A cast of `count` bitmap members, compressed as web casts are.
+void WriteCompressedCast(const fs::path& path, int count, int order) {
+    WriteCast(path.string() + ".plain", count, order);
+    const std::string plain = ReadAll(path.string() + ".plain");
+    fs::remove(path.string() + ".plain");
+    fixture::AfterburnerBuilder(fixture::Bytes(plain.begin(), plain.end())).WriteTo(path);
+}
+
+class CollectionDialogTest : public AutoConvDialogTest {
+protected:
+    void RunSelected(std::initializer_list<const char*> names) {
+        for (const char* name : names) SelectFile(ListIndex(name));
+        Choose(IDC_DEST_TREE, m_out);
+        ClickButton(wxID_OK);
+    }
+};
+
+struct NamedMessage {
+    const char* name;
+    std::vector<const char*> selected;  // under "*.*", in the folder of casts
+    // The box's text; "SRC/" and "OUT/" stand for the two folders.
+    const char* text;
+};
+
+class MessagesNameTheirFile : public CollectionDialogTest, public ::testing::WithParamInterface<NamedMessage> {};
+
+TEST_P(MessagesNameTheirFile, WithTheExplanationOfTheCommandLine) {
+    WriteVoidCast(m_casts / "Sounds.cst");
+    WriteMovie(m_casts / "Main.dir");
+    fs::create_directories(m_out / "Logo.bmp");  // a name the file system refuses to write
+    Choose(IDC_SOURCE_TREE, m_casts);
+    ClickBox(IDC_FILTER_ALL);
+    MessageBoxRecorder recorder;
+    for (const char* name : GetParam().selected) SelectFile(ListIndex(name));
+    Choose(IDC_DEST_TREE, m_out);
+    ClickButton(wxID_OK);
+
+    std::string text = GetParam().text;
+    for (const auto& [mark, folder] : {std::pair{"SRC/", m_casts}, std::pair{"OUT/", m_out}})
+        if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, 4, folder.string() + "/");
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, text);
+    EXPECT_EQ(recorder.boxes[0].caption, kMessageCaption);
+    EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessagesNameTheirFile,
+    ::testing::Values(NamedMessage{"NotACast", {"notes.txt"}, "File Invalid 11\nSRC/notes.txt\nnot a Director file"},
+                      NamedMessage{"NoBitmaps", {"Sounds.cst"}, "File void\nSRC/Sounds.cst"},
+                      NamedMessage{"Movie", {"Main.dir"}, "File Invalid 12\nSRC/Main.dir\na movie; check Movies to read it"},
+                      NamedMessage{"WriteRefused", {"Logo.CXT"}, "FileExeption = accessDenied\nOUT/Logo.bmp: Is a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class AnswerBy { kOkClick, kStopClick, kEscape };
+
+// Answers the run's message boxes as a user does, on the display: a click on a button
+// or Esc, once the box has been painted.
+class MessageBoxUser : public wxModalDialogHook {
+public:
+    explicit MessageBoxUser(AnswerBy answer) : m_answer(answer) { Register(); }
+    std::vector<std::string> texts;
+    std::vector<std::string> buttons;  // the labels of the first box's buttons
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        auto* box = dynamic_cast<wxGenericMessageDialog*>(dialog);
+        // The box's own ShowModal and the dialog's underneath it both announce it.
+        if (!box || box == m_shown) return wxID_NONE;
+        m_shown = box;
+        texts.push_back(box->GetMessage().utf8_str().data());
+        wxTheApp->CallAfter([this, box] { Answer(*box); });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    void Answer(wxDialog& box) {
+        std::vector<wxButton*> found;
+        for (wxWindow* child : box.GetChildren())
+            if (auto* button = dynamic_cast<wxButton*>(child)) found.push_back(button);
+        if (buttons.empty())
+            for (wxButton* button : found) buttons.push_back(button->GetLabelText().utf8_str().data());
+        // Esc goes to the box under the pointer, over its Stop button as good as any.
+        auto* target = dynamic_cast<wxButton*>(box.FindWindow(m_answer == AnswerBy::kOkClick ? wxID_OK : wxID_CANCEL));
+        if (!target || !WaitUntilPainted(*target)) {
+            ADD_FAILURE() << "the box was not painted";
+            box.EndModal(wxID_OK);
+            return;
+        }
+        PointAt(m_simulator, *target);
+        if (m_answer == AnswerBy::kEscape)
+            m_simulator.Char(WXK_ESCAPE);
+        else
+            m_simulator.MouseClick();
+    }
+
+    AnswerBy m_answer;
+    wxDialog* m_shown = nullptr;
+    wxUIActionSimulator m_simulator;
+    testing::DisplayAnsweredBoxes m_onDisplay;
+};
+
+// Cast01.cst and Cast03.cst, with a file that is no cast between them.
+class MessageAnswered : public CollectionDialogTest, public ::testing::WithParamInterface<AnswerBy> {};
+
+TEST_P(MessageAnswered, StopEndsTheRunAfterTheFileAsCancelDoesAndOkGoesOn) {
+    WriteCast(m_casts / "Cast01.cst", 2, kBigEndian);
+    WriteText(m_casts / "Cast02.cst", "no cast\n");
+    WriteCast(m_casts / "Cast03.cst", 2, kLittleEndian);
+    Choose(IDC_SOURCE_TREE, m_casts);
+    ASSERT_TRUE(WaitUntilPainted(*m_dialog));
+    MessageBoxUser user(GetParam());
+    RunSelected({"Cast01.cst", "Cast02.cst", "Cast03.cst"});
+
+    ASSERT_EQ(user.texts.size(), 1u);
+    EXPECT_EQ(user.texts[0], "File Invalid 11\n" + (m_casts / "Cast02.cst").string() + "\nnot a Director file");
+    EXPECT_THAT(user.buttons, ::testing::UnorderedElementsAre("OK", "Stop"));
+    EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
+    const bool stopped = GetParam() != AnswerBy::kOkClick;
+    EXPECT_EQ(Field(IDC_INPUT_COUNT), stopped ? "2 Files Input" : "3 Files Input");
+    std::vector<fs::path> converted = {m_casts / "Cast01.cst", m_casts / "Cast02.cst"};
+    if (!stopped) converted.push_back(m_casts / "Cast03.cst");
+    ExpectSameFiles(m_out, ConvertWithCli(m_folder.path() / "CliOut", converted));
+    EXPECT_TRUE(m_dialog->IsShown());
+    // Stopped, not closed: the next run starts afresh.
+    EXPECT_TRUE(Get<wxButton>(wxID_OK).IsEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MessageAnswered,
+                         ::testing::Values(AnswerBy::kOkClick, AnswerBy::kStopClick, AnswerBy::kEscape),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case AnswerBy::kOkClick: return "OkClick";
+                             case AnswerBy::kStopClick: return "StopClick";
+                             default: return "Escape";
+                             }
+                         });
+
+constexpr int kWebCasts = 300;
+
+TEST_F(CollectionDialogTest, CompressedCastsAreListedUnderTheCastFilterAndConvertAsTheCommandLineDoes) {
+    const fs::path web = m_folder.path() / "Web";
+    fs::create_directories(web);
+    for (int i = 1; i <= kWebCasts; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "web%03d.cct", i);
+        WriteCompressedCast(web / name, 1 + i % 3, i % 2 ? kLittleEndian : kBigEndian);
+    }
+    EXPECT_THAT(Get<wxCheckBox>(IDC_FILTER_CAST).GetToolTipText().utf8_str().data(), ::testing::HasSubstr(".cct"));
+    Choose(IDC_SOURCE_TREE, web);
+    ASSERT_EQ(List().GetItemCount(), kWebCasts);
+    ClickButton(IDC_ALL);
+    Choose(IDC_DEST_TREE, m_out);
+    ClickButton(wxID_OK);
+
+    EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
+    EXPECT_EQ(Field(IDC_INPUT_COUNT), std::to_string(kWebCasts) + " Files Input");
+    // The command line's folder operand stands for the same casts.
+    ExpectSameFiles(m_out, ConvertWithCli(m_folder.path() / "CliOut", {web}));
+}
+
+struct ListedKinds {
+    const char* name;
+    std::vector<int> boxes;        // clicked before the folder is chosen
+    std::vector<const char*> listed;  // in list order, which is the run's
+    const char* cliOptions;
+};
+
+class CollectionListing : public CollectionDialogTest, public ::testing::WithParamInterface<ListedKinds> {
+protected:
+    // A game's folder: casts plain and compressed, movies, and sub-folders holding
+    // more of them, one of the same name as a cast above it, and a link back up.
+    void SetUp() override {
+        CollectionDialogTest::SetUp();
+        fs::create_directories(m_game / "Sub" / "Deep");
+        WriteCast(m_game / "Intro.cst", 3, kBigEndian);
+        WriteCompressedCast(m_game / "Web.cct", 2, kLittleEndian);
+        WriteMovie(m_game / "Main.dir");
+        WriteText(m_game / "notes.txt", "no cast\n");
+        WriteCast(m_game / "Sub" / "Intro.cst", 3, kLittleEndian);
+        WriteMovie(m_game / "Sub" / "Deep" / "Game.DXR");
+        WriteCompressedCast(m_game / "Sub" / "Deep" / "Art.cct", 1, kBigEndian);
+        fs::create_directory_symlink(m_game, m_game / "Sub" / "Back");
+    }
+
+    const fs::path m_game = m_folder.path() / "Game";
+};
+
+TEST_P(CollectionListing, ListsAndConvertsTheFilesTheCommandLineDoes) {
+    const ListedKinds& kinds = GetParam();
+    for (int box : kinds.boxes) ClickBox(box);
+    Choose(IDC_SOURCE_TREE, m_game);
+    std::vector<std::string> expected(kinds.listed.begin(), kinds.listed.end());
+    EXPECT_EQ(Listed(), expected);
+    ClickButton(IDC_ALL);
+    Choose(IDC_DEST_TREE, m_out);
+    ClickButton(wxID_OK);
+
+    EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
+    std::vector<fs::path> sources;
+    for (const std::string& name : Listed()) sources.push_back(m_game / name);
+    ExpectSameFiles(m_out, ConvertWithCli(m_folder.path() / "CliOut", sources, kinds.cliOptions));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, CollectionListing,
+    ::testing::Values(ListedKinds{"CastsOnly", {}, {"Intro.cst", "Web.cct"}, ""},
+                      ListedKinds{"Movies", {IDC_MOVIES}, {"Intro.cst", "Main.dir", "Web.cct"}, "--movies"},
+                      ListedKinds{"SubFolders",
+                                  {IDC_SUB_FOLDERS},
+                                  {"Intro.cst", "Sub/Deep/Art.cct", "Sub/Intro.cst", "Web.cct"},
+                                  ""},
+                      ListedKinds{"MoviesInSubFolders",
+                                  {IDC_SUB_FOLDERS, IDC_MOVIES},
+                                  {"Intro.cst", "Main.dir", "Sub/Deep/Art.cct", "Sub/Deep/Game.DXR", "Sub/Intro.cst",
+                                   "Web.cct"},
+                                  "--movies"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CollectionDialogTest, TheFilterMoviesAndSubFoldersAreKeptForTheNextOpening) {
+    EXPECT_FALSE(Checked(IDC_MOVIES) || Checked(IDC_SUB_FOLDERS));
+    ClickBox(IDC_FILTER_ALL);
+    ClickBox(IDC_MOVIES);
+    ClickBox(IDC_SUB_FOLDERS);
+    Open();
+    EXPECT_TRUE(Checked(IDC_FILTER_ALL) && Checked(IDC_MOVIES) && Checked(IDC_SUB_FOLDERS));
+    EXPECT_FALSE(Checked(IDC_FILTER_CAST));
+
+    ClickBox(IDC_FILTER_ALL);
+    ClickBox(IDC_MOVIES);
+    Open();
+    EXPECT_TRUE(Checked(IDC_FILTER_CAST) && Checked(IDC_SUB_FOLDERS));
+    EXPECT_FALSE(Checked(IDC_FILTER_ALL) || Checked(IDC_MOVIES));
+}
+
+}  // namespace
+}  // namespace mivo
