@@ -14,17 +14,9 @@ namespace mivo {
 namespace {
 
 using fixture::Bytes;
-
-Bytes Ramp(std::size_t count) {
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(i * 5 + 1);
-    return bytes;
-}
-
-Bytes Joined(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using fixture::Cut;
+using fixture::Joined;
+using fixture::Ramp;
 
 enum class Chunk { kResource, kMedia };
 
@@ -107,11 +99,6 @@ INSTANTIATE_TEST_SUITE_P(
              [] { return fixture::MediaHeaderSound(fixture::Mp3Frames(4), 4608, kLittleEndian); }, SoundForm::kMpeg,
              SoundWrapper::kMediaHeader, [] { return fixture::Mp3Frames(4); }, 44100)),
     [](const auto& info) { return std::string(info.param.name); });
-
-Bytes Cut(Bytes bytes, std::size_t size) {
-    bytes.resize(size);
-    return bytes;
-}
 
 SoundRow Refused(const char* name, Chunk chunk, std::function<Bytes()> data, int code, std::string why) {
     SoundRow row;

@@ -27,26 +27,15 @@ namespace {
 namespace fs = std::filesystem;
 using fixture::Bytes;
 using fixture::CastBuilder;
+using fixture::Cut;
+using fixture::Joined;
+using fixture::Ramp;
 using Json = nlohmann::json;
 using Strings = std::vector<std::string>;
 
 constexpr std::uint32_t kTagSound = MakeTag("snd ");
 constexpr std::uint32_t kTagFieldText = MakeTag("STXT");
 constexpr std::uint32_t kTagXtraMedia = MakeTag("XMED");
-
-Bytes Ramp(std::size_t count, int step) {
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(i * step + 3);
-    return bytes;
-}
-Bytes Joined(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-Bytes Cut(Bytes bytes, std::size_t size) {
-    bytes.resize(size);
-    return bytes;
-}
 
 const Bytes kMono = Ramp(301, 5);
 const Bytes kStereo = Ramp(200, 7);
@@ -105,7 +94,8 @@ Wav ReadWav(const std::string& path) {
     wav.channels = info.channels;
     wav.format = info.format;
     wav.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
-    wav.samples.resize(static_cast<std::size_t>(sf_read_raw(file, wav.samples.data(), static_cast<sf_count_t>(wav.samples.size()))));
+    const sf_count_t read = sf_read_raw(file, wav.samples.data(), static_cast<sf_count_t>(wav.samples.size()));
+    wav.samples.resize(static_cast<std::size_t>(read));
     sf_close(file);
     return wav;
 }

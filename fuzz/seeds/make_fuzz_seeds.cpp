@@ -58,18 +58,13 @@ Bytes Chosen(std::uint8_t choice, const Bytes& data) {
     return bytes;
 }
 
-Bytes Joined(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // Sounds and texts of every form, as members of a cast.
 void SoundAndTextMembers(CastBuilder& cast, bool director4) {
     using namespace mivo::fixture;
     AddMemberWithChunk(cast, 0, 0, SoundCastData(director4, "beep"), mivo::MakeTag("snd "),
                        StandardSoundResource(kRate22254Half, Bytes(40, 0x80)));
     AddMemberWithChunk(cast, 0, 1, SoundCastData(director4, "tune"), mivo::kTagMedia,
-                       Joined(Id3Tag(12), Mp3Frames(2)));
+                       mivo::fixture::Joined(Id3Tag(12), Mp3Frames(2)));
     AddMemberWithChunk(cast, 0, 2, FieldCastData(3, director4, "field"), mivo::MakeTag("STXT"),
                        FieldTextData("Gr\xfc\xdf" "e\r", {StyleRunDescription{}, StyleRunDescription{2, 21, 1}}));
     AddMemberWithChunk(cast, 0, 3, FieldCastData(7, director4, "button"), mivo::MakeTag("STXT"), FieldTextData("OK"));
@@ -157,7 +152,8 @@ const Seed kSeeds[] = {
     {"sound_extended",
      [] { return Chosen(0, mivo::fixture::ExtendedSoundResource(2, 0x56EE0000, 8, 16, Bytes(32, 0x90))); }},
     {"sound_mpeg_resource", [] { return Chosen(0, mivo::fixture::MpegSoundResource(mivo::fixture::Mp3Frames(2))); }},
-    {"sound_media_id3", [] { return Chosen(1, Joined(mivo::fixture::Id3Tag(20), mivo::fixture::Mp3Frames(2))); }},
+    {"sound_media_id3",
+     [] { return Chosen(1, mivo::fixture::Joined(mivo::fixture::Id3Tag(20), mivo::fixture::Mp3Frames(2))); }},
     {"sound_media_header",
      [] { return Chosen(1, mivo::fixture::MediaHeaderSound(mivo::fixture::Mp3Frames(2), 2304, mivo::kLittleEndian)); }},
     {"text_field",

@@ -46,7 +46,8 @@ const char* MembersHelp() {
 // "the character set of every text: ..." with the sets of their table.
 const char* TextEncodingHelp() {
     static const std::string text = "the character set of every text, one of\n" + TextEncodingNames() +
-                                    "\n(default: found for each text; Mac Roman or\nWindows-1252 by the file's byte order when unsure)";
+                                    "\n(default: found for each text; Mac Roman or\n"
+                                    "Windows-1252 by the file's byte order when unsure)";
     return text.c_str();
 }
 
