@@ -32,6 +32,7 @@ struct JobsRow {
     Strings flags;
     Strings takenNames;    // output names that are folders before the run
     Strings presentNames = {};  // output names that are files before the run
+    Strings linkedNames = {};   // output names that are hard links to a file outside DEST
 };
 
 void PrintTo(const JobsRow& row, std::ostream* out) { *out << row.name; }
@@ -110,6 +111,8 @@ protected:
         fs::create_directories(dest);
         for (const std::string& name : row.takenNames) fs::create_directory(dest + "/" + name);
         for (const std::string& name : row.presentNames) fixture::WriteFile(dest + "/" + name, {'o', 'l', 'd'});
+        if (!row.linkedNames.empty()) fixture::WriteFile(Path(kOutside), {'o', 'u', 't'});
+        for (const std::string& name : row.linkedNames) fs::create_hard_link(Path(kOutside), dest + "/" + name);
         Strings args = {"convert", "-q", "-v", "-j", std::to_string(jobs), "-o", dest};
         args.insert(args.end(), row.flags.begin(), row.flags.end());
         args.insert(args.end(), sources.begin(), sources.end());
@@ -122,6 +125,7 @@ protected:
     }
 
     static constexpr int kLargeSide = 2000;
+    static constexpr const char* kOutside = "outside.bmp";
 
     testing::TempFolder m_temp;
     std::optional<CFile> m_held;
@@ -133,6 +137,10 @@ TEST_P(ConvertJobs, GiveWhatOneJobGives) {
     const RunRecord one = Run(row, sources, 1);
     ASSERT_FALSE(one.files.empty());
     for (int round = 0; round < 3; ++round) EXPECT_EQ(Run(row, sources, 8), one) << "round " << round;
+    // A name linked to a file outside DEST is replaced, never written through.
+    if (!row.linkedNames.empty()) {
+        EXPECT_EQ(testing::ReadFileText(Path(kOutside)), "out");
+    }
 }
 
 const Strings kManyCasts = {"cast3:A01.cst", "cast1:A02.cst", "cast5:A03.cst", "cast2:A04.cst", "cast4:A05.cst",
@@ -190,6 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {},
                 {"Late1_002.bmp"}},
+        JobsRow{"HardLinksUnderOutputNames", With(kManyCasts, {"large:Slow.cst", "cast1:Slow.cxt"}),
+                {},
+                {},
+                {},
+                {"Slow.bmp", "A01_001.bmp", "A01_002.bmp", "A09_006.bmp", "Other.bmp"}},
         JobsRow{"EndsOnAnOutputNameTakenBetweenTwoFilesOfOneName",
                 With(kManyCasts, {"large:Slow.cst", "cast3:Taken.cst", "cast1:Slow.cxt"}),
                 {},

@@ -62,7 +62,7 @@ bool SetProfileImageFormat(ImageFormat format) {
 
 void ConversionRun::SetOutputCount(int counter) {
     m_status.m_nOutputCount = counter;
-    m_status.m_strOutputCount = counter > 0 ? Format("%i Files Output", counter) : std::string();
+    m_status.m_strOutputCount = Format("%i Files Output", counter);
 }
 
 ConversionRun::ConversionRun(ConversionOptions options, ConversionObserver& observer)
@@ -77,6 +77,7 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
     m_observer.ShowStatus(m_status);
 
     const std::string folder = WithTrailingSeparator(m_options.m_strDest);
+    RemoveDeadRunsWork(folder);
 
     // With more than one job the files are converted ahead by workers, and each is
     // committed here in turn.
@@ -162,20 +163,22 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
 }
 
 // Counting, status and writing of one output, as the run takes them in file order.
+// The counter counts the files on the disk: it is raised once an output is whole under
+// its name, so a write that the file system refuses, or one beyond the output allowed,
+// is never counted. Its text shows from the first output on, "0 Files Output" included.
 bool ConversionRun::EmitOutput(int& counter, const std::string& outputPath, const std::function<bool()>& write) {
-    const int countBefore = counter;
-    ++counter;
     SetOutputCount(counter);
     m_status.m_strOutputPath = outputPath;
     m_observer.ShowStatus(m_status);
     RequireFits(outputPath);
     if (!write()) {
-        counter = countBefore;
-        SetOutputCount(counter);
         m_status.m_strOutputPath.clear();
         m_observer.ShowStatus(m_status);
         return false;
     }
+    ++counter;
+    SetOutputCount(counter);
+    m_observer.ShowStatus(m_status);
     ++m_summary.m_nFilesWritten;
     m_observer.OnFileWritten(outputPath);
     return true;

@@ -142,7 +142,7 @@ private:
     int EndOnFileError(const CFileException& error);
     // A message about the source file `path`, to the front end.
     void FileMessage(const std::string& path, const std::string& text, const std::optional<Rejection>& why);
-    // The output counter and its text ("%i Files Output"; empty before the first file).
+    // The output counter and its text ("%i Files Output").
     void SetOutputCount(int counter);
 
     ConversionOptions m_options;

@@ -1,14 +1,17 @@
 #include "batch/output_files.h"
 
-#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/paths.h"
 #include "platform/whole_file.h"
+#include "platform/work_names.h"
 
 namespace mivo {
 namespace {
@@ -22,9 +25,26 @@ std::optional<std::span<const std::uint8_t>> Within(const std::string& path, Out
     return bytes;
 }
 
-// Hidden, and unique to this process: "FOLDER.mivo-PID-N" and a suffix.
-std::string HiddenName(const std::string& folder, unsigned number, const char* suffix) {
-    return folder + ".mivo-" + std::to_string(::getpid()) + "-" + std::to_string(number) + suffix;
+// Whether `name` in `folder` is a work name that a process no longer running made, of
+// the kind found there (a work file is a regular file, a staging folder a folder).
+bool IsDeadWork(const std::string& folder, const char* name, bool& isFolder) {
+    const std::optional<WorkName> work = ParseWorkName(name);
+    if (!work || work->m_nOwner == ::getpid()) return false;
+    // A process that is there but not ours still owns its work.
+    if (::kill(static_cast<pid_t>(work->m_nOwner), 0) == 0 || errno != ESRCH) return false;
+    struct stat there {};
+    if (::lstat((folder + name).c_str(), &there) != 0) return false;
+    isFolder = S_ISDIR(there.st_mode);
+    return work->m_bFile ? S_ISREG(there.st_mode) : isFolder;
+}
+
+// Calls `found` with each entry name of `folder` (with its trailing separator).
+template <typename Found>
+void ForEachEntry(const std::string& folder, Found found) {
+    DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!entries) return;
+    while (const dirent* entry = ::readdir(entries)) found(entry->d_name);
+    ::closedir(entries);
 }
 
 }  // namespace
@@ -38,21 +58,20 @@ std::optional<std::uint64_t> WriteOutputFile(const std::string& path, OutputByte
 
 StagedOutput StageOutputFile(const std::string& path, bool inPlace, const std::string& staging, OutputBytes bytes,
                              std::uint64_t maxBytes) {
-    static std::atomic<unsigned> s_staged{0};
     try {
         const std::optional<std::span<const std::uint8_t>> within = Within(path, bytes, maxBytes);
         if (!within) return {};
         if (inPlace) {
             try {
-                WriteWholeFile(path, within->data(), within->size(), CFile::modeCreateNew);
+                WriteWholeFile(path, within->data(), within->size(), NameTaken::kRefuse);
                 return {path, std::nullopt, within->size(), true};
             } catch (const CFileException& error) {
                 // Only a name that is there is staged; any other failure is the output's.
                 if (error.m_lOsError != EEXIST) throw;
             }
         }
-        const std::string hidden = HiddenName(staging, s_staged++, ".part");
-        WriteWholeFile(hidden, within->data(), within->size());
+        const std::string hidden = NewWorkName(staging, kWorkFileSuffix);
+        WriteNewFile(hidden, within->data(), within->size());
         return {hidden, std::nullopt, within->size()};
     } catch (const CFileException& error) {
         return {std::string(), error, 0};
@@ -60,27 +79,21 @@ StagedOutput StageOutputFile(const std::string& path, bool inPlace, const std::s
 }
 
 void CommitStagedOutput(const StagedOutput& staged, const std::string& path) {
-    // A name that is there, or a write that failed, is opened as WriteOutputFile opens
-    // it: refused for the same reasons (a folder, a link, no permission, another
-    // opener), and left created or emptied as it would be.
-    struct stat there {};
-    if (staged.m_Failure || ::lstat(path.c_str(), &there) == 0) {
-        try {
-            CFile(path, CFile::modeCreate | CFile::modeWrite);
-        } catch (const CFileException&) {
-            DiscardStagedOutput(staged);
-            throw;
+    // A write that failed left the name as it was, as on one thread.
+    if (staged.m_Failure) throw *staged.m_Failure;
+    try {
+        // A name that is there is refused as WriteOutputFile refuses it, and never
+        // written through: the staged file takes its place.
+        struct stat there {};
+        std::optional<CFile> held;
+        if (::lstat(path.c_str(), &there) == 0) held.emplace(path, CFile::modeWrite);
+        if (::rename(staged.m_strPath.c_str(), path.c_str()) != 0) {
+            const int error = errno;
+            throw CFileException(CFileException::CauseFromErrno(error, path), error, path);
         }
-    }
-    if (staged.m_Failure) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);  // as a part-written file is removed
-        throw *staged.m_Failure;
-    }
-    if (::rename(staged.m_strPath.c_str(), path.c_str()) != 0) {
-        const int error = errno;
+    } catch (const CFileException&) {
         DiscardStagedOutput(staged);
-        throw CFileException(CFileException::CauseFromErrno(error, path), error, path);
+        throw;
     }
 }
 
@@ -99,7 +112,7 @@ void RestoreStagedOutput(const StagedOutput& staged, const std::string& path) {
 std::vector<std::string> MakeStagingFolders(const std::string& folder, int count) {
     std::vector<std::string> staging;
     for (int i = 0; i < count; ++i) {
-        std::string hidden = HiddenName(folder, static_cast<unsigned>(i), "/");
+        std::string hidden = NewWorkName(folder, "/");
         if (::mkdir(hidden.c_str(), 0700) != 0) hidden = folder;
         staging.push_back(hidden);
     }
@@ -110,6 +123,25 @@ void RemoveStagingFolders(const std::string& folder, const std::vector<std::stri
     for (const std::string& hidden : staging) {
         if (hidden != folder) ::rmdir(hidden.c_str());
     }
+}
+
+void RemoveDeadRunsWork(const std::string& folder) {
+    ForEachEntry(folder, [&](const char* name) {
+        bool isFolder = false;
+        if (!IsDeadWork(folder, name, isFolder)) return;
+        const std::string path = folder + name;
+        if (!isFolder) {
+            ::unlink(path.c_str());
+            return;
+        }
+        // A staging folder holds the work files of its own run only.
+        const std::string inside = path + kPathSeparator;
+        ForEachEntry(inside, [&](const char* staged) {
+            bool stagedFolder = false;
+            if (IsDeadWork(inside, staged, stagedFolder) && !stagedFolder) ::unlink((inside + staged).c_str());
+        });
+        ::rmdir(path.c_str());
+    });
 }
 
 }  // namespace mivo

@@ -61,4 +61,9 @@ std::vector<std::string> MakeStagingFolders(const std::string& folder, int count
 // Removes the staging folders that MakeStagingFolders made, once empty.
 void RemoveStagingFolders(const std::string& folder, const std::vector<std::string>& staging);
 
+// Removes what a run that died (a crash, kill -9) left in `folder`: its staging
+// folders and the work files in and beside them. Only names Mivo makes, and only those
+// whose owner process no longer exists; a folder that holds anything else is kept.
+void RemoveDeadRunsWork(const std::string& folder);
+
 }  // namespace mivo

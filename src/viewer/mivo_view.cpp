@@ -34,6 +34,10 @@ constexpr double kZoomLevels[] = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 1.0 / 2, 
 // Scroll positions are ints: a zoomed picture stays well below that.
 constexpr double kMaxScaledSide = 1 << 30;
 constexpr double kZoomTolerance = 1e-9;
+// A member whose longest side is below this many pixels would be hard to see at 1:1: it
+// comes on show zoomed so that its longest side is at least kVisibleSide pixels.
+constexpr int kTinySide = 8;
+constexpr int kVisibleSide = 32;
 
 // The view's choices kept in the profile from run to run.
 constexpr const char* kSettingsSection = "Settings";
@@ -72,7 +76,9 @@ wxBEGIN_EVENT_TABLE(CMivoCanvas, wxScrolledWindow)
 wxEND_EVENT_TABLE()
 
 CMivoCanvas::CMivoCanvas(wxWindow* parent, CMivoView* view)
-    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxWANTS_CHARS),
+    // Redrawn whole when resized, since the picture is centred.
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
       m_pView(view) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     // One scroll unit is one pixel, so the scroll range is exactly the picture's size.
@@ -170,8 +176,10 @@ bool CMivoView::OnClose(bool deleteWindow) {
 void CMivoView::OnUpdate(wxView*, wxObject*) {
     if (!m_pCanvas) return;
     m_dZoom = 1.0;
+    m_bAutoZoom = false;
     m_pCanvas->Scroll(0, 0);
     SyncPicture();
+    ZoomForMemberOnShow();
     FitScrollRange();
     if (m_pList) m_pList->ShowRows();
     m_pCanvas->Refresh();
@@ -201,17 +209,52 @@ void CMivoView::FitScrollRange() {
     }
 }
 
+wxSize CMivoView::ScaledSize() const {
+    return wxSize(static_cast<int>(std::ceil(m_Picture.Width() * m_dZoom)),
+                  static_cast<int>(std::ceil(m_Picture.Height() * m_dZoom)));
+}
+
+wxPoint CMivoView::PictureOrigin() const {
+    if (!m_pCanvas || !m_Picture.IsOk()) return wxPoint(0, 0);
+    const wxSize client = m_pCanvas->GetClientSize();
+    const wxSize scaled = ScaledSize();
+    return wxPoint(std::max(0, (client.x - scaled.x) / 2), std::max(0, (client.y - scaled.y) / 2));
+}
+
+void CMivoView::ZoomForMemberOnShow() {
+    const CMivoDoc* doc = GetMivoDoc();
+    if (!doc || !doc->HasMemberOnShow()) return;
+    const int longest = std::max(doc->GetWidth(), doc->GetHeight());
+    if (longest >= kTinySide) {
+        // Back to 1:1 after a tiny member, unless the user chose the zoom.
+        if (m_bAutoZoom) m_dZoom = 1.0;
+        m_bAutoZoom = false;
+        return;
+    }
+    double zoom = kZoomLevels[std::size(kZoomLevels) - 1];
+    for (const double level : kZoomLevels) {
+        if (level * longest >= kVisibleSide) {
+            zoom = level;
+            break;
+        }
+    }
+    if (zoom <= m_dZoom) return;
+    m_dZoom = zoom;
+    m_bAutoZoom = true;
+    m_pCanvas->Scroll(0, 0);
+}
+
 void CMivoView::OnDraw(wxDC* dc) {
     SyncPicture();
     if (m_Picture.IsOk() && m_pCanvas) {
         // Only the part in the window is made into a bitmap, so its size is bounded by
         // the window's whatever the picture's.
         const wxRect visible(m_pCanvas->GetViewStart(), m_pCanvas->GetClientSize());
-        const wxRect scaled(0, 0, static_cast<int>(std::ceil(m_Picture.Width() * m_dZoom)),
-                            static_cast<int>(std::ceil(m_Picture.Height() * m_dZoom)));
-        const wxRect area = visible.Intersect(scaled);
+        const wxPoint origin = PictureOrigin();
+        const wxRect area = visible.Intersect(wxRect(origin, ScaledSize()));
         if (!area.IsEmpty()) {
-            const wxImage part = m_Picture.Render(area, m_dZoom, m_Backdrop);
+            const wxRect source(area.GetPosition() - origin, area.GetSize());
+            const wxImage part = m_Picture.Render(source, m_dZoom, m_Backdrop);
             if (part.IsOk()) dc->DrawBitmap(wxBitmap(part), area.GetPosition(), false);
         }
     }
@@ -271,6 +314,7 @@ bool CMivoView::ShowMember(int position) {
 
 void CMivoView::MemberChanged() {
     SyncPicture();
+    ZoomForMemberOnShow();
     FitScrollRange();
     if (m_pList) m_pList->SelectMemberOnShow();
     m_pCanvas->Refresh(true);
@@ -332,12 +376,15 @@ void CMivoView::ZoomTo(double zoom, wxPoint anchor) {
     if (std::abs(zoom - m_dZoom) < kZoomTolerance) return;
     // The picture's point under the anchor before, in source pixels.
     const wxPoint start = m_pCanvas->GetViewStart();
-    const double sourceX = (start.x + anchor.x) / m_dZoom;
-    const double sourceY = (start.y + anchor.y) / m_dZoom;
+    const wxPoint before = PictureOrigin();
+    const double sourceX = (start.x + anchor.x - before.x) / m_dZoom;
+    const double sourceY = (start.y + anchor.y - before.y) / m_dZoom;
     m_dZoom = zoom;
+    m_bAutoZoom = false;
     FitScrollRange();
-    m_pCanvas->Scroll(static_cast<int>(std::lround(sourceX * zoom)) - anchor.x,
-                      static_cast<int>(std::lround(sourceY * zoom)) - anchor.y);
+    const wxPoint after = PictureOrigin();
+    m_pCanvas->Scroll(static_cast<int>(std::lround(sourceX * zoom)) + after.x - anchor.x,
+                      static_cast<int>(std::lround(sourceY * zoom)) + after.y - anchor.y);
     m_pCanvas->Refresh(true);
 }
 

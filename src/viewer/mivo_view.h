@@ -1,7 +1,7 @@
 #pragma once
 // The cast view: the member list beside a scrolled canvas in the main window; the
-// member on show drawn at the top left of the canvas at the zoom chosen (1:1 at
-// first), its details in status panes 1 and 2 and the zoom in pane 3; clicks, keys
+// member on show drawn at the zoom chosen (1:1 at first, larger for a tiny member),
+// centred where it is smaller than the canvas, its details in status panes 1 and 2 and the zoom in pane 3; clicks, keys
 // and the list to step. The Auto Conversion dialog is the main window's command.
 
 #include <wx/docview.h>
@@ -74,6 +74,9 @@ public:
     // "Zoom 200%"; empty when nothing is on show.
     wxString ZoomText() const;
     double GetZoom() const { return m_dZoom; }
+    // Where the picture's top left lies in the canvas while scrolled to its start:
+    // centred along each side it does not fill.
+    wxPoint PictureOrigin() const;
     Backdrop GetBackdrop() const { return m_Backdrop; }
     bool IsMemberListShown() const;
 
@@ -82,6 +85,10 @@ private:
     // After another member was rendered: its picture, scroll range and list row.
     void MemberChanged();
     void FitScrollRange();
+    wxSize ScaledSize() const;
+    // A tiny member comes on show zoomed so that it can be seen; the next member of a
+    // usual size goes back to 1:1 unless the user chose the zoom since.
+    void ZoomForMemberOnShow();
     // The picture follows the document's image on show.
     void SyncPicture();
     // Sets the zoom, keeping the picture's point under `anchor` (canvas pixels) there.
@@ -106,6 +113,7 @@ private:
     unsigned m_nPictureSerial = 0;
     bool m_bPictureKnown = false;
     double m_dZoom = 1.0;
+    bool m_bAutoZoom = false;
     Backdrop m_Backdrop = Backdrop::kChequerboard;
 
     wxDECLARE_DYNAMIC_CLASS(CMivoView);

@@ -38,11 +38,18 @@ fs::path ConvertWithCli(const fs::path& out, const std::vector<fs::path>& source
     return out;
 }
 
+// The regular files of a folder, by name.
+std::set<std::string> FilesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const std::string& name : Entries(folder))
+        if (fs::is_regular_file(folder / name)) names.insert(name);
+    return names;
+}
+
 // The files of two folders are the same, name for name and byte for byte.
 void ExpectSameFiles(const fs::path& dialogOut, const fs::path& cliOut) {
-    std::set<std::string> written = Entries(dialogOut);
-    written.erase("Nested");
-    ASSERT_EQ(written, Entries(cliOut));
+    const std::set<std::string> written = FilesIn(dialogOut);
+    ASSERT_EQ(written, FilesIn(cliOut));
     for (const std::string& name : written) EXPECT_EQ(ReadAll(dialogOut / name), ReadAll(cliOut / name)) << name;
 }
 
@@ -281,6 +288,47 @@ TEST_F(CollectionDialogTest, TheFilterMoviesAndSubFoldersAreKeptForTheNextOpenin
     EXPECT_TRUE(Checked(IDC_FILTER_CAST) && Checked(IDC_SUB_FOLDERS));
     EXPECT_FALSE(Checked(IDC_FILTER_ALL) || Checked(IDC_MOVIES));
 }
+
+enum class Refusal { kReadOnlyDestination, kSecondImage };
+
+class RefusedWrites : public CollectionDialogTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedWrites, TheOutputCounterCountsTheFilesOnTheDisk) {
+    fs::path dest = m_out;
+    if (GetParam() == Refusal::kSecondImage) {
+        fs::create_directories(m_out / "Intro_002.bmp");  // a name the file system refuses to write
+    } else if (::geteuid() == 0) {
+        dest = "/sys";  // refuses new files even to the superuser
+        if (!fs::is_directory(dest)) GTEST_SKIP() << "no folder that refuses the superuser";
+    } else {
+        fs::permissions(m_out, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    Choose(IDC_SOURCE_TREE, m_casts);
+    SelectFile(ListIndex("Intro.cst"));
+    SelectFile(ListIndex("Logo.CXT"));
+    Choose(IDC_DEST_TREE, dest);
+    MessageBoxRecorder recorder;
+    ClickButton(wxID_OK);
+    fs::permissions(m_out, fs::perms::owner_all);
+
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_THAT(recorder.boxes[0].text, ::testing::StartsWith("FileExeption = accessDenied\n" + dest.string() + "/Intro_00"));
+    const int written = static_cast<int>(FilesIn(dest).size());
+    EXPECT_EQ(written, GetParam() == Refusal::kSecondImage ? 1 : 0);
+    EXPECT_EQ(Field(IDC_OUTPUT_COUNT), std::to_string(written) + " Files Output");
+    EXPECT_EQ(Field(IDC_INPUT_COUNT), "1 Files Input");  // the run ended at the refusal
+    if (GetParam() == Refusal::kSecondImage) {
+        const fs::path cliOut = m_folder.path() / "CliOut";
+        fs::create_directories(cliOut / "Intro_002.bmp");
+        ConvertWithCli(cliOut, {m_casts / "Intro.cst", m_casts / "Logo.CXT"});
+        ExpectSameFiles(m_out, cliOut);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedWrites, ::testing::Values(Refusal::kReadOnlyDestination, Refusal::kSecondImage),
+                         [](const auto& info) {
+                             return info.param == Refusal::kSecondImage ? "SecondImage" : "ReadOnlyDestination";
+                         });
 
 }  // namespace
 }  // namespace mivo

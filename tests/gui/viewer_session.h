@@ -505,9 +505,13 @@ public:
     // A key with Ctrl, typed while the pointer is over the canvas.
     void CtrlKey(char key) { TypeKey(*Canvas(), key, wxMOD_CONTROL); }
 
+    // What the canvas shows from the picture's top left on (it is centred when smaller).
     wxImage CanvasScreen() {
         Paint();
-        return Screen(*Canvas());
+        const wxImage screen = Screen(*Canvas());
+        const wxPoint origin = View()->PictureOrigin();
+        if (origin == wxPoint(0, 0)) return screen;
+        return screen.GetSubImage(wxRect(origin, screen.GetSize() - wxSize(origin.x, origin.y)));
     }
 
     TempFolder folder;
