@@ -12,7 +12,10 @@ namespace mivo {
     X(kBitmapKind)                \
     X(kSoundKind)                 \
     X(kTextKind)                  \
-    X(kPaletteKind)
+    X(kPaletteKind)               \
+    X(kScriptKind)                \
+    X(kFilmLoopKind)              \
+    X(kShapeKind)
 
 #define MIVO_DECLARE_KIND(kind) extern const MemberKind kind;
 MIVO_MEMBER_KINDS(MIVO_DECLARE_KIND)
