@@ -344,6 +344,32 @@ TEST(MemberKindJobs, ManyThreadsWriteWhatOneWrites) {
     EXPECT_EQ(byJobs[0], byJobs[1]);
 }
 
+// The output allowed for one file counts every kind: what goes beyond it is left out
+// with a warning, the rest of that file too, and the metadata says so.
+TEST(MemberKindLimits, OutputBeyondTheAllowanceLeavesTheRestOfTheFileOut) {
+    testing::TempFolder temp;
+    CastBuilder cast;
+    cast.AddBitmap(0, 0, testing::PlainBitmap(8, Bytes(8, 1)));
+    for (int k = 1; k <= 3; ++k) cast.AddPalette(0, k, std::vector<std::uint32_t>(256, 0x808080), "p");
+    cast.AddMember(0, 4, fixture::ScriptCastData("s", "on x", false));
+    const std::string source = temp.Path("limit.cst");
+    cast.WriteTo(source);
+    // The bitmap (1,086 bytes) and one palette (about 5 KiB) fit; the second does not.
+    const testing::CliResult result =
+        testing::RunCli({"convert", "-o", temp.Path("out"), "--members", "all", "--metadata", "--max-output", "8K", source},
+                        temp.Path("MIVO.INI"), temp.path().string());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("palette 2 (member 0-3 \"p\") and the rest of its kind: beyond the output allowed for one "
+                              "source file; passed over"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("script 1 (member 0-5 \"s\"): beyond the output allowed"), std::string::npos) << result.err;
+    EXPECT_EQ(testing::FileNames(temp.Path("out")), Strings({"limit.bmp", "limit.json", "limit_palette_001.gpl"}));
+    const Json members = Json::parse(testing::ReadFileText(temp.Path("out/limit.json"))).at("members");
+    EXPECT_EQ(members[2]["reason"], "output_limit");
+    EXPECT_EQ(members[4]["reason"], "output_limit");
+}
+
 TEST(MemberKindOptions, UnknownKindsAreUsageErrors) {
     testing::TempFolder temp;
     const testing::CliResult convert =
