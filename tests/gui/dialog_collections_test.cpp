@@ -5,7 +5,9 @@
 #include <wx/generic/msgdlgg.h>
 
 #include "display_answered_boxes.h"
+#include "batch/member_kind.h"
 #include "fixture/afterburner_builder.h"
+#include "platform/paths.h"
 
 namespace mivo {
 namespace {
@@ -329,6 +331,82 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedWrites, ::testing::Values(Refusal::kReadO
                          [](const auto& info) {
                              return info.param == Refusal::kSecondImage ? "SecondImage" : "ReadOnlyDestination";
                          });
+
+// The member kinds' boxes, in the order of their table.
+std::vector<wxCheckBox*> KindBoxes(wxDialog& dialog) {
+    std::vector<wxCheckBox*> boxes;
+    for (std::size_t k = 0; k < MemberKinds().size(); ++k)
+        boxes.push_back(dynamic_cast<wxCheckBox*>(dialog.FindWindow(IDC_FIRST_KIND + static_cast<int>(k))));
+    return boxes;
+}
+
+TEST_F(CollectionDialogTest, AMemberKindBoxForEachKindOfTheTableBitmapsCheckedAndKeptForTheNextOpening) {
+    const std::vector<wxCheckBox*> boxes = KindBoxes(*m_dialog);
+    ASSERT_GE(boxes.size(), 2u);
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        ASSERT_TRUE(boxes[k]) << k;
+        const std::string key = MemberKinds()[k]->m_szKey;
+        EXPECT_TRUE(EqualIgnoringCase(boxes[k]->GetLabelText().utf8_str().data(), key)) << key;
+        EXPECT_EQ(boxes[k]->GetValue(), key == kBitmapKindKey) << key;
+    }
+    for (wxCheckBox* box : boxes) ClickBox(box->GetId());
+    Open();
+    for (wxCheckBox* box : KindBoxes(*m_dialog)) EXPECT_NE(box->GetValue(), box->GetId() == IDC_FIRST_KIND) << box->GetId();
+}
+
+struct KindChoice {
+    const char* name;
+    std::vector<const char*> clicked;  // kind keys whose boxes are clicked
+    const char* members;               // the same choice for mivo-cli convert
+};
+
+class MemberKindChoice : public CollectionDialogTest, public ::testing::WithParamInterface<KindChoice> {};
+
+TEST_P(MemberKindChoice, WritesWhatTheCommandLineWritesForTheSameMembers) {
+    // Two bitmaps and two palettes, in each byte order.
+    for (const auto& [name, order] : {std::pair{"Art.cst", kBigEndian}, std::pair{"Web.cxt", kLittleEndian}}) {
+        fixture::CastBuilder cast(order);
+        fixture::BitmapDescription bitmap;
+        bitmap.width = 4;
+        bitmap.height = 2;
+        bitmap.depth = 8;
+        bitmap.bitmapData = fixture::Bytes(8, 0x21);
+        cast.AddBitmap(0, 0, bitmap);
+        cast.AddPalette(0, 1, {0xFF0000, 0x00FF00, 0x0000FF}, std::string("Warm"));
+        cast.AddBitmap(0, 2, bitmap);
+        cast.AddPalette(0, 3, {0x102030});
+        cast.WriteTo(m_casts / name);
+    }
+    for (const char* key : GetParam().clicked) {
+        const MemberKind* kind = FindMemberKind(key);
+        ASSERT_TRUE(kind) << key;
+        const auto position = std::find(MemberKinds().begin(), MemberKinds().end(), kind) - MemberKinds().begin();
+        ClickBox(IDC_FIRST_KIND + static_cast<int>(position));
+    }
+    Choose(IDC_SOURCE_TREE, m_casts);
+    RunSelected({"Art.cst", "Web.cxt"});
+
+    EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
+    ExpectSameFiles(m_out, ConvertWithCli(m_folder.path() / "CliOut", {m_casts / "Art.cst", m_casts / "Web.cxt"},
+                                          std::string("--members ") + GetParam().members));
+    EXPECT_FALSE(FilesIn(m_out).empty());
+    EXPECT_EQ(Field(IDC_OUTPUT_COUNT), std::to_string(FilesIn(m_out).size()) + " Files Output");
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, MemberKindChoice,
+                         ::testing::Values(KindChoice{"BitmapsByDefault", {}, "bitmap"},
+                                           KindChoice{"PalettesToo", {"palette"}, "bitmap,palette"},
+                                           KindChoice{"PalettesOnly", {"bitmap", "palette"}, "palette"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CollectionDialogTest, NoMemberKindCheckedStartsNoRun) {
+    ClickBox(IDC_FIRST_KIND);  // bitmaps, the only kind checked
+    Choose(IDC_SOURCE_TREE, m_casts);
+    RunSelected({"Intro.cst"});
+    EXPECT_THAT(m_messages, IsEmpty());
+    EXPECT_THAT(m_dialog->statuses, IsEmpty());
+    EXPECT_TRUE(FilesIn(m_out).empty());
+}
 
 }  // namespace
 }  // namespace mivo
