@@ -1,7 +1,8 @@
 // Writes the seed corpus of the cast-reading fuzz targets into the folder given:
 // casts of both byte orders with every member form, palettes, names, several
 // libraries, a Sord, a shifted container whose map must be scanned for, and
-// compressed casts and movies, 32-bit alpha and a JPEG member.
+// compressed casts and movies, 32-bit alpha and a JPEG member, and Director 2/3
+// movies in Macintosh resource forks.
 //   make_fuzz_seeds FOLDER
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "fixture/afterburner_builder.h"
+#include "fixture/mac_builder.h"
 #include "fixture/rifx_builder.h"
 #include "support/jpeg_file.h"
 
@@ -34,6 +36,21 @@ BitmapDescription Bitmap(int width, int height, int depth, int paletteLib, int p
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i / 3);
     bitmapDescription.bitmapData = mivo::fixture::PackRows(rows, static_cast<std::size_t>(rowBytes));
     return bitmapDescription;
+}
+
+// A Director 3 movie's cast as the Macintosh keeps it, the VWCR's id `castTableId`.
+mivo::fixture::MacMovieBuilder MacMovie(std::int16_t castTableId) {
+    mivo::fixture::MacMovieBuilder movie(1, castTableId);
+    BitmapDescription picture = Bitmap(12, 5, 8, -1, 3, "picture");
+    Bytes rows(60);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i / 7);
+    movie.AddBitmap(1, picture, rows);
+    BitmapDescription oneBit = Bitmap(20, 4, 1, -1, 0, nullptr);
+    oneBit.longForm = false;
+    movie.AddBitmap(2, oneBit, Bytes(16, 0xF0));
+    movie.AddPalette(3, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, "NewPal");
+    movie.AddMember(5, 3, Bytes(28, 0), "field", {{mivo::MakeTag("STXT"), Bytes(20, 'a')}});
+    return movie;
 }
 
 void MixedMembers(CastBuilder& cast) {
@@ -123,6 +140,11 @@ const Seed kSeeds[] = {
          compressed.StoreWith(mivo::kTagCLUT, mivo::fixture::kNullCompressor);
          return compressed.Build();
      }},
+    // Director 2 and 3 movies from the Macintosh: packed across row ends, a palette
+    // member, a field with its text, ids from 32500; in MacBinary, AppleDouble, bare.
+    {"mac_macbinary", [] { return MacMovie(1024).MacBinary(2); }},
+    {"mac_appledouble", [] { return MacMovie(1024).AppleDouble(); }},
+    {"mac_fork_32500", [] { return MacMovie(32500).Fork(); }},
     // Profiles, for the profile fuzz target: groups, case, escapes, comments, quotes.
     {"profile_settings", [] { return TextBytes("[Option]\noffset=data\nMOVIES = 1\n; format=png\n"); }},
     {"profile_groups",

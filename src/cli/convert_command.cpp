@@ -77,7 +77,8 @@ const OptionDeclaration kConvertOptions[] = {
 const CommandDeclaration kConvertCommand{
     "convert", "write the members of Director casts and movies: bitmaps as PNG or BMP files, and the other kinds asked for", "FILE...",
     kConvertOptions,
-    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
+    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct) and its Director 2\n"
+    "and 3 movies from the Macintosh (MacBinary by content, .rsrc forks), sorted by name.\n"
     "Exit status: 0 every file converted, 1 some file rejected or without bitmaps, or\n"
     "some member not written (it could not be decoded),\n"
     "2 usage error, 3 the run ended on a file-system error.\n"

@@ -44,7 +44,8 @@ const CommandDeclaration kListCommand{
     "member count, then per member its position, cast index and member number,\n"
     "size, depth, palette reference (cast library and id) and name. With --kind,\n"
     "per member its position, cast index and member number, kind and whole name.\n"
-    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
+    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct) and its Director 2\n"
+    "and 3 movies from the Macintosh (MacBinary by content, .rsrc forks), sorted by name.\n"
     "A rejected file's message is followed by an indented line that says why.\n"
     "Exit status: 0 every file listed, 1 some file rejected or unreadable,\n"
     "2 usage error.\n"};

@@ -50,6 +50,7 @@ struct Walk {
     int fileVersion;
     std::vector<CastMember>* everyMember;
     const std::unordered_map<std::uint32_t, std::vector<OwnedChunk>>* owned;  // with everyMember
+    bool oneStream;  // packed bitmap data runs across row ends
 };
 
 // Type 15 data starts with the Xtra's name: a 32-bit length and that many characters.
@@ -165,6 +166,7 @@ int ListLibrary(const Walk& walk, std::size_t index) {
             }
         }
         record.m_nFileVersion = walk.fileVersion;
+        record.m_bOneStream = walk.oneStream;
         record.m_nTop = fields.top;
         record.m_nLeft = fields.left;
         record.m_nRegX = fields.regX;
@@ -210,6 +212,8 @@ int ReadCast(const Container& container, int /*startOffset*/, const std::string&
     if (everyMember) everyMember->clear();
     try {
         RifxMap map;
+        const bool resourceFork = container.Form() == ContainerForm::kResourceFork;
+        if (resourceFork) policy.acceptMovies = true;
         static constexpr std::array<std::uint32_t, 1> kCastOnly{kTagMC95};
         static constexpr std::array<std::uint32_t, 2> kCastOrMovie{kTagMC95, kTagMV93};
         const std::span<const std::uint32_t> forms =
@@ -225,7 +229,8 @@ int ReadCast(const Container& container, int /*startOffset*/, const std::string&
         const std::optional<ConfigChunk> config = ReadConfigChunk(container, map);
         std::unordered_map<std::uint32_t, std::vector<OwnedChunk>> owned;
         if (everyMember) owned = map.ChunksByOwner();
-        const Walk walk{container, map, members, skipped, lowest, config ? config->version : 0, everyMember, &owned};
+        const Walk walk{container, map, members, skipped, lowest, config ? config->version : 0, everyMember, &owned,
+                        resourceFork};
         for (std::size_t library = 0; library < map.m_CastLibraries.size(); ++library) {
             if (int code = ListLibrary(walk, library); code != 0) return code;
         }

@@ -48,6 +48,9 @@ struct BitmapMember {
     // coordinates as stored.
     std::int32_t m_nTop = 0, m_nLeft = 0;
     std::int32_t m_nRegX = 0, m_nRegY = 0;
+    // Packed bitmap data is one stream over the whole picture, whose runs cross the
+    // ends of rows (Director 2 and 3 movies in a resource fork), not a stream per row.
+    bool m_bOneStream = false;
     // The name however long (a length byte's worth); m_szName holds its first 32
     // characters. Kept in place, so that records stay plain bytes.
     char m_szFullName[kFullNameSize] = {};
@@ -95,7 +98,8 @@ inline constexpr int kCastOutOfMemory = 28;
 
 // Which form types the cast reader accepts: the cast form always; the movie form
 // when asked for (movies), or for a file whose name says it is a cast (.cst, .cxt),
-// since later Director versions save casts with the movie form.
+// since later Director versions save casts with the movie form. A Director 2 or 3
+// movie in a resource fork is always read: those versions keep every cast in a movie.
 struct CastFormPolicy {
     bool acceptMovies = false;
     static CastFormPolicy ForPath(const std::string& path, bool movies);

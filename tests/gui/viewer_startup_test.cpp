@@ -21,6 +21,7 @@
 #include "app/resource.h"
 #include "batch/dialog/auto_conv_dlg.h"
 #include "director/tags.h"
+#include "fixture/mac_builder.h"
 #include "viewer_session.h"
 
 namespace mivo {
@@ -457,8 +458,32 @@ TEST(ViewerKeys, CtrlOShowsTheOpenDialogWithTheCastFilterAndOpensTheChosenFile) 
     EXPECT_THAT(session.messages.messages(), IsEmpty());
 }
 
+// A Director 3 movie from the Macintosh with no extension, chosen in File Open (under
+// "All files"), opens by its contents.
+TEST(ViewerKeys, FileOpenTakesAMacMovieWithNoExtension) {
+    ViewerSession session;
+    fixture::MacMovieBuilder movie;
+    fixture::BitmapDescription bitmap;
+    bitmap.width = 8;
+    bitmap.height = 4;
+    bitmap.depth = 8;
+    bitmap.paletteId = 0;
+    movie.AddBitmap(1, bitmap, fixture::Bytes(32, 7));
+    const std::string path = session.Path("Transitions A-P");
+    fixture::WriteFile(path, movie.MacBinary());
+    ASSERT_TRUE(session.Start());
+    testing::FileDialogDriver dialog(path);
+    session.Command(ID_FILE_OPEN);
+    EXPECT_EQ(dialog.shown(), 1);
+    EXPECT_EQ(session.Title(), "Transitions A-P - MIVO");
+    session.Paint();
+    EXPECT_EQ(session.Pane(1), "Frame 1 / 1 Size 8 x 4 Bits 8");
+    EXPECT_THAT(session.messages.messages(), IsEmpty());
+}
+
 // The toolkit matches patterns case-sensitively, so the first filter must list every
-// Director extension in any letter case, and nothing else.
+// Director extension in any letter case (the Macintosh's MacBinary and resource-fork
+// names among them), and nothing else.
 TEST(ViewerOpenFilter, DirectorFilesAreListedInAnyLetterCase) {
     const wxArrayString parts = wxSplit(CMivoDocManager::OpenFilter(), '|', 0);
     ASSERT_GE(parts.size(), 2u);
@@ -467,7 +492,8 @@ TEST(ViewerOpenFilter, DirectorFilesAreListedInAnyLetterCase) {
         return std::any_of(patterns.begin(), patterns.end(),
                            [&](const wxString& pattern) { return fnmatch(pattern.utf8_str(), name, 0) == 0; });
     };
-    for (const char* name : {"a.cst", "UPPER.CST", "b.cxt", "c.Cct", "movie.dir", "MOVIE.DIR", "p.dxr", "shock.DCR"}) {
+    for (const char* name : {"a.cst", "UPPER.CST", "b.cxt", "c.Cct", "movie.dir", "MOVIE.DIR", "p.dxr", "shock.DCR",
+                             "eventsd3.bin", "Shared Cast.RSRC"}) {
         EXPECT_TRUE(listed(name)) << name;
     }
     for (const char* name : {"a.bmp", "cst", "a.cst.txt", "a.dirx"}) EXPECT_FALSE(listed(name)) << name;
