@@ -7,6 +7,7 @@
 #include "display_answered_boxes.h"
 #include "batch/member_kind.h"
 #include "fixture/afterburner_builder.h"
+#include "fixture/mac_builder.h"
 #include "platform/paths.h"
 
 namespace mivo {
@@ -61,6 +62,20 @@ void WriteCompressedCast(const fs::path& path, int count, int order) {
     const std::string plain = ReadAll(path.string() + ".plain");
     fs::remove(path.string() + ".plain");
     fixture::AfterburnerBuilder(fixture::Bytes(plain.begin(), plain.end())).WriteTo(path);
+}
+
+// A Director 3 movie from the Macintosh, as MacBinary, with one 8-bit bitmap.
+void WriteMacMovie(const fs::path& path) {
+    fixture::MacMovieBuilder movie;
+    fixture::BitmapDescription bitmap;
+    bitmap.width = 8;
+    bitmap.height = 2;
+    bitmap.depth = 8;
+    fixture::Bytes rows(16);
+    for (std::size_t k = 0; k < rows.size(); ++k) rows[k] = static_cast<std::uint8_t>(k * 13);
+    movie.AddBitmap(1, bitmap, rows);
+    const fixture::Bytes file = movie.MacBinary();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
 class CollectionDialogTest : public AutoConvDialogTest {
@@ -217,6 +232,26 @@ TEST_F(CollectionDialogTest, CompressedCastsAreListedUnderTheCastFilterAndConver
     ExpectSameFiles(m_out, ConvertWithCli(m_folder.path() / "CliOut", {web}));
 }
 
+// The Director 3 movies from the Macintosh among the shared real files: MacBinary, with
+// `.bin` or no extension at all.
+TEST_F(CollectionDialogTest, RealMacMoviesAreListedUnderTheCastFilterAndConvertAsTheCommandLineDoes) {
+    const fs::path mac = fs::path(MIVO_CORPUS_DIR) / "corpus-mac" / "director-tests" / "D3-mac";
+    if (!fs::is_directory(mac)) GTEST_SKIP() << "no real files at " << mac;
+    Choose(IDC_SOURCE_TREE, mac);
+    const std::vector<std::string> listed = Listed();
+    EXPECT_GE(listed.size(), 8u);
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), "README.md"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "D3.1-BITD-Test"), listed.end());
+    ClickButton(IDC_ALL);
+    Choose(IDC_DEST_TREE, m_out);
+    MessageBoxRecorder recorder;  // a file may have no bitmap
+    ClickButton(wxID_OK);
+
+    EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
+    EXPECT_FALSE(FilesIn(m_out).empty());
+    ExpectSameFiles(m_out, ConvertWithCli(m_folder.path() / "CliOut", {mac}));
+}
+
 struct ListedKinds {
     const char* name;
     std::vector<int> boxes;        // clicked before the folder is chosen
@@ -239,6 +274,9 @@ protected:
         WriteMovie(m_game / "Sub" / "Deep" / "Game.DXR");
         WriteCompressedCast(m_game / "Sub" / "Deep" / "Art.cct", 1, kBigEndian);
         fs::create_directory_symlink(m_game, m_game / "Sub" / "Back");
+        // Told by their contents: no extension says what they are.
+        WriteMacMovie(m_game / "Classic");
+        WriteText(m_game / "README", "no cast either\n");
     }
 
     const fs::path m_game = m_folder.path() / "Game";
@@ -258,20 +296,21 @@ TEST_P(CollectionListing, ListsAndConvertsTheFilesTheCommandLineDoes) {
     std::vector<fs::path> sources;
     for (const std::string& name : Listed()) sources.push_back(m_game / name);
     ExpectSameFiles(m_out, ConvertWithCli(m_folder.path() / "CliOut", sources, kinds.cliOptions));
+    EXPECT_TRUE(fs::exists(m_out / "Classic.bmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, CollectionListing,
-    ::testing::Values(ListedKinds{"CastsOnly", {}, {"Intro.cst", "Web.cct"}, ""},
-                      ListedKinds{"Movies", {IDC_MOVIES}, {"Intro.cst", "Main.dir", "Web.cct"}, "--movies"},
+    ::testing::Values(ListedKinds{"CastsOnly", {}, {"Classic", "Intro.cst", "Web.cct"}, ""},
+                      ListedKinds{"Movies", {IDC_MOVIES}, {"Classic", "Intro.cst", "Main.dir", "Web.cct"}, "--movies"},
                       ListedKinds{"SubFolders",
                                   {IDC_SUB_FOLDERS},
-                                  {"Intro.cst", "Sub/Deep/Art.cct", "Sub/Intro.cst", "Web.cct"},
+                                  {"Classic", "Intro.cst", "Sub/Deep/Art.cct", "Sub/Intro.cst", "Web.cct"},
                                   ""},
                       ListedKinds{"MoviesInSubFolders",
                                   {IDC_SUB_FOLDERS, IDC_MOVIES},
-                                  {"Intro.cst", "Main.dir", "Sub/Deep/Art.cct", "Sub/Deep/Game.DXR", "Sub/Intro.cst",
-                                   "Web.cct"},
+                                  {"Classic", "Intro.cst", "Main.dir", "Sub/Deep/Art.cct", "Sub/Deep/Game.DXR",
+                                   "Sub/Intro.cst", "Web.cct"},
                                   "--movies"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -29,6 +29,7 @@
 #include "batch/dialog/run_message_box.h"
 #include "batch/dialog/tree_path.h"
 #include "batch/member_kind.h"
+#include "director/file_kind.h"
 #include "gui/wx_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
@@ -55,7 +56,9 @@ constexpr const char* kSubFoldersKey = "SubFolders";
 // A list of kind keys, as --members takes it.
 constexpr const char* kMembersKey = "Members";
 
-constexpr const char* kCastFilterTip = "Cast files: .cst, .cxt and compressed casts (.cct)";
+constexpr const char* kCastFilterTip =
+    "Cast files: .cst, .cxt and compressed casts (.cct), and Director 2 and 3 movies from "
+    "the Macintosh, told by their contents (MacBinary, .bin or no extension, or a bare .rsrc fork)";
 constexpr const char* kMoviesTip = "Movies too (.dir, .dxr, .dcr), listed and converted";
 constexpr const char* kSubFoldersTip =
     "The files of every sub-folder too, in path order; their images go into the one "
@@ -763,11 +766,12 @@ void CAutoConvDlg::FillFileList(const ShellFolder& folder) {
 }
 
 // The filter looks at the name as shown, for the extensions its text names and the
-// compressed casts; Movies adds the movies.
-bool CAutoConvDlg::Admits(const std::string& name) const {
+// compressed casts, and at the start of a file whose name cannot tell; Movies adds the
+// movies.
+bool CAutoConvDlg::Admits(const std::string& name, const std::string& path) const {
     if (m_bFilterAll) return true;
     if (!m_bFilterCast) return false;
-    return HasCastExtension(name) || (m_bMovies && HasExtension(name, {".dir", ".dxr", ".dcr"}));
+    return (m_bMovies && HasExtension(name, {".dir", ".dxr", ".dcr"})) || IsCastFileToChoose(path);
 }
 
 void CAutoConvDlg::ListFiles(const ShellFolder& folder, const std::string& prefix, std::set<std::string>& seen) {
@@ -786,7 +790,7 @@ void CAutoConvDlg::ListFiles(const ShellFolder& folder, const std::string& prefi
             if (std::optional<ShellFolder> sub = folder.BindToObject(id)) ListFiles(*sub, name + "/", seen);
             continue;
         }
-        if (!Admits(name)) continue;
+        if (!Admits(name, folder.ItemPath(id))) continue;
 
         // The list keeps its items in path order.
         long low = 0, high = m_wndFileList->GetItemCount();

@@ -160,7 +160,8 @@ private:
     // those below it too. `seen` holds the folders walked, so a link back is not
     // walked again.
     void ListFiles(const ShellFolder& folder, const std::string& prefix, std::set<std::string>& seen);
-    bool Admits(const std::string& name) const;
+    // `name` as listed, `path` the file's full path.
+    bool Admits(const std::string& name, const std::string& path) const;
     void SaveListedFiles();
     void RefillFileList();
     void SetDestFrom(const FolderItemData& record);
