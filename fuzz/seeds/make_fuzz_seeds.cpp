@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixture/afterburner_builder.h"
+#include "fixture/kind_members.h"
 #include "fixture/mac_builder.h"
 #include "fixture/rifx_builder.h"
 #include "support/jpeg_file.h"
@@ -62,6 +63,21 @@ void MixedMembers(CastBuilder& cast) {
     cast.AddBitmap(0, 4, shortForm);
     cast.AddBitmap(0, 5, Bitmap(3, 3, 32, 0, 0, nullptr));
     cast.AddMember(0, 6, mivo::fixture::OtherCastData(11, "script"));
+}
+
+// A member of every kind other than bitmaps, each score layout among the film loops.
+void EveryKind(CastBuilder& cast, bool d4) {
+    using namespace mivo::fixture;
+    cast.AddPalette(0, 0, {0xFF0000, 0x00FF00}, "Palette");
+    cast.AddMember(0, 1, ScriptCastData("script", "on exitFrame\r  go the frame\rend\r", d4));
+    cast.AddMember(0, 2, ScriptCastData("compiled", "", d4));
+    const std::vector<LoopFrame> frames = {{{1, -1, 1, 4, 5, 6, 7, 0, 1}}, {{1, -1, 1, 8, 5, 6, 7, 0, 1}}};
+    int slot = 3;
+    for (LoopLayout layout : {LoopLayout::kDirector4, LoopLayout::kDirector5, LoopLayout::kLater}) {
+        const std::uint32_t loop = cast.AddMember(0, slot++, FilmLoopCastData("loop", 0, 0, 20, 20, d4));
+        cast.AddOwnedChunk(loop, MakeTag("SCVW"), FilmLoopScore(layout, frames));
+    }
+    cast.AddMember(0, slot, ShapeCastData(ShapeFields{}, d4));
 }
 
 Bytes TextBytes(const char* text) { return Bytes(text, text + std::strlen(text)); }
@@ -140,6 +156,10 @@ const Seed kSeeds[] = {
          compressed.StoreWith(mivo::kTagCLUT, mivo::fixture::kNullCompressor);
          return compressed.Build();
      }},
+    {"every_kind_big", [] { CastBuilder c(mivo::kBigEndian); EveryKind(c, false); return c.Build(); }},
+    {"every_kind_d4_little", [] { CastBuilder c(mivo::kLittleEndian); EveryKind(c, true); return c.Build(); }},
+    {"every_kind_compressed",
+     [] { CastBuilder c(mivo::kLittleEndian); EveryKind(c, false); return mivo::fixture::CompressedLikeRealFiles(c.Build()); }},
     // Director 2 and 3 movies from the Macintosh: packed across row ends, a palette
     // member, a field with its text, ids from 32500; in MacBinary, AppleDouble, bare.
     {"mac_macbinary", [] { return MacMovie(1024).MacBinary(2); }},

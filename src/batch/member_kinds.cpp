@@ -10,7 +10,10 @@ namespace mivo {
 // is defined in its own file of src/batch/kinds/ (see member_kind.h).
 #define MIVO_MEMBER_KINDS(X) \
     X(kBitmapKind)                \
-    X(kPaletteKind)
+    X(kPaletteKind)               \
+    X(kScriptKind)                \
+    X(kFilmLoopKind)              \
+    X(kShapeKind)
 
 #define MIVO_DECLARE_KIND(kind) extern const MemberKind kind;
 MIVO_MEMBER_KINDS(MIVO_DECLARE_KIND)

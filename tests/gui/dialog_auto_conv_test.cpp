@@ -1,7 +1,10 @@
 // The Auto Conversion dialog on the display, driven by the events a user's clicks
 // raise: folders chosen in the trees, files selected in the list, buttons and boxes
 // clicked, a trim level typed, OK pressed.
+#include <utility>
+
 #include "dialog_session.h"
+#include "support/png_reader.h"
 
 namespace mivo {
 namespace {
@@ -583,6 +586,15 @@ TEST_F(AutoConvDialogTest, FormatAndMetadataAreKeptForTheNextOpeningAndForTheCom
     for (const std::string& name : Entries(m_out))
         if (name.ends_with(".png")) pictures.insert(name);
     EXPECT_EQ(pictures, (std::set<std::string>{"Intro_001.png", "Intro_002.png", "Intro_003.png", "Logo.png"}));
+    // Each member's 4 x 2 pixels of its own colour index.
+    const std::pair<const char*, std::uint32_t> written[] = {
+        {"Intro_001.png", 0x10}, {"Intro_002.png", 0x20}, {"Intro_003.png", 0x30}, {"Logo.png", 0x10}};
+    for (const auto& [name, index] : written) {
+        const auto png = testing::ReadPngFile((m_out / name).string());
+        ASSERT_TRUE(png) << name;
+        EXPECT_EQ(png->width, 4) << name;
+        EXPECT_EQ(png->indices, std::vector<std::uint32_t>(8, index)) << name;
+    }
 }
 
 std::vector<std::string> SubFolderNames(wxTreeCtrl& tree, const wxTreeItemId& item) {
