@@ -10,6 +10,8 @@ namespace mivo {
 // is defined in its own file of src/batch/kinds/ (see member_kind.h).
 #define MIVO_MEMBER_KINDS(X) \
     X(kBitmapKind)                \
+    X(kSoundKind)                 \
+    X(kTextKind)                  \
     X(kPaletteKind)               \
     X(kScriptKind)                \
     X(kFilmLoopKind)              \
