@@ -76,7 +76,7 @@ void EveryKind(CastBuilder& cast, bool d4) {
     int slot = 3;
     for (LoopLayout layout : {LoopLayout::kDirector4, LoopLayout::kDirector5, LoopLayout::kLater}) {
         const std::uint32_t loop = cast.AddMember(0, slot++, FilmLoopCastData("loop", 0, 0, 20, 20, d4));
-        cast.AddOwnedChunk(loop, MakeTag("SCVW"), FilmLoopScore(layout, frames));
+        cast.AddOwnedChunk(loop, mivo::MakeTag("SCVW"), FilmLoopScore(layout, frames));
     }
     cast.AddMember(0, slot, ShapeCastData(ShapeFields{}, d4));
 }
