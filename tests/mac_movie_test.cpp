@@ -369,6 +369,7 @@ const DamageCase kDamageCases[] = {
              {{kTagVWCF, 1024, Bytes(10, 0), std::nullopt, 0}, {kTagVWCR, 1024, Bytes{}, std::nullopt, 0}}));
      },
      kForkCastBad},
+    {"MacBinaryWithoutAResourceFork", [] { return fixture::MacBinaryFile(Bytes{}); }, kForkNoMovie},
     {"BareForkWithoutAMovie",
      [] { return fixture::ResourceFork({{MakeTag("ICON"), 128, Bytes(128, 0), std::string("icon"), 0}}); }, kForkNoMovie},
 };

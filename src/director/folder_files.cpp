@@ -17,9 +17,7 @@ bool IsChosenFile(const std::string& path, FolderChoice choice) {
     case FolderChoice::kCastsAndMovies:
         if (HasExtension(path, {".dir", ".dxr", ".dcr"})) return true;
         [[fallthrough]];
-    case FolderChoice::kCasts:
-        // Director 2 and 3 movies from the Macintosh carry no cast name: their start tells.
-        return HasCastExtension(path) || IsMacDirectorFile(path);
+    case FolderChoice::kCasts: return IsCastFileToChoose(path);
     }
     return false;
 }

@@ -10,7 +10,7 @@
 namespace mivo {
 
 enum class FolderChoice {
-    kCasts,           // .cst, .cxt, .cct, and Macintosh movies (a folder operand of mivo-cli)
+    kCasts,           // IsCastFileToChoose (a folder operand of mivo-cli)
     kCastsAndMovies,  // those and .dir, .dxr, .dcr (the viewer's folder panel)
     kAllFiles,        // every regular file
 };
