@@ -18,6 +18,8 @@
 #   7. a batch conversion of 200 generated compressed casts, against a baseline that
 #      reads them, inflates every chunk with the same library and writes the same
 #      output files (target: at most 1.5);
+#   7a. the compressed casts of figure 7 converted with --members all, against
+#      --members bitmap (target: at most 1.2);
 #   8. the viewer started on a cast of 20,000 members, to its first member drawn,
 #      against one of 3 members (target: at most 1.5; needs the GUI and xvfb-run);
 #   9. the parallel batch: 2,000 generated casts and 2,000 compressed ones, each set
@@ -281,6 +283,17 @@ echo "== Batch conversion to PNG against the same run to BMP, on the compressed 
 # Shaped like real web casts: most members 8-bit and under 4 KiB.
 png_set "${#compressed[@]} compressed casts" 1.3 "${compressed[@]}"
 
+echo
+echo "== Every member kind against bitmaps only, on the compressed casts"
+# --members all lists every member and writes the palettes beside the images.
+convert_all_kinds() { "$cli" convert -j 1 -o "$1" --members all "${compressed[@]}"; }
+convert_bitmaps() { "$cli" convert -j 1 -o "$1" --members bitmap "${compressed[@]}"; }
+kinds_figure=
+if compare "--members all   " convert_all_kinds "--members bitmap" convert_bitmaps; then
+    kinds_figure=$compared
+    echo "--members all / --members bitmap = $kinds_figure"
+fi
+
 echo "== The viewer started on a cast of 20,000 members against one of 3"
 # From start-up to the first member drawn; the member list is made lazily, so the
 # large cast should open as fast as the small one.
@@ -425,6 +438,7 @@ echo "growth, 20,000 members against 2,000: ${growth_figure:-not measured} (targ
 echo "Auto Conversion dialog over the ${#inputs[@]} casts: dialog run / mivo-cli convert -j 1 = ${dialog_figure:-not measured} (target: at most 1.3)"
 echo "inflating compressed chunks: zlib / libdeflate = ${inflate_figure:-not measured} (the reader uses libdeflate)"
 echo "batch conversion of ${#compressed[@]} compressed casts: conversion / baseline = ${compressed_figure:-not measured} (target: at most 1.5)"
+echo "every member kind on the ${#compressed[@]} compressed casts: --members all / --members bitmap = ${kinds_figure:-not measured} (target: at most 1.2)"
 echo "viewer start-up on 20,000 members against 3: ${open_figure:-not measured} (target: at most 1.5)"
 printf '%s\n' "${parallel_lines[@]}"
 [[ -n $batch_figure && -n $growth_figure && -n $compressed_figure ]]

@@ -261,6 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"FormatUnknown", {"-o", "DEST", "--format", "gif", "FILE"}, "--format must be bmp or png, not 'gif'"},
         UsageRow{"PngLevelTooHigh", {"-o", "DEST", "--png-level", "10", "FILE"},
                  "--png-level must be an integer from 0 to 9, not '10'"},
+        UsageRow{"TextEncodingUnknown", {"-o", "DEST", "--text-encoding", "utf-8", "FILE"},
+                 "--text-encoding must be one of windows-1252, macintosh, cp932, cp936, cp950, cp949, not 'utf-8'"},
         UsageRow{"MaxOutputZero", {"-o", "DEST", "--max-output", "0", "FILE"},
                  "--max-output must be a count of bytes such as 500M or 4G, not '0'"},
         UsageRow{"MaxOutputUnknownUnit", {"-o", "DEST", "--max-output=4X", "FILE"},

@@ -11,6 +11,7 @@
 #include "director/container.h"
 #include "director/decoder.h"
 #include "director/member_image.h"
+#include "director/tags.h"
 #include "output/image_writer.h"
 #include "support/bmp_reader.h"
 #include "support/png_reader.h"
@@ -154,6 +155,41 @@ TEST(CorpusMacPictures, TheThirtyTwoBitMemberOfD3BitdTestShowsTwoRedBlobs) {
     EXPECT_GT((red[{false, false}]), 5000);
     EXPECT_LT((red[{true, false}]), 1000);
     EXPECT_LT((red[{false, true}]), 1000);
+}
+
+// The other members reach the member kinds with the chunks their ids give them: fields
+// and buttons their STXT, film loops their SCVW, the palette its CLUT.
+TEST(CorpusMacPictures, EveryMemberHasTheChunksItsIdGivesIt) {
+    struct Case {
+        const char* file;
+        std::vector<std::uint32_t> types;  // of members first, first + 1, ...
+        std::map<int, std::pair<std::uint32_t, std::uint32_t>> chunk;  // member: tag and length
+    };
+    const Case cases[] = {
+        {"D3-mac/palette2", {3, 1, 1, 4, 3, 7, 7, 7}, {{1, {MakeTag("STXT"), 215}}, {4, {kTagCLUT, 1536}}}},
+        {"D3-mac/Transitions A-P",
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 2, 1, 1, 1, 1, 1, 3, 3, 3, 3},
+         {{13, {MakeTag("SCVW"), 492}}, {16, {MakeTag("SCVW"), 394}}, {25, {MakeTag("STXT"), 258}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        OpenedMacFile mac(c.file);
+        if (!mac.Present()) GTEST_SKIP() << "no " << mac.source;
+        ASSERT_NO_FATAL_FAILURE(mac.Load());
+        std::vector<CastMember> every;
+        ASSERT_EQ(ReadCast(mac.container, 0, "zero", mac.members, mac.order, CastFormPolicy{false}, nullptr, &every), 0);
+        ASSERT_EQ(every.size(), c.types.size());
+        for (std::size_t k = 0; k < every.size(); ++k) {
+            EXPECT_EQ(every[k].m_nMemberNumber, static_cast<int>(k) + 1);
+            EXPECT_EQ(every[k].m_nType, c.types[k]) << k;
+        }
+        for (const auto& [number, chunk] : c.chunk) {
+            const std::vector<OwnedChunk>& owned = every[static_cast<std::size_t>(number - 1)].m_Chunks;
+            ASSERT_EQ(owned.size(), 1u) << number;
+            EXPECT_EQ(owned[0].m_nTag, chunk.first) << number;
+            EXPECT_EQ(owned[0].m_nLength, chunk.second) << number;
+        }
+    }
 }
 
 // Transitions A-P member 1 is packed across row ends: read row by row, as Director 4

@@ -17,6 +17,7 @@
 #include "fixture/mac_builder.h"
 #include "support/fixture_file.h"
 #include "support/listing.h"
+#include "support/cast_files.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -191,6 +192,83 @@ TEST(MacStream, PackedDataIsOneStreamWhoseRunsCrossRowEnds) {
     }
 }
 
+// ---- Every member kind --------------------------------------------------------------
+
+struct ListedMember {
+    std::uint32_t type;
+    int number;
+    std::string name;
+    std::vector<std::pair<std::uint32_t, Bytes>> chunks;  // tag and data of each owned chunk with data
+    bool operator==(const ListedMember&) const = default;
+};
+
+std::vector<ListedMember> EveryMember(const Bytes& bytes, const std::string& name) {
+    testing::FixtureFile fixture(bytes, name);
+    Container container;
+    EXPECT_EQ(OpenContainer(fixture.file(), container), 0);
+    std::vector<BitmapMember> bitmaps;
+    std::vector<CastMember> every;
+    int order = 0;
+    EXPECT_EQ(ReadCast(container, 0, "zero", bitmaps, order, CastFormPolicy{true}, nullptr, &every), 0);
+    std::vector<ListedMember> listed;
+    for (const CastMember& member : every) {
+        ListedMember& m = listed.emplace_back(ListedMember{member.m_nType, member.m_nMemberNumber, member.m_strName, {}});
+        for (const OwnedChunk& chunk : member.m_Chunks) {
+            if (chunk.m_nLength == 0) continue;
+            Block block;
+            std::int64_t length = 0;
+            EXPECT_EQ(ReadChunk(container, chunk.m_nPosition, order, block, length), 0);
+            m.chunks.emplace_back(chunk.m_nTag, Bytes(block.begin() + kChunkHeaderSize, block.end()));
+        }
+    }
+    return listed;
+}
+
+TEST(MacMembers, EveryMemberListsWithItsChunksAsInTheRifxForm) {
+    MacMovieBuilder builder(1, 32500);
+    builder.AddMember(1, 3, Bytes(28, 0), "field", {{kTagSTXT, Bytes{0, 0, 0, 12, 0, 0, 0, 2, 0, 0, 0, 2, 'h', 'i', 0, 0}}});
+    builder.AddBitmap(2, Bitmap(8, 12, 3, 4, "picture"), Rows(8, 12, 3));
+    builder.AddMember(3, 2, Bytes(14, 1), "loop", {{kTagSCVW, Bytes(40, 3)}});
+    builder.AddPalette(4, {0x102030, 0x405060}, "NewPal");
+    builder.AddMember(6, 7, Bytes(30, 0), std::nullopt, {{kTagSTXT, Bytes{0, 0, 0, 12, 0, 0, 0, 2, 0, 0, 0, 2, 'o', 'k', 0, 0}}});
+    builder.AddMember(7, 8, Bytes(17, 0), "Square");
+    const std::vector<ListedMember> rifx = EveryMember(builder.Rifx(), "movie.dir");
+    ASSERT_EQ(rifx.size(), 6u);
+    for (const MacForm& form : kMacForms) {
+        SCOPED_TRACE(form.name);
+        const std::vector<ListedMember> mac = EveryMember(form.write(builder), form.file);
+        ASSERT_EQ(mac.size(), rifx.size());
+        for (std::size_t k = 0; k < mac.size(); ++k) {
+            EXPECT_EQ(mac[k].type, rifx[k].type) << k;
+            EXPECT_EQ(mac[k].number, rifx[k].number) << k;
+            EXPECT_EQ(mac[k].name, rifx[k].name) << k;
+            // Bitmap data is stored otherwise (one stream against rows): its pixels are compared above.
+            if (mac[k].type != 1) {
+                EXPECT_EQ(mac[k].chunks, rifx[k].chunks) << k;
+            }
+        }
+    }
+}
+
+TEST(MacMembers, PalettesConvertThroughTheMemberKindsAsFromTheRifxForm) {
+    testing::TempFolder folder;
+    MacMovieBuilder builder;
+    builder.AddBitmap(1, Bitmap(8, 12, 3, 2), Rows(8, 12, 3));
+    builder.AddPalette(2, {0xFF0000, 0x00FF00, 0x0000FF}, "NewPal");
+    fixture::WriteFile(folder.Path("Movie"), builder.MacBinary());
+    fixture::WriteFile(folder.Path("Movie.dir"), builder.Rifx());
+    const auto convert = [&](const std::string& file, const std::string& out) {
+        return testing::RunProgram(MIVO_CLI_PATH, {"convert", "-o", folder.Path(out), "--movies", "--members", "palette", "-q", folder.Path(file)},
+                                   {{"MIVO_PROFILE", folder.Path("MIVO.INI")}});
+    };
+    const testing::ProgramResult mac = convert("Movie", "mac"), rifx = convert("Movie.dir", "rifx");
+    EXPECT_EQ(mac.status, 0) << mac.err;
+    EXPECT_EQ(rifx.status, 0) << rifx.err;
+    const std::string written = testing::ReadFileText(folder.Path("mac/Movie_palette.gpl"));
+    EXPECT_NE(written.find("NewPal"), std::string::npos) << written;
+    EXPECT_EQ(written, testing::ReadFileText(folder.Path("rifx/Movie.dir_palette.gpl")));
+}
+
 // ---- Damaged files ---------------------------------------------------------------
 
 Bytes PatchedFork(const std::function<void(Bytes&)>& patch) {
@@ -291,6 +369,7 @@ const DamageCase kDamageCases[] = {
              {{kTagVWCF, 1024, Bytes(10, 0), std::nullopt, 0}, {kTagVWCR, 1024, Bytes{}, std::nullopt, 0}}));
      },
      kForkCastBad},
+    {"MacBinaryWithoutAResourceFork", [] { return fixture::MacBinaryFile(Bytes{}); }, kForkNoMovie},
     {"BareForkWithoutAMovie",
      [] { return fixture::ResourceFork({{MakeTag("ICON"), 128, Bytes(128, 0), std::string("icon"), 0}}); }, kForkNoMovie},
 };

@@ -13,6 +13,7 @@
 #include "batch/member_kind.h"
 #include "director/rejection.h"
 #include "output/image_writer.h"
+#include "output/text_encoding.h"
 #include "platform/file.h"
 #include "platform/message_sink.h"
 
@@ -43,6 +44,8 @@ struct ConversionOptions {
     std::optional<std::string> m_strOffsetOverride;
     // The member kinds written; bitmaps only unless asked.
     KindSet m_Kinds = KindSet::BitmapsOnly();
+    // The character set of every text; found for each text when not set.
+    const TextEncoding* m_pTextEncoding = nullptr;
 };
 
 // The profile's "Option"/"format" ("bmp" or "png", in any case); BMP when it is

@@ -10,7 +10,12 @@ namespace mivo {
 // is defined in its own file of src/batch/kinds/ (see member_kind.h).
 #define MIVO_MEMBER_KINDS(X) \
     X(kBitmapKind)                \
-    X(kPaletteKind)
+    X(kSoundKind)                 \
+    X(kTextKind)                  \
+    X(kPaletteKind)               \
+    X(kScriptKind)                \
+    X(kFilmLoopKind)              \
+    X(kShapeKind)
 
 #define MIVO_DECLARE_KIND(kind) extern const MemberKind kind;
 MIVO_MEMBER_KINDS(MIVO_DECLARE_KIND)
@@ -50,6 +55,21 @@ std::optional<std::span<const std::uint8_t>> MemberInput::Chunk(std::uint32_t ta
         if (chunk.m_nTag == tag) return std::span<const std::uint8_t>(chunk.m_Data);
     }
     return std::nullopt;
+}
+
+int ReadMemberChunks(const Container& container, int byteOrder, const CastMember& member, Block& cast,
+                     std::vector<MemberChunkData>& chunks) {
+    chunks.clear();
+    std::int64_t length = 0;
+    if (int code = ReadChunk(container, member.m_nCastPos, byteOrder, cast, length); code != 0) return code;
+    for (const OwnedChunk& owned : member.m_Chunks) {
+        if (owned.m_nLength == 0) continue;
+        Block block;
+        if (int code = ReadChunk(container, owned.m_nPosition, byteOrder, block, length); code != 0) return code;
+        const std::span<const std::uint8_t> data = ChunkData(block);
+        chunks.push_back({owned.m_nTag, std::vector<std::uint8_t>(data.begin(), data.end())});
+    }
+    return 0;
 }
 
 namespace {

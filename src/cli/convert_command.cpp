@@ -43,7 +43,15 @@ const char* MembersHelp() {
     return text.c_str();
 }
 
-// Not constexpr: the kinds' help comes from their table.
+// "the character set of every text: ..." with the sets of their table.
+const char* TextEncodingHelp() {
+    static const std::string text = "the character set of every text, one of\n" + TextEncodingNames() +
+                                    "\n(default: found for each text; Mac Roman or\n"
+                                    "Windows-1252 by the file's byte order when unsure)";
+    return text.c_str();
+}
+
+// Not constexpr: the kinds' and the character sets' help come from their tables.
 const OptionDeclaration kConvertOptions[] = {
     {"-o,--output", "DEST", "the folder the images are written to (created when\nmissing)", true},
     {"--error-skip", nullptr, "no message for files that are not casts or have no\nbitmaps"},
@@ -54,6 +62,7 @@ const OptionDeclaration kConvertOptions[] = {
     {"--format", "bmp|png", "the image format (default: the profile's Option/format,\nelse bmp)"},
     {"--png-level", "N", "PNG compression from 0 to 9 (default 1, fast; 9 smallest)"},
     {"--members", "KINDS", MembersHelp()},
+    {"--text-encoding", "NAME", TextEncodingHelp()},
     {"--metadata", nullptr,
      "write NAME.json per cast beside its images: member,\n"
      "rectangle, registration point, depth, palette, alpha,\n"
@@ -149,6 +158,7 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     const std::string& maxOutput = line.Value("max-output");
     const std::string& jobs = line.Value("jobs");
     const std::string& kinds = line.Value("members");
+    const std::string& textEncoding = line.Value("text-encoding");
     if (options.m_strDest.empty()) return line.UsageError("no destination folder (-o DEST)");
     if (line.Given("offset")) {
         if (!EqualIgnoringCase(offset, "zero") && !EqualIgnoringCase(offset, "data")) {
@@ -179,6 +189,13 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
             return line.UsageError("--members takes a comma list of " + KindKeysText() + ", not '" + unknown + "'");
         }
         options.m_Kinds = *chosen;
+    }
+    if (line.Given("text-encoding")) {
+        options.m_pTextEncoding = FindTextEncoding(textEncoding);
+        if (!options.m_pTextEncoding) {
+            return line.UsageError("--text-encoding must be one of " + TextEncodingNames() + ", not '" + textEncoding +
+                                   "'");
+        }
     }
     if (line.Given("max-output") && !ParseByteCount(maxOutput, options.m_nMaxOutputBytes)) {
         return line.UsageError("--max-output must be a count of bytes such as 500M or 4G, not '" + maxOutput + "'");

@@ -26,8 +26,7 @@ bool AddOperandFiles(const std::string& command, const std::string& operand, boo
         std::error_code statusError;
         if (!fs::is_regular_file(it->path(), statusError)) continue;  // folders, and nothing that could block
         const std::string name = it->path().filename().string();
-        // Director 2 and 3 movies from the Macintosh carry no cast name: their start tells.
-        if (allFiles || HasCastExtension(name) || IsMacDirectorFile(it->path().string())) names.push_back(name);
+        if (allFiles || IsCastFileToChoose(it->path().string())) names.push_back(name);
     }
     if (ec) {
         std::fprintf(stderr, "mivo-cli %s: cannot read the folder %s: %s\n", command.c_str(), EscapeControls(operand).c_str(),

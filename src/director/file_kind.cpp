@@ -61,4 +61,6 @@ bool IsMacDirectorFile(const std::string& path) {
     return IsNameChosenByContent(path) && StartPasses(path, IsMacDirectorStart);
 }
 
+bool IsCastFileToChoose(const std::string& path) { return HasCastExtension(path) || IsMacDirectorFile(path); }
+
 }  // namespace mivo

@@ -37,4 +37,9 @@ bool IsResourceForkName(const std::string& path);
 // IsMacDirectorStart. (RIFX files keep being chosen by their names.)
 bool IsMacDirectorFile(const std::string& path);
 
+// What a place that chooses cast files takes (a folder operand, the dialog's cast
+// filter): a cast by its name (.cst, .cxt, .cct) or a Director movie from the
+// Macintosh (IsMacDirectorFile).
+bool IsCastFileToChoose(const std::string& path);
+
 }  // namespace mivo

@@ -196,6 +196,8 @@ bool MayBeResourceForkFile(std::span<const std::uint8_t> start, std::int64_t fil
 int ExpandMacMovie(std::span<const std::uint8_t> file, ExpandedContainer& expanded) {
     ForkLocation location;
     if (int code = LocateResourceFork(file, location); code != 0) return code;
+    // A wrapped file whose resource fork is empty keeps nothing of a movie there.
+    if (location.wrapper != ForkWrapper::kBare && location.length == 0) return kForkNoMovie;
     const std::span<const std::uint8_t> fork =
         file.subspan(static_cast<std::size_t>(location.offset), static_cast<std::size_t>(location.length));
     std::vector<Resource> resources;

@@ -101,7 +101,7 @@ Rejection DescribeRejection(const Container& container, int code) {
     case kForkMapBad: return {"damaged: the resource map's type or reference lists run past the map"};
     case kForkResourceBad: return {"damaged or truncated: a resource lies outside the resource fork's data"};
     case kForkDuplicateId: return {"damaged: two resources of one type share one id"};
-    case kForkNoMovie: return {"not a Director movie: a Macintosh resource fork without a cast table (VWCR)"};
+    case kForkNoMovie: return {"not a Director movie: the Macintosh file's resource fork holds no cast table (VWCR)"};
     case kForkCastBad: return {"damaged: the movie's cast table (VWCR) or config (VWCF) is cut short"};
     case kForkTooLarge: return {"too large: the movie in the resource fork states more than is read"};
     default: break;

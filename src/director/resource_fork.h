@@ -19,7 +19,7 @@ enum ResourceForkResult : int {
     kForkMapBad = 62,        // the map's type list or reference lists overrun the map
     kForkResourceBad = 63,   // a resource's data lies outside the fork's data area
     kForkDuplicateId = 64,   // two resources of one type share one id
-    kForkNoMovie = 65,       // the fork holds no cast table (VWCR): not a Director movie
+    kForkNoMovie = 65,       // the fork holds no cast table (VWCR), or there is no fork: not a Director movie
     kForkCastBad = 66,       // a VWCR entry runs past the resource, or the config is cut short
 };
 

@@ -9,9 +9,12 @@
 #include <wx/clipbrd.h>
 #include <wx/dc.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/settings.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 
 #include "gui/command_ids.h"
 #include "gui/title.h"
@@ -27,7 +30,7 @@ namespace {
 constexpr int kFrameTextPane = 1;
 constexpr int kMemberTextPane = 2;
 constexpr int kZoomPane = 3;
-constexpr int kMemberListWidth = 360;
+constexpr int kMemberListWidth = 480;
 constexpr int kMinimumPaneWidth = 60;
 // The zoom steps of Zoom In and Zoom Out; Fit to Window may choose any factor between.
 constexpr double kZoomLevels[] = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
@@ -120,6 +123,7 @@ wxBEGIN_EVENT_TABLE(CMivoView, wxView)
     EVT_MENU_RANGE(ID_VIEW_BACKDROP_CHEQUERBOARD, ID_VIEW_BACKDROP_BLACK, CMivoView::OnBackdrop)
     EVT_MENU(ID_VIEW_MEMBER_LIST, CMivoView::OnMemberList)
     EVT_MENU(ID_EDIT_COPY, CMivoView::OnEditCopy)
+    EVT_MENU(ID_EDIT_FIND, CMivoView::OnEditFind)
     EVT_UPDATE_UI_RANGE(ID_VIEW_ZOOM_IN, ID_VIEW_FIT_TO_WINDOW, CMivoView::OnUpdatePicture)
     EVT_UPDATE_UI(ID_EDIT_COPY, CMivoView::OnUpdatePicture)
     EVT_UPDATE_UI_RANGE(ID_VIEW_BACKDROP_CHEQUERBOARD, ID_VIEW_BACKDROP_BLACK, CMivoView::OnUpdateBackdrop)
@@ -141,14 +145,24 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
     m_pSplitter = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                        wxSP_LIVE_UPDATE | wxSP_3DSASH | wxSP_NO_XP_THEME);
     m_pSplitter->SetMinimumPaneSize(kMinimumPaneWidth);
-    m_pList = new CMemberList(m_pSplitter, this);
+    m_pListPane = new wxPanel(m_pSplitter);
+    m_pFilter = new wxTextCtrl(m_pListPane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                               wxTE_PROCESS_ENTER);
+    m_pFilter->SetHint("Find a member by name (Ctrl+F)");
+    m_pFilter->Bind(wxEVT_TEXT, &CMivoView::OnFilterText, this);
+    m_pFilter->Bind(wxEVT_TEXT_ENTER, &CMivoView::OnFilterEnter, this);
+    m_pList = new CMemberList(m_pListPane, this);
+    auto* paneSizer = new wxBoxSizer(wxVERTICAL);
+    paneSizer->Add(m_pFilter, 0, wxEXPAND);
+    paneSizer->Add(m_pList, 1, wxEXPAND);
+    m_pListPane->SetSizer(paneSizer);
     m_pCanvas = new CMivoCanvas(m_pSplitter, this);
     const Profile profile;
     if (profile.GetString(kSettingsSection, kMemberListKey, "1") == "0") {
-        m_pList->Hide();
+        m_pListPane->Hide();
         m_pSplitter->Initialize(m_pCanvas);
     } else {
-        m_pSplitter->SplitVertically(m_pList, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
+        m_pSplitter->SplitVertically(m_pListPane, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
     }
     const std::string backdrop = profile.GetString(kSettingsSection, kBackdropKey, "");
     for (const BackdropChoice& choice : kBackdropChoices) {
@@ -170,6 +184,8 @@ bool CMivoView::OnClose(bool deleteWindow) {
     m_pSplitter = nullptr;
     m_pCanvas = nullptr;
     m_pList = nullptr;
+    m_pFilter = nullptr;
+    m_pListPane = nullptr;
     return true;
 }
 
@@ -424,10 +440,10 @@ bool CMivoView::IsMemberListShown() const { return m_pSplitter && m_pSplitter->I
 void CMivoView::OnMemberList(wxCommandEvent&) {
     if (!m_pSplitter) return;
     if (m_pSplitter->IsSplit()) {
-        m_pSplitter->Unsplit(m_pList);
+        m_pSplitter->Unsplit(m_pListPane);
     } else {
-        m_pList->Show();
-        m_pSplitter->SplitVertically(m_pList, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
+        m_pListPane->Show();
+        m_pSplitter->SplitVertically(m_pListPane, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
         m_pList->SelectMemberOnShow();
     }
     WriteProfileString(kSettingsSection, kMemberListKey, IsMemberListShown() ? "1" : "0");
@@ -448,6 +464,22 @@ void CMivoView::OnEditCopy(wxCommandEvent&) {
     }
     wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(image)));
     wxTheClipboard->Flush();
+}
+
+void CMivoView::OnEditFind(wxCommandEvent& event) {
+    if (!m_pFilter) return;
+    if (!IsMemberListShown()) OnMemberList(event);
+    m_pFilter->SetFocus();
+    m_pFilter->SelectAll();
+}
+
+void CMivoView::OnFilterText(wxCommandEvent&) {
+    if (m_pList && m_pFilter) m_pList->SetNameFilter(m_pFilter->GetValue());
+}
+
+void CMivoView::OnFilterEnter(wxCommandEvent&) {
+    if (!m_pList) return;
+    if (const int position = m_pList->FirstShownPosition(); position > 0) ShowMember(position);
 }
 
 }  // namespace mivo

@@ -11,6 +11,7 @@
 #include "viewer/picture.h"
 
 class wxSplitterWindow;
+class wxTextCtrl;
 
 namespace mivo {
 
@@ -67,6 +68,7 @@ public:
 
     CMivoCanvas* GetCanvas() const { return m_pCanvas; }
     CMemberList* GetMemberList() const { return m_pList; }
+    wxTextCtrl* GetMemberFilter() const { return m_pFilter; }
     CMivoDoc* GetMivoDoc() const;
     // The two information texts for the member on show; empty when nothing is.
     wxString FrameText() const;
@@ -102,11 +104,19 @@ private:
     void OnBackdrop(wxCommandEvent& event);
     void OnMemberList(wxCommandEvent& event);
     void OnEditCopy(wxCommandEvent& event);
+    // Ctrl+F: to the filter box above the list (shown if it was hidden).
+    void OnEditFind(wxCommandEvent& event);
+    void OnFilterText(wxCommandEvent& event);
+    // Return in the filter box: the first member listed that can be shown.
+    void OnFilterEnter(wxCommandEvent& event);
     void OnUpdatePicture(wxUpdateUIEvent& event);
     void OnUpdateBackdrop(wxUpdateUIEvent& event);
     void OnUpdateMemberList(wxUpdateUIEvent& event);
 
     wxSplitterWindow* m_pSplitter = nullptr;
+    // The filter box above the member list, in one pane of the splitter.
+    wxWindow* m_pListPane = nullptr;
+    wxTextCtrl* m_pFilter = nullptr;
     CMemberList* m_pList = nullptr;
     CMivoCanvas* m_pCanvas = nullptr;
     Picture m_Picture;

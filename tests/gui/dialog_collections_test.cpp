@@ -5,7 +5,10 @@
 #include <wx/generic/msgdlgg.h>
 
 #include "display_answered_boxes.h"
+#include "batch/member_kind.h"
 #include "fixture/afterburner_builder.h"
+#include "fixture/mac_builder.h"
+#include "platform/paths.h"
 
 namespace mivo {
 namespace {
@@ -59,6 +62,20 @@ void WriteCompressedCast(const fs::path& path, int count, int order) {
     const std::string plain = ReadAll(path.string() + ".plain");
     fs::remove(path.string() + ".plain");
     fixture::AfterburnerBuilder(fixture::Bytes(plain.begin(), plain.end())).WriteTo(path);
+}
+
+// A Director 3 movie from the Macintosh, as MacBinary, with one 8-bit bitmap.
+void WriteMacMovie(const fs::path& path) {
+    fixture::MacMovieBuilder movie;
+    fixture::BitmapDescription bitmap;
+    bitmap.width = 8;
+    bitmap.height = 2;
+    bitmap.depth = 8;
+    fixture::Bytes rows(16);
+    for (std::size_t k = 0; k < rows.size(); ++k) rows[k] = static_cast<std::uint8_t>(k * 13);
+    movie.AddBitmap(1, bitmap, rows);
+    const fixture::Bytes file = movie.MacBinary();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
 class CollectionDialogTest : public AutoConvDialogTest {
@@ -215,6 +232,26 @@ TEST_F(CollectionDialogTest, CompressedCastsAreListedUnderTheCastFilterAndConver
     ExpectSameFiles(m_out, ConvertWithCli(m_folder.path() / "CliOut", {web}));
 }
 
+// The Director 3 movies from the Macintosh among the shared real files: MacBinary, with
+// `.bin` or no extension at all.
+TEST_F(CollectionDialogTest, RealMacMoviesAreListedUnderTheCastFilterAndConvertAsTheCommandLineDoes) {
+    const fs::path mac = fs::path(MIVO_CORPUS_DIR) / "corpus-mac" / "director-tests" / "D3-mac";
+    if (!fs::is_directory(mac)) GTEST_SKIP() << "no real files at " << mac;
+    Choose(IDC_SOURCE_TREE, mac);
+    const std::vector<std::string> listed = Listed();
+    EXPECT_GE(listed.size(), 8u);
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), "README.md"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "D3.1-BITD-Test"), listed.end());
+    ClickButton(IDC_ALL);
+    Choose(IDC_DEST_TREE, m_out);
+    MessageBoxRecorder recorder;  // a file may have no bitmap
+    ClickButton(wxID_OK);
+
+    EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
+    EXPECT_FALSE(FilesIn(m_out).empty());
+    ExpectSameFiles(m_out, ConvertWithCli(m_folder.path() / "CliOut", {mac}));
+}
+
 struct ListedKinds {
     const char* name;
     std::vector<int> boxes;        // clicked before the folder is chosen
@@ -237,6 +274,9 @@ protected:
         WriteMovie(m_game / "Sub" / "Deep" / "Game.DXR");
         WriteCompressedCast(m_game / "Sub" / "Deep" / "Art.cct", 1, kBigEndian);
         fs::create_directory_symlink(m_game, m_game / "Sub" / "Back");
+        // Told by their contents: no extension says what they are.
+        WriteMacMovie(m_game / "Classic");
+        WriteText(m_game / "README", "no cast either\n");
     }
 
     const fs::path m_game = m_folder.path() / "Game";
@@ -256,20 +296,21 @@ TEST_P(CollectionListing, ListsAndConvertsTheFilesTheCommandLineDoes) {
     std::vector<fs::path> sources;
     for (const std::string& name : Listed()) sources.push_back(m_game / name);
     ExpectSameFiles(m_out, ConvertWithCli(m_folder.path() / "CliOut", sources, kinds.cliOptions));
+    EXPECT_TRUE(fs::exists(m_out / "Classic.bmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, CollectionListing,
-    ::testing::Values(ListedKinds{"CastsOnly", {}, {"Intro.cst", "Web.cct"}, ""},
-                      ListedKinds{"Movies", {IDC_MOVIES}, {"Intro.cst", "Main.dir", "Web.cct"}, "--movies"},
+    ::testing::Values(ListedKinds{"CastsOnly", {}, {"Classic", "Intro.cst", "Web.cct"}, ""},
+                      ListedKinds{"Movies", {IDC_MOVIES}, {"Classic", "Intro.cst", "Main.dir", "Web.cct"}, "--movies"},
                       ListedKinds{"SubFolders",
                                   {IDC_SUB_FOLDERS},
-                                  {"Intro.cst", "Sub/Deep/Art.cct", "Sub/Intro.cst", "Web.cct"},
+                                  {"Classic", "Intro.cst", "Sub/Deep/Art.cct", "Sub/Intro.cst", "Web.cct"},
                                   ""},
                       ListedKinds{"MoviesInSubFolders",
                                   {IDC_SUB_FOLDERS, IDC_MOVIES},
-                                  {"Intro.cst", "Main.dir", "Sub/Deep/Art.cct", "Sub/Deep/Game.DXR", "Sub/Intro.cst",
-                                   "Web.cct"},
+                                  {"Classic", "Intro.cst", "Main.dir", "Sub/Deep/Art.cct", "Sub/Deep/Game.DXR",
+                                   "Sub/Intro.cst", "Web.cct"},
                                   "--movies"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -329,6 +370,82 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedWrites, ::testing::Values(Refusal::kReadO
                          [](const auto& info) {
                              return info.param == Refusal::kSecondImage ? "SecondImage" : "ReadOnlyDestination";
                          });
+
+// The member kinds' boxes, in the order of their table.
+std::vector<wxCheckBox*> KindBoxes(wxDialog& dialog) {
+    std::vector<wxCheckBox*> boxes;
+    for (std::size_t k = 0; k < MemberKinds().size(); ++k)
+        boxes.push_back(dynamic_cast<wxCheckBox*>(dialog.FindWindow(IDC_FIRST_KIND + static_cast<int>(k))));
+    return boxes;
+}
+
+TEST_F(CollectionDialogTest, AMemberKindBoxForEachKindOfTheTableBitmapsCheckedAndKeptForTheNextOpening) {
+    const std::vector<wxCheckBox*> boxes = KindBoxes(*m_dialog);
+    ASSERT_GE(boxes.size(), 2u);
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        ASSERT_TRUE(boxes[k]) << k;
+        const std::string key = MemberKinds()[k]->m_szKey;
+        EXPECT_TRUE(EqualIgnoringCase(boxes[k]->GetLabelText().utf8_str().data(), key)) << key;
+        EXPECT_EQ(boxes[k]->GetValue(), key == kBitmapKindKey) << key;
+    }
+    for (wxCheckBox* box : boxes) ClickBox(box->GetId());
+    Open();
+    for (wxCheckBox* box : KindBoxes(*m_dialog)) EXPECT_NE(box->GetValue(), box->GetId() == IDC_FIRST_KIND) << box->GetId();
+}
+
+struct KindChoice {
+    const char* name;
+    std::vector<const char*> clicked;  // kind keys whose boxes are clicked
+    const char* members;               // the same choice for mivo-cli convert
+};
+
+class MemberKindChoice : public CollectionDialogTest, public ::testing::WithParamInterface<KindChoice> {};
+
+TEST_P(MemberKindChoice, WritesWhatTheCommandLineWritesForTheSameMembers) {
+    // Two bitmaps and two palettes, in each byte order.
+    for (const auto& [name, order] : {std::pair{"Art.cst", kBigEndian}, std::pair{"Web.cxt", kLittleEndian}}) {
+        fixture::CastBuilder cast(order);
+        fixture::BitmapDescription bitmap;
+        bitmap.width = 4;
+        bitmap.height = 2;
+        bitmap.depth = 8;
+        bitmap.bitmapData = fixture::Bytes(8, 0x21);
+        cast.AddBitmap(0, 0, bitmap);
+        cast.AddPalette(0, 1, {0xFF0000, 0x00FF00, 0x0000FF}, std::string("Warm"));
+        cast.AddBitmap(0, 2, bitmap);
+        cast.AddPalette(0, 3, {0x102030});
+        cast.WriteTo(m_casts / name);
+    }
+    for (const char* key : GetParam().clicked) {
+        const MemberKind* kind = FindMemberKind(key);
+        ASSERT_TRUE(kind) << key;
+        const auto position = std::find(MemberKinds().begin(), MemberKinds().end(), kind) - MemberKinds().begin();
+        ClickBox(IDC_FIRST_KIND + static_cast<int>(position));
+    }
+    Choose(IDC_SOURCE_TREE, m_casts);
+    RunSelected({"Art.cst", "Web.cxt"});
+
+    EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
+    ExpectSameFiles(m_out, ConvertWithCli(m_folder.path() / "CliOut", {m_casts / "Art.cst", m_casts / "Web.cxt"},
+                                          std::string("--members ") + GetParam().members));
+    EXPECT_FALSE(FilesIn(m_out).empty());
+    EXPECT_EQ(Field(IDC_OUTPUT_COUNT), std::to_string(FilesIn(m_out).size()) + " Files Output");
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, MemberKindChoice,
+                         ::testing::Values(KindChoice{"BitmapsByDefault", {}, "bitmap"},
+                                           KindChoice{"PalettesToo", {"palette"}, "bitmap,palette"},
+                                           KindChoice{"PalettesOnly", {"bitmap", "palette"}, "palette"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CollectionDialogTest, NoMemberKindCheckedStartsNoRun) {
+    ClickBox(IDC_FIRST_KIND);  // bitmaps, the only kind checked
+    Choose(IDC_SOURCE_TREE, m_casts);
+    RunSelected({"Intro.cst"});
+    EXPECT_THAT(m_messages, IsEmpty());
+    EXPECT_THAT(m_dialog->statuses, IsEmpty());
+    EXPECT_TRUE(FilesIn(m_out).empty());
+}
 
 }  // namespace
 }  // namespace mivo

@@ -133,7 +133,7 @@ TEST(ViewerMemberList, TheViewMenuHidesItAndTheCanvasTakesTheWindow) {
     CMemberList& list = *session.View()->GetMemberList();
     EXPECT_LT(session.Canvas()->GetSize().x, session.Frame().GetClientSize().x);
     session.Command(ID_VIEW_MEMBER_LIST);
-    EXPECT_FALSE(list.IsShown());
+    EXPECT_FALSE(list.IsShownOnScreen());
     RunUntil([&] { return session.Canvas()->GetSize() == session.Frame().GetClientSize(); });
     EXPECT_EQ(session.Canvas()->GetSize(), session.Frame().GetClientSize());
     session.Frame().GetMenuBar()->UpdateMenus();
@@ -142,7 +142,7 @@ TEST(ViewerMemberList, TheViewMenuHidesItAndTheCanvasTakesTheWindow) {
     session.Click(wxMOUSE_BTN_LEFT);
     EXPECT_EQ(session.Doc()->GetCurrentMember(), 2);
     session.Command(ID_VIEW_MEMBER_LIST);
-    EXPECT_TRUE(list.IsShown());
+    EXPECT_TRUE(list.IsShownOnScreen());
     EXPECT_EQ(list.GetFirstSelected(), 1);
 }
 
@@ -156,7 +156,7 @@ TEST(ViewerMemberList, ItAndTheBackdropStayAsChosenAtTheNextStart) {
     session.End();
     ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
     EXPECT_FALSE(session.View()->IsMemberListShown());
-    EXPECT_FALSE(session.View()->GetMemberList()->IsShown());
+    EXPECT_FALSE(session.View()->GetMemberList()->IsShownOnScreen());
     EXPECT_EQ(session.View()->GetBackdrop(), Backdrop::kWhite);
     // The recent-file list is kept beside them.
     EXPECT_EQ(session.DocManager().GetHistoryFile(0), wxString::FromUTF8(path));

@@ -185,6 +185,9 @@ TEST(ViewerMainWindow, MenusHaveTheirTextsOrderCommandsAndPrompts) {
                    // Greyed while nothing is on show.
                    {"&Copy\tCtrl+Shift+C", ID_EDIT_COPY, false, "Copy the selection and put it on the Clipboard"},
                    {"&Paste\tCtrl+V", ID_EDIT_PASTE, false, "Insert Clipboard contents"},
+                   kSeparator,
+                   {"&Find Member\tCtrl+F", ID_EDIT_FIND, true,
+                    "Narrow the member list to the members whose names hold a text"},
                }));
     EXPECT_THAT(MenuItems(*bar.GetMenu(2)), ElementsAreArray(std::vector<Item>{
                                     {"&Toolbar", ID_VIEW_TOOLBAR, true, "Show or hide the toolbar"},

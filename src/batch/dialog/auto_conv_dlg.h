@@ -5,6 +5,7 @@
 // after its current file. The chosen folders are kept in the profile for the next
 // opening.
 
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -52,6 +53,7 @@ enum AutoConvControlId {
     IDC_METADATA = 3029,
     IDC_MOVIES = 3030,
     IDC_SUB_FOLDERS = 3031,
+    IDC_FIRST_KIND = 3040,  // the member kinds' boxes, in the order of their table
 };
 
 // What every item of the two folder trees carries: its parent folder and its id
@@ -117,6 +119,9 @@ public:
     // sub-folders; kept in the profile with the filter.
     bool m_bMovies = false;
     bool m_bSubFolders = false;
+    // The check state of each member kind, in the order of the kinds' table, as
+    // mivo-cli convert's --members; kept in the profile.
+    std::deque<bool> m_bKinds;
 
 private:
     void CreateControls();
@@ -127,7 +132,8 @@ private:
     void OnCancel(wxCommandEvent& event);
     void OnFormat(wxCommandEvent& event);
     void OnMetadata(wxCommandEvent& event);
-    void OnListedKinds(wxCommandEvent& event);
+    void OnListedFiles(wxCommandEvent& event);
+    void OnMemberKind(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnAll(wxCommandEvent& event);
     void OnFilterCast(wxCommandEvent& event);
@@ -154,8 +160,9 @@ private:
     // those below it too. `seen` holds the folders walked, so a link back is not
     // walked again.
     void ListFiles(const ShellFolder& folder, const std::string& prefix, std::set<std::string>& seen);
-    bool Admits(const std::string& name) const;
-    void SaveListedKinds();
+    // `name` as listed, `path` the file's full path.
+    bool Admits(const std::string& name, const std::string& path) const;
+    void SaveListedFiles();
     void RefillFileList();
     void SetDestFrom(const FolderItemData& record);
     void ShowSelectedCount(int count);
@@ -179,6 +186,7 @@ private:
     wxCheckBox* m_wndMetadata = nullptr;
     wxCheckBox* m_wndMovies = nullptr;
     wxCheckBox* m_wndSubFolders = nullptr;
+    std::vector<wxCheckBox*> m_wndKinds;
     wxButton* m_wndOK = nullptr;
     wxButton* m_wndCancel = nullptr;
     wxStaticText* m_wndProgress = nullptr;  // "file i of n" of a run
