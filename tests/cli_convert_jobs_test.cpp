@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixture/rifx_builder.h"
+#include "fixture/sound_text_chunks.h"
 #include "platform/file.h"
 #include "support/cast_files.h"
 #include "support/cli_runner.h"
@@ -24,8 +25,9 @@ using Strings = std::vector<std::string>;
 
 // Sources, each "KIND:NAME": "cast3" (a cast of 3 members), "movie", "void" (no
 // bitmaps), "empty" (zero length), "missing", "shared" (bitmaps on a palette of
-// Shared.dir), "locked" (a cast that another opener holds), or "large" (one member
-// so large that files after it reach their outputs first).
+// Shared.dir), "locked" (a cast that another opener holds), "large" (one member
+// so large that files after it reach their outputs first), or "sounds" (a bitmap,
+// sounds and texts, one of them damaged).
 struct JobsRow {
     const char* name;
     Strings sources;
@@ -76,6 +78,7 @@ protected:
                 cast.WriteTo(path);
             }
             if (kind == "empty") fixture::WriteFile(path, {});
+            if (kind == "sounds") WriteSoundsAndTexts(path);
             if (kind == "shared") WriteSharedPaletteCast(path);
             if (kind == "large") {
                 CastBuilder cast;
@@ -102,6 +105,19 @@ protected:
             bitmap.paletteId = 1;
             cast.AddBitmap(0, i, bitmap);
         }
+        cast.WriteTo(path);
+    }
+
+    static void WriteSoundsAndTexts(const std::string& path) {
+        using namespace fixture;
+        CastBuilder cast(kLittleEndian);
+        cast.AddBitmap(0, 0, testing::PlainBitmap(8, Bytes(8, 9)));
+        AddMemberWithChunk(cast, 0, 1, SoundCastData(false), MakeTag("snd "),
+                           StandardSoundResource(kRate22254Half, Ramp(500)));
+        AddMemberWithChunk(cast, 0, 2, SoundCastData(false), kTagMedia, Joined(Id3Tag(16), Mp3Frames(4)));
+        AddMemberWithChunk(cast, 0, 3, SoundCastData(false), MakeTag("snd "), SoundResourceWithEncoding(0xFE));
+        AddMemberWithChunk(cast, 0, 4, FieldCastData(3, false), MakeTag("STXT"), FieldTextData("Gr\xfc\xdf" "e\r"));
+        AddMemberWithChunk(cast, 0, 5, TextXtraCastData(), MakeTag("XMED"), XmedTextData("\x93\x8c\x8b\x9e"));
         cast.WriteTo(path);
     }
 
@@ -163,6 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--error-skip", "--auto-trim"},
                 {}},
         JobsRow{"OutputLimitPerFile", kManyCasts, {"--max-output", "2K", "--metadata"}, {}},
+        JobsRow{"SoundsAndTextsWithEveryKind",
+                With(kManyCasts, {"sounds:S01.cst", "sounds:S02.cxt", "sounds:S03.cst", "void:Nothing.cst"}),
+                {"--members", "all", "--metadata"},
+                {}},
         JobsRow{"PngWithMetadata", With(kManyCasts, {"void:Nothing.cst"}), {"--format", "png", "--metadata"}, {}},
         JobsRow{"CastsReadingOnePaletteFileAtOnce",
                 {"shared:P01.cst", "shared:P02.cst", "shared:P03.cst", "shared:P04.cst", "shared:P05.cst",

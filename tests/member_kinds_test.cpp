@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindOutputs, ::testing::ValuesIn(KindRuns()),
                          });
 
 // A run on many threads writes the same files, bytes and metadata as a run on one.
-TEST(MemberKindJobs, ManyThreadsWriteWhatOneWrites) {
+TEST(ConvertJobsOfEveryKind, ManyThreadsWriteWhatOneWrites) {
     testing::TempFolder temp;
     Strings sources;
     for (int k = 0; k < 6; ++k) {

@@ -114,21 +114,10 @@ void KindFile::ExtractEach(const MemberKind& kind) {
         MemberRecord* record = RecordOf(member.m_nCastIndex, member.m_nMemberNumber);
         const std::string what = KindMemberText(kind, k + 1, member);
 
-        // The member's chunks, each read once; one that cannot be read passes the
-        // member over.
+        // One chunk that cannot be read passes the member over.
         Block cast;
-        std::int64_t length = 0;
-        int code = ReadChunk(source, member.m_nCastPos, byteOrder, cast, length);
         std::vector<MemberChunkData> chunks;
-        for (const OwnedChunk& owned : member.m_Chunks) {
-            if (code != 0) break;
-            if (owned.m_nLength == 0) continue;
-            Block block;
-            code = ReadChunk(source, owned.m_nPosition, byteOrder, block, length);
-            if (code != 0) break;
-            const std::span<const std::uint8_t> data = ChunkData(block);
-            chunks.push_back({owned.m_nTag, std::vector<std::uint8_t>(data.begin(), data.end())});
-        }
+        const int code = ReadMemberChunks(source, byteOrder, member, cast, chunks);
         MemberExtract extract;
         if (code != 0) {
             extract.m_strPassedOver = ChunkUnreadableText(code);

@@ -69,6 +69,12 @@ struct MemberExtract {
     bool m_bWarn = false;
 };
 
+// Reads what a kind reads a member from: its CASt chunk into `cast` and every chunk it
+// owns that has data into `chunks`. 0, or ReadChunk's code for a chunk that cannot be
+// read.
+int ReadMemberChunks(const Container& container, int byteOrder, const CastMember& member, Block& cast,
+                     std::vector<MemberChunkData>& chunks);
+
 // A member kind: one entry of the table in member_kinds.cpp.
 struct MemberKind {
     const char* m_szKey;      // "palette": in options, output names and machine-readable output

@@ -57,6 +57,21 @@ std::optional<std::span<const std::uint8_t>> MemberInput::Chunk(std::uint32_t ta
     return std::nullopt;
 }
 
+int ReadMemberChunks(const Container& container, int byteOrder, const CastMember& member, Block& cast,
+                     std::vector<MemberChunkData>& chunks) {
+    chunks.clear();
+    std::int64_t length = 0;
+    if (int code = ReadChunk(container, member.m_nCastPos, byteOrder, cast, length); code != 0) return code;
+    for (const OwnedChunk& owned : member.m_Chunks) {
+        if (owned.m_nLength == 0) continue;
+        Block block;
+        if (int code = ReadChunk(container, owned.m_nPosition, byteOrder, block, length); code != 0) return code;
+        const std::span<const std::uint8_t> data = ChunkData(block);
+        chunks.push_back({owned.m_nTag, std::vector<std::uint8_t>(data.begin(), data.end())});
+    }
+    return 0;
+}
+
 namespace {
 std::size_t PositionOf(const MemberKind& kind) {
     return static_cast<std::size_t>(std::find(kKinds.begin(), kKinds.end(), &kind) - kKinds.begin());
