@@ -275,6 +275,12 @@ const DamageCase kDamageCases[] = {
     {"SizeBeyondWhatTheStoredBytesHold", [](AfterburnerBuilder& b) { First(b, kTagBITD).statedSize = 0x40000000; },
      kAfterburnerTooLarge},
     {"LoadSegmentCutShort", [](AfterburnerBuilder& b) { b.SetLoadSegmentCut(3); }, kAfterburnerLoadSegmentBad},
+    // Streams that hold more than their counts allow, refused before they are inflated.
+    {"CompressorListOfMoreThanAFewKiB", [](AfterburnerBuilder& b) { b.SetCompressorListPadding(20000); },
+     kAfterburnerTooLarge},
+    {"MapPaddedBehindItsEntries", [](AfterburnerBuilder& b) { b.SetMapPadding(300); }, kAfterburnerTooLarge},
+    {"LoadSegmentPaddedBehindItsRecords", [](AfterburnerBuilder& b) { b.SetLoadSegmentPadding(300); },
+     kAfterburnerTooLarge},
     {"LoadSegmentRecordOfAnUnknownId", [](AfterburnerBuilder& b) { First(b, kTagCASt).recordId = 999; },
      kAfterburnerLoadSegmentBad},
     {"OffsetPastTheEnd", [](AfterburnerBuilder& b) { First(b, kTagBITD).statedOffset = 0x00FFFFFF; },
