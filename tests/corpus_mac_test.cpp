@@ -15,6 +15,7 @@
 #include "output/image_writer.h"
 #include "support/bmp_reader.h"
 #include "support/png_reader.h"
+#include "support/real_file_copy.h"
 #include "support/temp_folder.h"
 
 namespace mivo {
@@ -60,12 +61,11 @@ const MacFile kFiles[] = {
 
 // A corpus file read from a private copy (an open file is locked against other openers).
 struct OpenedMacFile {
-    explicit OpenedMacFile(const std::string& relative)
-        : source(kCorpusMac + relative), path(folder.Path(std::filesystem::path(relative).filename().string())) {}
+    explicit OpenedMacFile(const std::string& relative) : source(kCorpusMac + relative) {}
 
     bool Present() const { return std::filesystem::exists(source); }
     void Load() {
-        std::filesystem::copy_file(source, path);
+        path = testing::CopyRealFile(source, folder.path());
         file.Open(path, CFile::modeRead);
         ASSERT_EQ(OpenContainer(file, container), 0);
         ASSERT_EQ(container.Form(), ContainerForm::kResourceFork);
