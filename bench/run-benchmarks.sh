@@ -24,6 +24,8 @@
 #      --members bitmap (target: at most 1.2);
 #   8. the viewer started on a cast of 20,000 members, to its first member drawn,
 #      against one of 3 members (target: at most 1.5; needs the GUI and xvfb-run);
+#   8a. a folder of 3,000 casts listed in the viewer's folder panel, against mivo-cli
+#      list of the same folder (target: at most 1.5; needs the GUI and xvfb-run);
 #   9. the parallel batch: 2,000 generated casts and 2,000 compressed ones, each set
 #      converted with -j N for N = 1, 2, 4, 8 against the baseline of figures 2 and 7
 #      on N threads, into a folder of the work disk and, when /dev/shm is writable, one
@@ -332,6 +334,35 @@ else
 fi
 
 echo
+echo "== A folder of 3,000 casts in the viewer's folder panel against mivo-cli list"
+# From asking for the folder to its last file listed, while the window goes on; the
+# command line lists the same files (and reads each one).
+folder_figure=
+folder_list=$build/bench/folder_panel_list
+if ! command -v xvfb-run >/dev/null; then
+    echo "not measured: no xvfb-run"
+elif cmake --build "$build" -j8 --target folder_panel_list >/dev/null 2>&1 && [[ -x $folder_list ]]; then
+    mkdir -p "$work/folder"
+    "$generate" mixed "$work/folder" 3000 >/dev/null
+    panel_runs=()
+    cli_runs=()
+    for ((r = 0; r < rounds; r++)); do
+        listed=$(MIVO_PROFILE=$work/folder.ini HOME=$work xvfb-run -a -s "-screen 0 1280x1024x24" "$folder_list" "$work/folder")
+        panel_runs+=("${listed%% *}")
+        start=$(now)
+        "$cli" list "$work/folder" >/dev/null
+        cli_runs+=("$(elapsed "$start" "$(now)")")
+    done
+    median_panel=$(median "${panel_runs[@]}")
+    median_cli=$(median "${cli_runs[@]}")
+    folder_figure=$(ratio "$median_panel" "$median_cli")
+    echo "panel: ${median_panel} s for ${listed##* } files (rounds: ${panel_runs[*]}); mivo-cli list: ${median_cli} s (rounds: ${cli_runs[*]})"
+    echo "panel / mivo-cli list = $folder_figure"
+else
+    echo "not measured: no viewer in this build"
+fi
+
+echo
 echo "== Parallel batch: the conversion against the baseline on as many threads, peak memory"
 parallel_jobs=8
 parallel_counts=(1 2 4 8)
@@ -450,5 +481,6 @@ echo "inflating compressed chunks: zlib / libdeflate = ${inflate_figure:-not mea
 echo "batch conversion of ${#compressed[@]} compressed casts: conversion / baseline = ${compressed_figure:-not measured} (target: at most 1.5)"
 echo "every member kind on the ${#compressed[@]} compressed casts: --members all / --members bitmap = ${kinds_figure:-not measured} (target: at most 1.2)"
 echo "viewer start-up on 20,000 members against 3: ${open_figure:-not measured} (target: at most 1.5)"
+echo "folder panel listing 3,000 casts against mivo-cli list: ${folder_figure:-not measured} (target: at most 1.5)"
 printf '%s\n' "${parallel_lines[@]}"
 [[ -n $batch_figure && -n $growth_figure && -n $compressed_figure ]]
