@@ -64,7 +64,7 @@ void ConvertBitmaps(KindFile& file) {
             built != 0) {
             // Never written: nothing of this member goes out, and it is not counted.
             file.steps.MemberNotBuilt(position, built);
-            PassOver(file, position, member, kNotBuiltReason);
+            PassOver(file, position, member, built == kJpegDataDamaged ? kDamagedJpegReason : kNotBuiltReason);
             continue;
         }
         int keep = 1;
