@@ -6,6 +6,8 @@
 #   1. auto trim of a large 24-bit image with a small visible area, against decoding it;
 #   2. a batch conversion of generated casts by mivo-cli, against a baseline that reads
 #      the same input bytes and writes the same output files (target: at most 2);
+#   2a. writing small outputs whole, an unnamed file linked into place (as the writer
+#      does) and a hidden name renamed, against creating them in place;
 #   3. the growth from a cast of 2,000 members to one of 20,000 (target: at most 15);
 #   4. a run of the Auto Conversion dialog under a virtual display over the casts of
 #      figure 2, from OK to "Conversion End", against mivo-cli convert -j 1 on the same
@@ -51,7 +53,7 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake -S "$root" -B "$build" -DMIVO_BENCH=ON >/dev/null
 fi
 cmake --build "$build" -j8 --target mivo-cli decode_bench auto_trim_bench inflate_bench png_encode_bench make_bench_casts \
-    copy_baseline >/dev/null
+    copy_baseline output_write >/dev/null
 
 cli=$build/src/cli/mivo-cli
 generate=$build/bench/make_bench_casts
@@ -189,6 +191,13 @@ if compare "conversion" convert_set "baseline  " copy_set note_sizes; then
         echo "conversion --auto-trim / baseline = $trimmed_figure"
     fi
 fi
+
+echo
+echo "== Writing an output whole: an unnamed file linked into place, a hidden name renamed, against creating in place"
+"$build/bench/output_write" "$work/output-write" | tee "$work/output-write.txt"
+write_figure() { sed -n "s/^$1: .*, \([0-9.]*\) x creating in place/\1/p" "$work/output-write.txt"; }
+write_linked=$(write_figure "unnamed file linked into place (the writer)")
+write_renamed=$(write_figure "hidden name renamed into place")
 
 echo
 echo "== Batch conversion to PNG against the same run to BMP, on the batch's casts"
@@ -463,6 +472,7 @@ done <<<"$decode_figures"
 echo "auto trim, 24-bit 2000 x 2000 with a small visible area: trim / decode = ${trim_figure:-not measured}"
 echo "batch conversion of ${#inputs[@]} casts: conversion / baseline = ${batch_figure:-not measured} (target: at most 2)"
 [[ -n $trimmed_figure ]] && echo "  the same with --auto-trim: conversion / baseline = $trimmed_figure"
+echo "writing a small output whole / creating it in place: unnamed file linked ${write_linked:-not measured}, hidden name renamed ${write_renamed:-not measured} (the writer links)"
 printf '%s\n' "${png_lines[@]}"
 echo "PNG encoding, libspng at level 1 unfiltered / the writer's default level: 8-bit $png_library_8, 24-bit with alpha $png_library_24"
 echo "growth, 20,000 members against 2,000: ${growth_figure:-not measured} (target: at most 15)"
