@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,16 +23,19 @@ namespace fs = std::filesystem;
 using fixture::CastBuilder;
 using Strings = std::vector<std::string>;
 
-// Sources, each "KIND:NAME": "cast3" (a cast of 3 members), "movie", "void" (no
-// bitmaps), "empty" (zero length), "missing", "shared" (bitmaps on a palette of
-// Shared.dir), "locked" (a cast that another opener holds), or "large" (one member
-// so large that files after it reach their outputs first).
+// Sources, each "KIND:NAME" (NAME may lie in a sub-folder): "cast3" (a cast of 3
+// members), "movie", "void" (no bitmaps), "empty" (zero length), "garbage" (no Director
+// file), "cut" (a cast of 2 members cut off inside its second member's data),
+// "missing", "shared" (bitmaps on a palette of Shared.dir), "locked" (a cast that
+// another opener holds), or "large" (one member so large that files after it reach
+// their outputs first).
 struct JobsRow {
     const char* name;
     Strings sources;
     Strings flags;
     Strings takenNames;    // output names that are folders before the run
     Strings presentNames = {};  // output names that are files before the run
+    int rounds = 3;             // runs on many threads, each compared with the run on one
 };
 
 void PrintTo(const JobsRow& row, std::ostream* out) { *out << row.name; }
@@ -62,7 +66,7 @@ protected:
         for (const std::string& source : row.sources) {
             const std::size_t colon = source.find(':');
             const std::string kind = source.substr(0, colon), path = Path("src/" + source.substr(colon + 1));
-            fs::create_directories(Path("src"));
+            fs::create_directories(fs::path(path).parent_path());
             if (kind.rfind("cast", 0) == 0) testing::WriteBitmapCast(path, std::stoi(kind.substr(4)), kLittleEndian);
             if (kind == "locked") {
                 testing::WriteBitmapCast(path, 2);
@@ -75,6 +79,11 @@ protected:
                 cast.WriteTo(path);
             }
             if (kind == "empty") fixture::WriteFile(path, {});
+            if (kind == "garbage") fixture::WriteFile(path, fixture::Bytes(300, 'g'));
+            if (kind == "cut") {
+                testing::WriteBitmapCast(path, 2, kBigEndian);
+                fs::resize_file(path, fs::file_size(path) - kCutBytes);
+            }
             if (kind == "shared") WriteSharedPaletteCast(path);
             if (kind == "large") {
                 CastBuilder cast;
@@ -122,6 +131,7 @@ protected:
     }
 
     static constexpr int kLargeSide = 2000;
+    static constexpr int kCutBytes = 4;
 
     testing::TempFolder m_temp;
     std::optional<CFile> m_held;
@@ -132,7 +142,14 @@ TEST_P(ConvertJobs, GiveWhatOneJobGives) {
     const Strings sources = WriteSources(row);
     const RunRecord one = Run(row, sources, 1);
     ASSERT_FALSE(one.files.empty());
-    for (int round = 0; round < 3; ++round) EXPECT_EQ(Run(row, sources, 8), one) << "round " << round;
+    // Different numbers of workers meet the files in different orders.
+    constexpr int kJobsByRound[] = {8, 3, 16, 2};
+    for (int round = 0; round < row.rounds; ++round) {
+        const int jobs = kJobsByRound[round % std::size(kJobsByRound)];
+        const RunRecord many = Run(row, sources, jobs);
+        EXPECT_EQ(many, one) << "round " << round << ", -j " << jobs;
+        if (many != one) break;  // one difference says it all
+    }
 }
 
 const Strings kManyCasts = {"cast3:A01.cst", "cast1:A02.cst", "cast5:A03.cst", "cast2:A04.cst", "cast4:A05.cst",
@@ -141,6 +158,21 @@ const Strings kManyCasts = {"cast3:A01.cst", "cast1:A02.cst", "cast5:A03.cst", "
 Strings With(Strings first, const Strings& then) {
     first.insert(first.end(), then.begin(), then.end());
     return first;
+}
+
+// Groups of files that write the same names (NAME.png, NAME_001.png, ...), from
+// different folders and with different member counts, with damaged files among them
+// and casts that read one palette file at once.
+Strings CollidingAndDamaged() {
+    constexpr int kGroups = 5;
+    Strings sources;
+    for (int group = 0; group < kGroups; ++group) {
+        const std::string name = "N" + std::to_string(group);
+        sources.insert(sources.end(), {"cast2:a/" + name + ".cst", "garbage:b/" + name + ".cst", "cast1:b/" + name + ".cxt",
+                                       "cut:c/" + name + ".cst", "shared:" + name + ".cst", "cast3:d/" + name + ".cct",
+                                       "empty:e/" + name + ".cst", "cast1:" + name + ".cxt"});
+    }
+    return sources;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,12 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
         JobsRow{"EndsOnAnOutputNameTakenByAFolder",
                 With(With(kManyCasts, {"cast3:Taken.cst"}), {"cast3:Late1.cst", "cast2:Late2.cst"}),
                 {},
-                {"Taken_002.bmp"}},
+                {"Taken_002.png"}},
         JobsRow{"EndsOnASourceAnotherOpenerHolds",
                 With(With(kManyCasts, {"locked:Held.cst"}), {"cast3:Late1.cst", "cast2:Late2.cst"}),
                 {"--error-skip"},
                 {}},
-        // Two files of a run write Slow.bmp, the later one first; then with a pre-existing
+        // Two files of a run write Slow.png, the later one first; then with a pre-existing
         // output of each kind (a file of an earlier file, of a later one, of none).
         JobsRow{"ANameTwoFilesWriteTheLaterFirst",
                 With(kManyCasts, {"large:Slow.cst", "cast1:Slow.cxt", "cast3:Same.cst", "cast3:Same.cxt"}),
@@ -182,18 +214,21 @@ INSTANTIATE_TEST_SUITE_P(
         JobsRow{"OutputsThatAreThereBeforeTheRun", With(kManyCasts, {"large:Slow.cst", "cast1:Slow.cxt"}),
                 {},
                 {},
-                {"Slow.bmp", "A03_002.bmp", "A09_006.bmp", "Other.bmp"}},
+                {"Slow.png", "A03_002.png", "A09_006.png", "Other.png"}},
         // The run ends between the two files of a name: the later one's output goes and
         // the earlier one's stays; a later file's outputs that were there before are kept.
         JobsRow{"EndsBetweenTwoFilesOfOneName",
                 With(kManyCasts, {"large:Slow.cst", "missing:Gone.cst", "cast1:Slow.cxt", "cast3:Late1.cst"}),
                 {},
                 {},
-                {"Late1_002.bmp"}},
+                {"Late1_002.png"}},
+        // Enough runs to catch a rare collision of the workers' locks or names: each
+        // must be the run on one thread.
+        JobsRow{"ManyRunsOverCollidingNamesAndDamagedFiles", CollidingAndDamaged(), {"--metadata"}, {}, {}, 24},
         JobsRow{"EndsOnAnOutputNameTakenBetweenTwoFilesOfOneName",
                 With(kManyCasts, {"large:Slow.cst", "cast3:Taken.cst", "cast1:Slow.cxt"}),
                 {},
-                {"Taken_001.bmp"},
+                {"Taken_001.png"},
                 {}}),
     [](const ::testing::TestParamInfo<JobsRow>& info) { return std::string(info.param.name); });
 

@@ -71,9 +71,8 @@ WrittenImageRecord ImageRecord(const std::string& outputPath, int position, cons
 
 }  // namespace
 
-ImageFormat ProfileImageFormat() {
-    return ImageFormatFromName(GetProfileString(kFormatSection, kFormatKey, ImageFormatName(ImageFormat::kBmp)))
-        .value_or(ImageFormat::kBmp);
+ImageFormat ProfileImageFormat(ImageFormat fallback) {
+    return ImageFormatFromName(GetProfileString(kFormatSection, kFormatKey, "")).value_or(fallback);
 }
 
 bool SetProfileImageFormat(ImageFormat format) {
@@ -163,7 +162,7 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
     const bool opened = code == 0;
     if (opened) {
         code = ReadCast(source, 0, settings.m_strOffset, members, byteOrder,
-                        CastFormPolicy::ForPath(path, settings.m_bMovies), options.m_bMetadata ? &skipped : nullptr);
+                        CastFormPolicy::ForPath(path, settings.m_bMovies || options.m_AnyFormSources.contains(path)), options.m_bMetadata ? &skipped : nullptr);
     }
     if (code != 0) {
         if (!options.m_bErrorSkip) {

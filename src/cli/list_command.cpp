@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr OptionDeclaration kListOptions[] = {
     {"--offset", "zero|data", "how to find a misplaced memory map (profile:\nOption/offset)"},
-    {"--movies", nullptr, "also accept movies (profile: Option/movies=1)"},
+    {"--movies", nullptr, "read the movies among a FOLDER's files too (a FILE is\nread whatever its form; profile: Option/movies=1)"},
     {"--all", nullptr, "also the bitmap members that cannot be shown, with the\nreason"},
     {"--all-files", nullptr, "a FOLDER stands for all its files, not only its cast files"},
     {"--json", nullptr, "one JSON document on standard output"},
@@ -197,8 +198,9 @@ int ListFiles(const ListOptions& options) {
     std::vector<BitmapMember> members;  // one table, reused from file to file
     std::vector<SkippedMember> skipped;  // --all
     std::vector<std::string> paths;
+    std::unordered_set<std::string> named;
     for (const std::string& operand : options.files) {
-        if (!AddOperandFiles("list", operand, options.allFiles, paths)) allListed = false;
+        if (!AddOperandFiles("list", operand, options.allFiles, paths, named)) allListed = false;
     }
     for (const std::string& path : paths) {
         ListedFile listed{path, options};
@@ -214,8 +216,9 @@ int ListFiles(const ListOptions& options) {
             listed.container = &container;
             if (options.all) listed.skipped = &skipped;
             if (opened) {
-                listed.result = ReadCast(container, 0, options.offsetSetting, members, listed.byteOrder,
-                                         CastFormPolicy::ForPath(path, options.acceptMovies), listed.skipped);
+                const CastFormPolicy forms = CastFormPolicy::ForPath(path, options.acceptMovies || named.contains(path));
+                listed.result =
+                    ReadCast(container, 0, options.offsetSetting, members, listed.byteOrder, forms, listed.skipped);
             }
             if (listed.result != 0) {
                 listed.rejection = RejectionLine(DescribeRejection(opened ? container : Container(file), listed.result));
@@ -226,9 +229,7 @@ int ListFiles(const ListOptions& options) {
             listed.result = FileExceptionCode(e.m_cause);
             members.clear();
             Report(path, FileExceptionText(e.m_cause));
-            if (!e.m_strDetail.empty()) {
-                std::fprintf(stderr, "%s\n", EscapeControls(ExplanationLine(e.m_strDetail)).c_str());
-            }
+            std::fprintf(stderr, "%s\n", EscapeControls(ExplanationLine(FileExceptionExplanation(e))).c_str());
         }
         if (listed.result != 0) allListed = false;
         if (options.json) {

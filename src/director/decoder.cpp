@@ -267,9 +267,12 @@ void ReserveImage(BmpImage& image, std::int64_t size) {
 }
 
 // The least bitmap data that can fill a picture: a repeat run of 2 bytes covers at
-// most 129 bytes of a row, and no run carries over into the next row. Real members
-// fill their pictures; data far shorter than this describes a picture it cannot fill,
-// and building it would only spend memory and disk on background.
+// most 129 bytes of a row, and no run carries over into the next row. A small picture
+// whose data runs out early is decoded, what no run fills left at colour 0; a large one
+// that its data cannot fill would only spend memory and disk on background, so it is
+// refused before its block is allocated.
+constexpr std::int64_t kLargestUnfilledImage = std::int64_t{16} << 20;
+
 std::int64_t LeastBitmapData(const ImageLayout& layout, std::int64_t width, std::int64_t height) {
     constexpr std::int64_t kRepeatRunBytes = 2;
     constexpr std::int64_t kLongestRepeat = 129;
@@ -407,7 +410,9 @@ int BuildMemberImage(const Container& container, int byteOrder, const BitmapMemb
         std::int64_t length = 0;
         if (ReadChunk(container, member.m_nBitmapPos, byteOrder, bitmap, length) != 0) return kImageNotBuilt;
         const std::int64_t dataLength = std::ssize(bitmap) - kChunkHeaderSize;
-        if (dataLength < LeastBitmapData(*layout, member.m_nWidth, member.m_nHeight)) return kImageNotBuilt;
+        if (size > kLargestUnfilledImage && dataLength < LeastBitmapData(*layout, member.m_nWidth, member.m_nHeight)) {
+            return kImageNotBuilt;
+        }
         ReserveImage(image, size);
         const std::span<std::uint8_t> block = std::span<std::uint8_t>(image.m_block).first(static_cast<std::size_t>(size));
 

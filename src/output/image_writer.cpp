@@ -73,7 +73,7 @@ std::optional<std::span<const std::uint8_t>> EncodeWithin(const std::string& pat
                                                           ImageFormat format, const ImageWriteOptions& options,
                                                           std::uint64_t maxBytes, std::vector<std::uint8_t>& scratch) {
     const std::optional<std::span<const std::uint8_t>> bytes = EncodeImage(image, format, options, scratch);
-    if (!bytes) throw CFileException(CFileException::generic, 0, path);
+    if (!bytes) throw CFileException(CFileException::generic, 0, path, ": the image could not be encoded");
     if (bytes->size() > maxBytes) return std::nullopt;
     return bytes;
 }

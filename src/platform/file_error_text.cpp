@@ -1,5 +1,7 @@
 #include "platform/file_error_text.h"
 
+#include <cstring>
+
 namespace mivo {
 
 const char* FileExceptionCauseName(CFileException::Cause cause) {
@@ -26,6 +28,16 @@ int FileExceptionCode(CFileException::Cause cause) {
     case CFileException::accessDenied: return 5;
     default: return 6;
     }
+}
+
+std::string FileExceptionExplanation(const CFileException& error) {
+    if (!error.m_strDetail.empty()) return error.m_strDetail;
+    // The only lock that is refused is the one another opener holds: a run shares its
+    // own reads among its threads.
+    if (error.m_cause == CFileException::sharingViolation) {
+        return error.m_strFileName + ": another program has the file open";
+    }
+    return error.m_strFileName + ": " + std::strerror(error.m_lOsError);
 }
 
 }  // namespace mivo

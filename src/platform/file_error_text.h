@@ -13,5 +13,8 @@ const char* FileExceptionCauseName(CFileException::Cause cause);
 std::string FileExceptionText(CFileException::Cause cause);
 // 1 to 6 in the order of the names above.
 int FileExceptionCode(CFileException::Cause cause);
+// What happened, naming the file: "PATH is a FIFO", "PATH: another program has the
+// file open" for a lock another opener holds, else "PATH: " and the system's reason.
+std::string FileExceptionExplanation(const CFileException& error);
 
 }  // namespace mivo

@@ -312,7 +312,7 @@ bool CAutoConvDlg::TransferDataFromWindow() {
 void CAutoConvDlg::OnInitDialog(wxInitDialogEvent& event) {
     wxDialog::OnInitDialog(event);
     m_nTrimLevel = kInitialTrimLevel;
-    m_nFormat = FormatChoice(ProfileImageFormat());
+    m_nFormat = FormatChoice(ProfileImageFormat(ImageFormat::kBmp));
     m_bMetadata = Profile().GetString(kProfileSection, kMetadataKey, "0") == "1";
     TransferDataToWindow();
 
