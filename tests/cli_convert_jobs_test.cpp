@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Late1_002.png"}},
         // Enough runs to catch a rare collision of the workers' locks or names: each
         // must be the run on one thread.
-        JobsRow{"ManyRunsOverCollidingNamesAndDamagedFiles", CollidingAndDamaged(), {"--metadata"}, {}, {}, 24},
+        JobsRow{"ManyRunsOverCollidingNamesAndDamagedFiles", CollidingAndDamaged(), {"--metadata"}, {}, {}, 40},
         JobsRow{"EndsOnAnOutputNameTakenBetweenTwoFilesOfOneName",
                 With(kManyCasts, {"large:Slow.cst", "cast3:Taken.cst", "cast1:Slow.cxt"}),
                 {},

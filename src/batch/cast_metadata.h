@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "batch/auto_trim.h"
 #include "director/cast.h"
 #include "director/decoder.h"
 #include "director/member_image.h"
 
 namespace mivo {
+
+// A member's palette as machine-readable output gives it: label, source, reference,
+// whether the reference was resolved and, when not, the built-in table that stands in.
+nlohmann::ordered_json PaletteJson(const BitmapMember& member, const std::string& label, PaletteSource source);
 
 struct WrittenImageRecord {
     std::string m_strFile;  // the image's file name, without its folder

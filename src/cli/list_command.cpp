@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "batch/cast_metadata.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/folder_operands.h"
@@ -181,6 +182,7 @@ Json JsonRecord(const ListedFile& listed, std::size_t index, const BitmapMember&
         {"name_table_pos", member.m_nNameTablePos},
         {"palette_label", BytesAsUtf8(palette.label)},
         {"palette_source", PaletteSourceKey(palette.source)},
+        {"palette", PaletteJson(member, palette.label, palette.source)},
     };
     if (palette.source == PaletteSource::kExternal) PutPath(json, "palette_file", palette.file);
     // Image pixels from the picture's top left.
