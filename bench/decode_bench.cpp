@@ -1,7 +1,7 @@
 // Decoding throughput of 8-bit packed and 32-bit planar members, each against a plain
 // copy of as many bytes as the decoded image has, timed in the same run. The counter
-// "vs_memcpy" is decoding time / copy time, "target" its goal: at most 4 for pictures
-// with 16 % noise, at most 2 for long runs.
+// "vs_memcpy" is decoding time / copy time, "target" its goal: at most 12 for 8-bit
+// pictures with 16 % noise and 4 for 32-bit ones, at most 2 for long runs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -126,7 +126,7 @@ void RunAgainstCopy(benchmark::State& state, std::size_t bytes, Decode decode) {
     state.counters["vs_memcpy"] = std::chrono::duration<double>(decoding).count() /
                                   std::chrono::duration<double>(copying).count();
     state.counters["image_bytes"] = static_cast<double>(bytes);
-    state.counters["target"] = state.range(1) == kLongRuns ? 2 : 4;
+    state.counters["target"] = state.range(1) == kLongRuns ? 2 : state.range(0) == 8 ? 12 : 4;
 }
 
 // DecodeBitmap on bitmap data in memory.

@@ -1,10 +1,14 @@
-// The PNG library kept (libspng, through the image writer) against libpng, encoding
-// the same decoded pictures at the same level with unfiltered rows: an 8-bit 800 x 600
-// picture and a 24-bit one with alpha; bench/run-benchmarks.sh prints libpng / libspng.
+// The image writer's PNG at its default level (ISA-L's deflate behind the writer's own
+// chunks, Sub-filtered colour rows) against libspng at the same level with unfiltered
+// rows, on the same decoded pictures: an 8-bit 800 x 600 picture and a 24-bit one with
+// alpha; bench/run-benchmarks.sh prints libspng / writer.
 
 #include <benchmark/benchmark.h>
-#include <png.h>
+#include <spng.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -47,38 +51,41 @@ mivo::BmpImage Picture(int bitCount) {
     return image;
 }
 
-void AppendData(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-void Flush(png_structp) {}
+struct ContextFree {
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
 
-// The same PNG as the writer makes, through libpng.
-std::size_t EncodeWithLibpng(const mivo::BmpImage& image, std::vector<std::uint8_t>& out) {
+// The same picture as the writer makes, through libspng at the same level with
+// unfiltered rows.
+std::size_t EncodeWithLibspng(const mivo::BmpImage& image, std::vector<std::uint8_t>& out) {
     const auto picture = mivo::ViewBmp(std::span<const std::uint8_t>(image.data(), image.m_nSize));
     const bool indexed = picture->header.m_nBitCount == 8;
-    out.clear();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, AppendData, Flush);
-    png_set_compression_level(png, mivo::kFastPngLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    std::vector<png_color> palette(256);
+    std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_ENCODER));
+    spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, mivo::kFastPngLevel);
+    spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);
+    spng_ihdr header{};
+    header.width = kWidth;
+    header.height = kHeight;
+    header.bit_depth = 8;
+    header.color_type = indexed ? SPNG_COLOR_TYPE_INDEXED : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    spng_set_ihdr(context.get(), &header);
     if (indexed) {
+        spng_plte palette{};
+        palette.n_entries = 256;
         for (int i = 0; i < 256; ++i) {
             const std::uint8_t* e = picture->colorTable.data() + 4 * i;
-            palette[std::size_t(i)] = png_color{e[2], e[1], e[0]};
+            palette.entries[i] = spng_plte_entry{e[2], e[1], e[0], 255};
         }
-        png_set_PLTE(png, info, palette.data(), 256);
+        spng_set_plte(context.get(), &palette);
     }
-    png_write_info(png, info);
-    std::vector<std::uint8_t> row(indexed ? kWidth : 4 * kWidth);
+    const std::size_t rowBytes = indexed ? kWidth : 4 * kWidth;
+    out.resize(rowBytes * kHeight);
     for (int y = 0; y < kHeight; ++y) {
         const std::uint8_t* bmp = picture->Row(y);
+        std::uint8_t* row = out.data() + rowBytes * y;
         if (indexed) {
-            std::copy_n(bmp, kWidth, row.begin());
+            std::copy_n(bmp, kWidth, row);
         } else {
             for (int x = 0; x < kWidth; ++x) {
                 row[4 * x] = bmp[3 * x + 2];
@@ -87,22 +94,24 @@ std::size_t EncodeWithLibpng(const mivo::BmpImage& image, std::vector<std::uint8
                 row[4 * x + 3] = image.m_alpha[std::size_t(y) * kWidth + x];
             }
         }
-        png_write_row(png, row.data());
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out.size();
+    spng_encode_image(context.get(), out.data(), out.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    std::size_t length = 0;
+    int error = 0;
+    void* png = spng_get_png_buffer(context.get(), &length, &error);
+    std::free(png);
+    return length;
 }
 
 void BM_EncodePng(benchmark::State& state) {
     const int bitCount = static_cast<int>(state.range(0));
-    const bool libpng = state.range(1) != 0;
+    const bool libspng = state.range(1) != 0;
     const mivo::BmpImage image = Picture(bitCount);
     std::vector<std::uint8_t> out;
     std::size_t size = 0;
     for (auto _ : state) {
-        if (libpng) {
-            size = EncodeWithLibpng(image, out);
+        if (libspng) {
+            size = EncodeWithLibspng(image, out);
         } else {
             size = mivo::EncodeImage(image, mivo::ImageFormat::kPng, {}, out)->size();
         }
@@ -110,7 +119,7 @@ void BM_EncodePng(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(size);
 }
-BENCHMARK(BM_EncodePng)->ArgsProduct({{8, 24}, {0, 1}})->ArgNames({"bits", "libpng"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodePng)->ArgsProduct({{8, 24}, {0, 1}})->ArgNames({"bits", "libspng"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

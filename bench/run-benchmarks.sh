@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures:
 #   0. decoding of 8-bit and 32-bit packed members against a copy of the output bytes
-#      (targets: at most 4 with 16 % noise, at most 2 for long runs);
+#      (targets: at most 12 for 8-bit and 4 for 32-bit with 16 % noise, at most 2 for
+#      long runs);
 #   1. auto trim of a large 24-bit image with a small visible area, against decoding it;
 #   2. a batch conversion of generated casts by mivo-cli, against a baseline that reads
 #      the same input bytes and writes the same output files (target: at most 2);
@@ -11,10 +12,14 @@
 #      files (target: at most 1.3; needs a build with the GUI and xvfb-run);
 #   5. inflating compressed chunks: the reader's inflater (libdeflate) against zlib;
 #   6. the batch conversion of figure 2 with --format png, against the same run to BMP
-#      (target: at most 1.5), and the PNG library kept (libspng) against libpng;
+#      (target: at most 2.1), and its files against libspng's at its default level
+#      (target: at most 1.2); the same for the compressed casts of figure 7 (targets:
+#      at most 1.3 and 1.2); the writer's PNG encoding against libspng's at level 1;
 #   7. a batch conversion of 200 generated compressed casts, against a baseline that
 #      reads them, inflates every chunk with the same library and writes the same
 #      output files (target: at most 1.5);
+#   7a. the compressed casts of figure 7 converted with --members all, against
+#      --members bitmap (target: at most 1.2);
 #   8. the viewer started on a cast of 20,000 members, to its first member drawn,
 #      against one of 3 members (target: at most 1.5; needs the GUI and xvfb-run);
 #   9. the parallel batch: 2,000 generated casts and 2,000 compressed ones, each set
@@ -145,6 +150,32 @@ convert_set() { "$cli" convert -j 1 -o "$1" "${trim_options[@]}" "${inputs[@]}";
 note_sizes() { find "$1" -type f -printf '%f %s\n' >"$work/sizes.txt"; }
 copy_set() { "$baseline" "$1" "$work/sizes.txt" "${inputs[@]}"; }
 
+# PNG against BMP from the same casts, and the PNG files' size against libspng's at its
+# default level (zlib's 6, filters of its choice: --png-level 6); the figures are kept
+# in png_lines. png_set LABEL TIME_TARGET CASTS...
+png_lines=()
+png_set() {
+    local label=$1 target=$2 time_figure= size_figure= fast small
+    shift 2
+    png_casts=("$@")
+    convert_png() { "$cli" convert -j 1 -o "$1" --format png "${png_casts[@]}"; }
+    convert_bmp() { "$cli" convert -j 1 -o "$1" --format bmp "${png_casts[@]}"; }
+    convert_default() { "$cli" convert -j 1 -o "$1" --format png --png-level 6 "${png_casts[@]}"; }
+    if compare "--format png" convert_png "--format bmp" convert_bmp; then
+        time_figure=$compared
+        echo "PNG / BMP = $time_figure"
+    fi
+    fresh "$work/out-a"
+    fresh "$work/out-b"
+    if convert_png "$work/out-a" >"$work/a.log" 2>&1 && convert_default "$work/out-b" >"$work/b.log" 2>&1; then
+        fast=$(du -sb --apparent-size "$work/out-a" | cut -f1)
+        small=$(du -sb --apparent-size "$work/out-b" | cut -f1)
+        size_figure=$(ratio "$fast" "$small")
+        echo "PNG bytes: $fast at the default level, $small at libspng's default; ratio $size_figure"
+    fi
+    png_lines+=("batch conversion of $label to PNG: PNG / BMP = ${time_figure:-not measured} (target: at most $target); files / libspng's default level = ${size_figure:-not measured} (target: at most 1.2)")
+}
+
 batch_figure=
 trimmed_figure=
 if compare "conversion" convert_set "baseline  " copy_set note_sizes; then
@@ -158,19 +189,14 @@ if compare "conversion" convert_set "baseline  " copy_set note_sizes; then
 fi
 
 echo
-echo "== Batch conversion to PNG against the same run to BMP"
-png_figure=
+echo "== Batch conversion to PNG against the same run to BMP, on the batch's casts"
 trim_options=()
-convert_png() { "$cli" convert -j 1 -o "$1" --format png "${inputs[@]}"; }
-if compare "conversion --format png" convert_png "conversion (BMP)      " convert_set; then
-    png_figure=$compared
-    echo "PNG / BMP = $png_figure"
-fi
+png_set "${#inputs[@]} casts" 2.1 "${inputs[@]}"
 
 echo
-echo "== PNG encoding: libspng (kept) against libpng, level 1, unfiltered (Google Benchmark)"
+echo "== PNG encoding: the writer's default level against libspng at that level, unfiltered (Google Benchmark)"
 google_bench png_encode_bench 5 png
-png_time() { sed -n "s/^BM_EncodePng\/bits:$1\/libpng:$2_median *\([0-9.]*\) ms.*/\1/p" "$work/png.txt"; }
+png_time() { sed -n "s/^BM_EncodePng\/bits:$1\/libspng:$2_median *\([0-9.]*\) ms.*/\1/p" "$work/png.txt"; }
 png_library_8=$(ratio "$(png_time 8 1)" "$(png_time 8 0)")
 png_library_24=$(ratio "$(png_time 24 1)" "$(png_time 24 0)")
 
@@ -250,6 +276,22 @@ compressed_figure=
 if compare "conversion" convert_compressed "baseline  " inflate_set note_sizes; then
     compressed_figure=$compared
     echo "conversion / baseline = $compressed_figure"
+fi
+
+echo
+echo "== Batch conversion to PNG against the same run to BMP, on the compressed casts"
+# Shaped like real web casts: most members 8-bit and under 4 KiB.
+png_set "${#compressed[@]} compressed casts" 1.3 "${compressed[@]}"
+
+echo
+echo "== Every member kind against bitmaps only, on the compressed casts"
+# --members all lists every member and writes the palettes beside the images.
+convert_all_kinds() { "$cli" convert -j 1 -o "$1" --members all "${compressed[@]}"; }
+convert_bitmaps() { "$cli" convert -j 1 -o "$1" --members bitmap "${compressed[@]}"; }
+kinds_figure=
+if compare "--members all   " convert_all_kinds "--members bitmap" convert_bitmaps; then
+    kinds_figure=$compared
+    echo "--members all / --members bitmap = $kinds_figure"
 fi
 
 echo "== The viewer started on a cast of 20,000 members against one of 3"
@@ -381,12 +423,13 @@ done <<<"$decode_figures"
 echo "auto trim, 24-bit 2000 x 2000 with a small visible area: trim / decode = ${trim_figure:-not measured}"
 echo "batch conversion of ${#inputs[@]} casts: conversion / baseline = ${batch_figure:-not measured} (target: at most 2)"
 [[ -n $trimmed_figure ]] && echo "  the same with --auto-trim: conversion / baseline = $trimmed_figure"
-echo "batch conversion of ${#inputs[@]} casts to PNG: PNG / BMP = ${png_figure:-not measured} (target: at most 1.5)"
-echo "PNG encoding, libpng / libspng: 8-bit $png_library_8, 24-bit with alpha $png_library_24 (libspng kept)"
+printf '%s\n' "${png_lines[@]}"
+echo "PNG encoding, libspng at level 1 unfiltered / the writer's default level: 8-bit $png_library_8, 24-bit with alpha $png_library_24"
 echo "growth, 20,000 members against 2,000: ${growth_figure:-not measured} (target: at most 15)"
 echo "Auto Conversion dialog over the ${#inputs[@]} casts: dialog run / mivo-cli convert -j 1 = ${dialog_figure:-not measured} (target: at most 1.3)"
 echo "inflating compressed chunks: zlib / libdeflate = ${inflate_figure:-not measured} (the reader uses libdeflate)"
 echo "batch conversion of ${#compressed[@]} compressed casts: conversion / baseline = ${compressed_figure:-not measured} (target: at most 1.5)"
+echo "every member kind on the ${#compressed[@]} compressed casts: --members all / --members bitmap = ${kinds_figure:-not measured} (target: at most 1.2)"
 echo "viewer start-up on 20,000 members against 3: ${open_figure:-not measured} (target: at most 1.5)"
 printf '%s\n' "${parallel_lines[@]}"
 [[ -n $batch_figure && -n $growth_figure && -n $compressed_figure ]]

@@ -1,4 +1,5 @@
-// Arbitrary bytes as a cast file: ReadCast with both offset settings must neither
+// Arbitrary bytes as a cast file (RIFX, compressed, or a Director 2/3 movie in a
+// Macintosh resource fork, bare or in MacBinary or AppleDouble): ReadCast with both offset settings must neither
 // crash nor read outside a block, every record it lists must be well-formed, and
 // every listed member must decode (with each palette source), trim and be written as
 // PNG safely.
@@ -16,7 +17,9 @@
 #include "director/bmp_header.h"
 #include "director/cast.h"
 #include "director/decoder.h"
+#include "director/mac_movie.h"
 #include "director/member_image.h"
+#include "director/resource_fork.h"
 #include "output/image_writer.h"
 #include "platform/file.h"
 
@@ -118,18 +121,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static MemoryFile memory;
     memory.Fill(data, size);
     static std::vector<mivo::BitmapMember> members;  // reused, as the callers reuse theirs
+    static std::vector<mivo::CastMember> everyMember;
     for (const char* offset : {"zero", "data"}) {
         mivo::CFile opened(memory.path(), mivo::CFile::modeRead);
         mivo::Container file;
         int byteOrder = -1;
         int code = mivo::OpenContainer(opened, file);
-        if (code == 0) code = mivo::ReadCast(file, 0, offset, members, byteOrder, mivo::CastFormPolicy{true});
+        if (code == 0) {
+            code = mivo::ReadCast(file, 0, offset, members, byteOrder, mivo::CastFormPolicy{true}, nullptr, &everyMember);
+        }
         if (code != 0) {
-            Check((code >= 11 && code <= 28) || (code >= mivo::kAfterburnerHeaderBad && code <= mivo::kAfterburnerNoCompressor));
+            Check((code >= 11 && code <= 28) || (code >= mivo::kAfterburnerHeaderBad && code <= mivo::kAfterburnerNoCompressor) ||
+                  (code >= mivo::kForkWrapperBad && code <= mivo::kForkTooLarge));
             continue;
         }
         Check(byteOrder == 0 || byteOrder == 1);
         for (const mivo::BitmapMember& member : members) UseMember(file, byteOrder, member, memory.path());
+        for (const mivo::CastMember& member : everyMember) Check(member.m_strName.size() <= 255);
     }
     return 0;
 }

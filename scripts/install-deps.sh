@@ -9,7 +9,7 @@ packages=(
   libsndfile1-dev libuchardet-dev
   libwxgtk-media3.2-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good xclip
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps x11-utils imagemagick
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev
   clang-14 libclang-rt-14-dev
 )

@@ -13,6 +13,7 @@
 #include "fixture/rifx_builder.h"
 #include "support/case_names.h"
 #include "support/fixture_file.h"
+#include "support/listing.h"
 
 namespace mivo {
 namespace {
@@ -23,35 +24,13 @@ using fixture::Bytes;
 using fixture::CastBuilder;
 using testing::CaseAndOrderName;
 using testing::FixtureFile;
+using testing::Listing;
 
 constexpr std::uint32_t kTagSnd = MakeTag("snd ");
 
-struct Listing {
-    int code = -1;
-    bool inMemory = false;
-    std::vector<BitmapMember> members;
-    std::vector<Bytes> images;
-    std::vector<std::string> labels;
-};
-
 // What the batch run and the document would read and render from the file.
 Listing ListAndRender(const Bytes& bytes, const std::string& name = "cast.cct") {
-    FixtureFile fixture(bytes, name);
-    Listing listing;
-    Container container;
-    listing.code = OpenContainer(fixture.file(), container);
-    listing.inMemory = container.InMemory();
-    int order = 0;
-    if (listing.code == 0) listing.code = ReadCast(container, 0, "zero", listing.members, order, CastFormPolicy{true});
-    MemberRenderState state;
-    for (const BitmapMember& member : listing.members) {
-        char label[kNameSize] = {};
-        BmpImage image;
-        EXPECT_EQ(RenderMemberImage(container, "zero", order, member, fixture.path(), state, label, image), 0);
-        listing.images.emplace_back(image.data(), image.data() + image.m_nSize);
-        listing.labels.emplace_back(label);
-    }
-    return listing;
+    return testing::ListAndRender(bytes, name);
 }
 
 BitmapDescription Bitmap(int depth, int width, int height, Bytes data, int paletteId = -101) {
@@ -296,6 +275,12 @@ const DamageCase kDamageCases[] = {
     {"SizeBeyondWhatTheStoredBytesHold", [](AfterburnerBuilder& b) { First(b, kTagBITD).statedSize = 0x40000000; },
      kAfterburnerTooLarge},
     {"LoadSegmentCutShort", [](AfterburnerBuilder& b) { b.SetLoadSegmentCut(3); }, kAfterburnerLoadSegmentBad},
+    // Streams that hold more than their counts allow, refused before they are inflated.
+    {"CompressorListOfMoreThanAFewKiB", [](AfterburnerBuilder& b) { b.SetCompressorListPadding(20000); },
+     kAfterburnerTooLarge},
+    {"MapPaddedBehindItsEntries", [](AfterburnerBuilder& b) { b.SetMapPadding(300); }, kAfterburnerTooLarge},
+    {"LoadSegmentPaddedBehindItsRecords", [](AfterburnerBuilder& b) { b.SetLoadSegmentPadding(300); },
+     kAfterburnerTooLarge},
     {"LoadSegmentRecordOfAnUnknownId", [](AfterburnerBuilder& b) { First(b, kTagCASt).recordId = 999; },
      kAfterburnerLoadSegmentBad},
     {"OffsetPastTheEnd", [](AfterburnerBuilder& b) { First(b, kTagBITD).statedOffset = 0x00FFFFFF; },

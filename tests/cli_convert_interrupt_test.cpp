@@ -142,5 +142,60 @@ INSTANTIATE_TEST_SUITE_P(Signals, ConvertJobsInterrupt,
                              return std::string(info.param.name);
                          });
 
+// Killed outright part-way (SIGKILL, as a crash would end it): every image under its
+// name is whole, and the next run into the folder removes the work the dead run left.
+class ConvertKilled : public ::testing::TestWithParam<int> {
+protected:
+    testing::TempFolder m_temp;
+};
+
+TEST_P(ConvertKilled, LeavesOnlyWholeImagesAndTheNextRunClearsItsWork) {
+    const int jobs = GetParam();
+    Strings sources;
+    // Files of many members, so that the kill comes while outputs are being written.
+    testing::WriteBitmapCast(m_temp.Path("src/first.cst"), 40, kLittleEndian);
+    for (int i = 0; i < kSources / 10; ++i) {
+        const std::string name = m_temp.Path("src/K" + std::to_string(1000 + i) + ".cst");
+        fs::copy_file(m_temp.Path("src/first.cst"), name);
+        sources.push_back(name);
+    }
+    const auto convert = [&](const std::string& dest, const Strings& files) {
+        Strings args = {"convert", "-q", "-v", "-j", std::to_string(jobs), "-o", dest};
+        args.insert(args.end(), files.begin(), files.end());
+        return args;
+    };
+    ASSERT_EQ(testing::RunCli(convert(m_temp.Path("whole"), sources), m_temp.Path("MIVO.INI"), m_temp.path().string())
+                  .status,
+              0);
+    const std::map<std::string, std::string> whole = Contents(m_temp.Path("whole"));
+
+    const Interrupted run = RunAndSignal(convert(m_temp.Path("out"), sources), m_temp.Path("MIVO.INI"),
+                                         m_temp.Path("killed.err"), SIGKILL);
+    ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL) << "status " << run.status;
+    std::size_t images = 0;
+    for (const std::string& name : testing::FileNames(m_temp.Path("out"))) {
+        if (name[0] == '.') continue;  // the dead run's work
+        ++images;
+        const auto expected = whole.find(name);
+        ASSERT_NE(expected, whole.end()) << name;
+        const std::string contents = testing::ReadFileText(m_temp.Path("out/" + name));
+        EXPECT_TRUE(contents == expected->second) << name << " is not whole: " << contents.size() << " bytes";
+    }
+    EXPECT_LT(images, whole.size());
+
+    ASSERT_EQ(testing::RunCli(convert(m_temp.Path("out"), {sources.front()}), m_temp.Path("MIVO.INI"),
+                              m_temp.path().string())
+                  .status,
+              0);
+    for (const auto& entry : fs::directory_iterator(m_temp.Path("out"))) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, ConvertKilled, ::testing::Values(1, 8),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Jobs" + std::to_string(info.param);
+                         });
+
 }  // namespace
 }  // namespace mivo

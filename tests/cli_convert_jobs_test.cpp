@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixture/rifx_builder.h"
+#include "fixture/sound_text_chunks.h"
 #include "platform/file.h"
 #include "support/cast_files.h"
 #include "support/cli_runner.h"
@@ -27,14 +28,15 @@ using Strings = std::vector<std::string>;
 // members), "movie", "void" (no bitmaps), "empty" (zero length), "garbage" (no Director
 // file), "cut" (a cast of 2 members cut off inside its second member's data),
 // "missing", "shared" (bitmaps on a palette of Shared.dir), "locked" (a cast that
-// another opener holds), or "large" (one member so large that files after it reach
-// their outputs first).
+// another opener holds), "large" (one member so large that files after it reach their
+// outputs first), or "sounds" (a bitmap, sounds and texts, one of them damaged).
 struct JobsRow {
     const char* name;
     Strings sources;
     Strings flags;
     Strings takenNames;    // output names that are folders before the run
     Strings presentNames = {};  // output names that are files before the run
+    Strings linkedNames = {};   // output names that are hard links to a file outside DEST
     int rounds = 3;             // runs on many threads, each compared with the run on one
 };
 
@@ -84,6 +86,7 @@ protected:
                 testing::WriteBitmapCast(path, 2, kBigEndian);
                 fs::resize_file(path, fs::file_size(path) - kCutBytes);
             }
+            if (kind == "sounds") WriteSoundsAndTexts(path);
             if (kind == "shared") WriteSharedPaletteCast(path);
             if (kind == "large") {
                 CastBuilder cast;
@@ -113,12 +116,27 @@ protected:
         cast.WriteTo(path);
     }
 
+    static void WriteSoundsAndTexts(const std::string& path) {
+        using namespace fixture;
+        CastBuilder cast(kLittleEndian);
+        cast.AddBitmap(0, 0, testing::PlainBitmap(8, Bytes(8, 9)));
+        AddMemberWithChunk(cast, 0, 1, SoundCastData(false), MakeTag("snd "),
+                           StandardSoundResource(kRate22254Half, Ramp(500)));
+        AddMemberWithChunk(cast, 0, 2, SoundCastData(false), kTagMedia, Joined(Id3Tag(16), Mp3Frames(4)));
+        AddMemberWithChunk(cast, 0, 3, SoundCastData(false), MakeTag("snd "), SoundResourceWithEncoding(0xFE));
+        AddMemberWithChunk(cast, 0, 4, FieldCastData(3, false), MakeTag("STXT"), FieldTextData("Gr\xfc\xdf" "e\r"));
+        AddMemberWithChunk(cast, 0, 5, TextXtraCastData(), MakeTag("XMED"), XmedTextData("\x93\x8c\x8b\x9e"));
+        cast.WriteTo(path);
+    }
+
     RunRecord Run(const JobsRow& row, const Strings& sources, int jobs) {
         const std::string dest = Path("out");
         fs::remove_all(dest);
         fs::create_directories(dest);
         for (const std::string& name : row.takenNames) fs::create_directory(dest + "/" + name);
         for (const std::string& name : row.presentNames) fixture::WriteFile(dest + "/" + name, {'o', 'l', 'd'});
+        if (!row.linkedNames.empty()) fixture::WriteFile(Path(kOutside), {'o', 'u', 't'});
+        for (const std::string& name : row.linkedNames) fs::create_hard_link(Path(kOutside), dest + "/" + name);
         Strings args = {"convert", "-q", "-v", "-j", std::to_string(jobs), "-o", dest};
         args.insert(args.end(), row.flags.begin(), row.flags.end());
         args.insert(args.end(), sources.begin(), sources.end());
@@ -132,6 +150,7 @@ protected:
 
     static constexpr int kLargeSide = 2000;
     static constexpr int kCutBytes = 4;
+    static constexpr const char* kOutside = "outside.bmp";
 
     testing::TempFolder m_temp;
     std::optional<CFile> m_held;
@@ -149,6 +168,10 @@ TEST_P(ConvertJobs, GiveWhatOneJobGives) {
         const RunRecord many = Run(row, sources, jobs);
         EXPECT_EQ(many, one) << "round " << round << ", -j " << jobs;
         if (many != one) break;  // one difference says it all
+    }
+    // A name linked to a file outside DEST is replaced, never written through.
+    if (!row.linkedNames.empty()) {
+        EXPECT_EQ(testing::ReadFileText(Path(kOutside)), "out");
     }
 }
 
@@ -187,6 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--error-skip", "--auto-trim"},
                 {}},
         JobsRow{"OutputLimitPerFile", kManyCasts, {"--max-output", "2K", "--metadata"}, {}},
+        JobsRow{"SoundsAndTextsWithEveryKind",
+                With(kManyCasts, {"sounds:S01.cst", "sounds:S02.cxt", "sounds:S03.cst", "void:Nothing.cst"}),
+                {"--members", "all", "--metadata"},
+                {}},
         JobsRow{"PngWithMetadata", With(kManyCasts, {"void:Nothing.cst"}), {"--format", "png", "--metadata"}, {}},
         JobsRow{"CastsReadingOnePaletteFileAtOnce",
                 {"shared:P01.cst", "shared:P02.cst", "shared:P03.cst", "shared:P04.cst", "shared:P05.cst",
@@ -222,9 +249,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {},
                 {"Late1_002.png"}},
+        JobsRow{"HardLinksUnderOutputNames", With(kManyCasts, {"large:Slow.cst", "cast1:Slow.cxt"}),
+                {},
+                {},
+                {},
+                {"Slow.png", "A01_001.png", "A01_002.png", "A09_006.png", "Other.png"}},
         // Enough runs to catch a rare collision of the workers' locks or names: each
         // must be the run on one thread.
-        JobsRow{"ManyRunsOverCollidingNamesAndDamagedFiles", CollidingAndDamaged(), {"--metadata"}, {}, {}, 40},
+        JobsRow{"ManyRunsOverCollidingNamesAndDamagedFiles", CollidingAndDamaged(), {"--metadata"}, {}, {}, {}, 40},
         JobsRow{"EndsOnAnOutputNameTakenBetweenTwoFilesOfOneName",
                 With(kManyCasts, {"large:Slow.cst", "cast3:Taken.cst", "cast1:Slow.cxt"}),
                 {},

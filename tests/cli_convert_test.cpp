@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <fcntl.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,8 +88,9 @@ TEST_P(ExitStatus, SaysHowTheRunWent) {
     }
     const CliResult result = Convert(args);
     EXPECT_EQ(result.status, row.status);
+    // "SRC/" stands for the sources' folder.
     std::string err = row.err;
-    if (const std::size_t at = err.find("SRC/"); at != std::string::npos) err.replace(at, 3, Path("src"));
+    if (const std::size_t at = err.find("SRC/"); at != std::string::npos) err.replace(at, 4, Path("src/"));
     EXPECT_EQ(result.err, err);
     EXPECT_EQ(result.out, "");
 }
@@ -129,6 +132,18 @@ TEST_F(CliConvert, AMemberThatCannotBeDecodedIsNamedInAWarning) {
     EXPECT_EQ(Written(), Strings{"Art_001.png"});
 }
 
+TEST_F(CliConvert, ASourceAnotherProgramHoldsIsNamedWithThatCause) {
+    WriteBitmapCast(Path("src/Held.cst"), 1);
+    const int held = ::open(Path("src/Held.cst").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const CliResult result = Convert({"-o", Dest(), Path("src/Held.cst")});
+    ::close(held);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.err, "FileExeption = otherFileError\n  " + Path("src/Held.cst") +
+                              ": another program has the file open\nConversion End\n");
+}
+
 TEST_F(CliConvert, APartWrittenFileIsRemoved) {
     CastBuilder cast;
     cast.AddBitmap(0, 0, PlainBitmap(8, Bytes(100 * 100, 9), 100, 100));
@@ -142,21 +157,14 @@ TEST_F(CliConvert, APartWrittenFileIsRemoved) {
     EXPECT_EQ(Written(), Strings{});
 }
 
-// The explanation under the message names the file and says why: here another program
-// holds the source, which a file opened by both would not survive.
-TEST_F(CliConvert, ASourceAnotherProgramHoldsIsNamedWithThatCause) {
+// list says the same as convert under its message for a source another program holds.
+TEST_F(CliConvert, ListNamesASourceAnotherProgramHoldsWithThatCause) {
     WriteBitmapCast(Path("src/Held.cst"), 1);
-    WriteBitmapCast(Path("src/Later.cst"), 1);
     const CFile held(Path("src/Held.cst"), CFile::modeRead);
-    const std::string explanation = "  " + Path("src/Held.cst") + ": another program has the file open\n";
-    const CliResult converted = Convert({"--error-skip", "-o", Dest(), Path("src/Held.cst"), Path("src/Later.cst")});
-    EXPECT_EQ(converted.status, 3);
-    EXPECT_EQ(converted.err, "FileExeption = otherFileError\n" + explanation + "Conversion End\n");
-    EXPECT_EQ(Written(), Strings{});
-
     const CliResult listed = testing::RunCli({"list", Path("src/Held.cst")}, Path("MIVO.INI"), m_temp.path().string());
     EXPECT_EQ(listed.status, 1);
-    EXPECT_EQ(listed.err, Path("src/Held.cst") + ": FileExeption = otherFileError\n" + explanation);
+    EXPECT_EQ(listed.err, Path("src/Held.cst") + ": FileExeption = otherFileError\n  " + Path("src/Held.cst") +
+                              ": another program has the file open\n");
 }
 
 TEST_F(CliConvert, TheOffsetSwitchOverridesTheProfile) {
@@ -269,6 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"FormatUnknown", {"-o", "DEST", "--format", "gif", "FILE"}, "--format must be bmp or png, not 'gif'"},
         UsageRow{"PngLevelTooHigh", {"-o", "DEST", "--png-level", "10", "FILE"},
                  "--png-level must be an integer from 0 to 9, not '10'"},
+        UsageRow{"TextEncodingUnknown", {"-o", "DEST", "--text-encoding", "utf-8", "FILE"},
+                 "--text-encoding must be one of windows-1252, macintosh, cp932, cp936, cp950, cp949, not 'utf-8'"},
         UsageRow{"MaxOutputZero", {"-o", "DEST", "--max-output", "0", "FILE"},
                  "--max-output must be a count of bytes such as 500M or 4G, not '0'"},
         UsageRow{"MaxOutputUnknownUnit", {"-o", "DEST", "--max-output=4X", "FILE"},

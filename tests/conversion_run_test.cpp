@@ -196,7 +196,10 @@ TEST_F(RunTest, StatusTextsFollowTheRun) {
     EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{
                         status("", "", "", ""),
                         status(Source("Intro.cst"), "1 Files Input", "", ""),
+                        // Counted once written.
+                        status(Source("Intro.cst"), "1 Files Input", out + "Intro_001.bmp", "0 Files Output"),
                         status(Source("Intro.cst"), "1 Files Input", out + "Intro_001.bmp", "1 Files Output"),
+                        status(Source("Intro.cst"), "1 Files Input", out + "Intro_002.bmp", "1 Files Output"),
                         status(Source("Intro.cst"), "1 Files Input", out + "Intro_002.bmp", "2 Files Output"),
                         status("", "1 Files Input", "", "2 Files Output"),
                     }));
@@ -213,8 +216,8 @@ TEST_F(RunTest, TwoRunsStartAfreshAndOverwrite) {
     m_observer.statuses.clear();
     const ConversionSummary second = run.RunConversion({Source("Intro.cst")});
     EXPECT_EQ(second.m_nFilesWritten, 2);
-    EXPECT_EQ(m_observer.statuses[2].m_strOutputCount, "1 Files Output");
-    EXPECT_EQ(m_observer.statuses[2].m_strOutputPath, Dest() + "/Intro_001.bmp");
+    EXPECT_EQ(m_observer.statuses[3].m_strOutputCount, "1 Files Output");
+    EXPECT_EQ(m_observer.statuses[3].m_strOutputPath, Dest() + "/Intro_001.bmp");
     EXPECT_EQ(m_observer.last().m_strOutputCount, "2 Files Output");
     EXPECT_EQ(FilesIn(Dest()), Numbered("Intro", 2));
 }
@@ -425,11 +428,11 @@ INSTANTIATE_TEST_SUITE_P(
             FaultRow{"SourceMissing", Fault::kMissingSource, "FileExeption = fileNotFound", kFirstFile,
                      "2 Files Input", "2 Files Output"},
             FaultRow{"DestinationUnwritable", Fault::kUnwritableDest, "FileExeption = accessDenied", {},
-                     "1 Files Input", "1 Files Output"},
+                     "1 Files Input", "0 Files Output"},
             FaultRow{"DestinationDeleted", Fault::kDeletedDest, "FileExeption = badPath", {}, "1 Files Input",
-                     "1 Files Output"},
+                     "0 Files Output"},
             FaultRow{"OutputPathTooLong", Fault::kOutputPathTooLong, "FileExeption = badPath", {}, "1 Files Input",
-                     "1 Files Output"}),
+                     "0 Files Output"}),
         ::testing::Bool()),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ErrorSkip" : ""); });
 

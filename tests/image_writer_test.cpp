@@ -22,12 +22,14 @@ namespace {
 
 using fixture::Bytes;
 
-// The only member of a fixture cast of one bitmap with random data, decoded.
-BmpImage DecodeRandomMember(int order, int depth, int width, int height, const std::string& path) {
+// The only member of a fixture cast of one bitmap with random data (bytes below
+// `values`), decoded.
+BmpImage DecodeRandomMember(int order, int depth, int width, int height, const std::string& path,
+                            unsigned values = 256) {
     std::mt19937 random(static_cast<unsigned>(depth * 131 + width + order));
     const int sourceRow = depth == 32 ? 4 * width : 2 * ((width * depth + 15) / 16);
     Bytes data(static_cast<std::size_t>(sourceRow * height));
-    for (std::uint8_t& byte : data) byte = static_cast<std::uint8_t>(random());
+    for (std::uint8_t& byte : data) byte = static_cast<std::uint8_t>(random() % values);
     fixture::CastBuilder cast(order);
     fixture::BitmapDescription description = testing::PlainBitmap(depth, data, width, height);
     description.paletteId = -1;
@@ -131,7 +133,9 @@ TEST(PngAlpha, IsWrittenWhereTheImageCarriesItAndOpaqueOtherwise) {
 
 TEST(PngLevel, HigherLevelGivesNoLargerFileAndTheSamePixels) {
     testing::TempFolder folder;
-    const BmpImage image = DecodeRandomMember(kBigEndian, 8, 200, 50, folder.Path("m.cst"));
+    // Colour, of few values: random bytes are stored whole at every level, and on indexed
+    // noise the fast level's unfiltered rows can beat the library's choice of filters.
+    const BmpImage image = DecodeRandomMember(kBigEndian, 32, 200, 50, folder.Path("m.cst"), 4);
     std::vector<std::uint8_t> fast, small;
     const auto fastBytes = EncodeImage(image, ImageFormat::kPng, ImageWriteOptions{1}, fast);
     const auto smallBytes = EncodeImage(image, ImageFormat::kPng, ImageWriteOptions{9}, small);

@@ -1,4 +1,4 @@
-// The run-length unpacker in each of its forms against a plain value-by-value one:
+// The run-length unpacker against a plain value-by-value one:
 // every run length of both kinds, placed so that it ends before, at and past the line
 // end, the store limit and the data end, and lines of random bytes. Nothing may be
 // stored at or past the limit.
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "director/run_length.h"
-#include "support/instruction_sets.h"
+#include "support/run_length_reference.h"
 
 namespace mivo {
 namespace {
@@ -26,28 +26,6 @@ struct Unpacked {
     Bytes out;  // the columns reached below the limit, then what lies past the limit
 };
 
-// Each value goes to its column, kept only below the limit; a run stops at the data end.
-LineEnd ReferenceUnpack(const Bytes& data, std::int64_t position, std::uint8_t* out, std::int64_t length,
-                        std::int64_t limit) {
-    std::int64_t column = 0;
-    const auto size = static_cast<std::int64_t>(data.size());
-    while (column < length && position < size) {
-        const int control = static_cast<std::int8_t>(data[static_cast<std::size_t>(position++)]);
-        if (control >= 0) {
-            for (int j = 0; j <= control && position < size; ++j, ++column, ++position) {
-                if (column < limit) out[column] = data[static_cast<std::size_t>(position)];
-            }
-        } else {
-            if (position >= size) break;
-            const std::uint8_t value = data[static_cast<std::size_t>(position++)];
-            for (int j = 0; j < 1 - control; ++j, ++column) {
-                if (column < limit) out[column] = value;
-            }
-        }
-    }
-    return {column, position};
-}
-
 // The columns reached below the limit and the bytes past it: what the caller may rely on.
 Bytes Defined(const Bytes& out, const LineEnd& end, std::int64_t limit) {
     Bytes defined(out.begin(), out.begin() + std::min(end.column, limit));
@@ -55,17 +33,17 @@ Bytes Defined(const Bytes& out, const LineEnd& end, std::int64_t limit) {
     return defined;
 }
 
-Unpacked Unpack(InstructionSet set, const Bytes& data, std::int64_t length, std::int64_t limit) {
+Unpacked Unpack(const Bytes& data, std::int64_t length, std::int64_t limit) {
     Bytes out(static_cast<std::size_t>(limit + kBeyondLimit), kUntouched);
     // A block of its own, so that a read past the data is one past the allocation.
     const std::vector<std::uint8_t> block(data);
-    const LineEnd end = UnpackLineWith(set, BlockReader(block), 0, out.data(), length, limit);
+    const LineEnd end = UnpackLine(BlockReader(block), 0, out.data(), length, limit);
     return {end, Defined(out, end, limit)};
 }
 
 Unpacked Reference(const Bytes& data, std::int64_t length, std::int64_t limit) {
     Bytes out(static_cast<std::size_t>(limit + kBeyondLimit), kUntouched);
-    const LineEnd end = ReferenceUnpack(data, 0, out.data(), length, limit);
+    const LineEnd end = testing::ReferenceUnpack(data, 0, out.data(), length, limit);
     return {end, Defined(out, end, limit)};
 }
 
@@ -142,43 +120,31 @@ std::vector<LineCase> RandomLines() {
     return cases;
 }
 
-class UnpackForms : public ::testing::TestWithParam<InstructionSet> {};
-
-void ExpectLikeReference(InstructionSet set, const std::vector<LineCase>& cases) {
+void ExpectLikeReference(const std::vector<LineCase>& cases) {
     for (const LineCase& c : cases) {
         const Unpacked expected = Reference(c.data, c.length, c.limit);
-        const Unpacked actual = Unpack(set, c.data, c.length, c.limit);
+        const Unpacked actual = Unpack(c.data, c.length, c.limit);
         ASSERT_EQ(actual.end.column, expected.end.column) << c.name;
         ASSERT_EQ(actual.end.position, expected.end.position) << c.name;
         ASSERT_EQ(actual.out, expected.out) << c.name;
     }
 }
 
-TEST_P(UnpackForms, EveryRunLengthWhereverItEnds) {
-    MIVO_SKIP_UNLESS_PROCESSOR_HAS(GetParam());
-    ExpectLikeReference(GetParam(), EveryRunPlaced());
-}
+TEST(UnpackLine, EveryRunLengthWhereverItEnds) { ExpectLikeReference(EveryRunPlaced()); }
 
-TEST_P(UnpackForms, RandomBytesAsRuns) {
-    MIVO_SKIP_UNLESS_PROCESSOR_HAS(GetParam());
-    ExpectLikeReference(GetParam(), RandomLines());
-}
+TEST(UnpackLine, RandomBytesAsRuns) { ExpectLikeReference(RandomLines()); }
 
 // A line that starts part-way through the data, as every line but the first does.
-TEST_P(UnpackForms, LineFromAPositionInsideTheData) {
-    MIVO_SKIP_UNLESS_PROCESSOR_HAS(GetParam());
+TEST(UnpackLine, LineFromAPositionInsideTheData) {
     Bytes data = Repeat(9, 0x01);
     const Bytes second = Literal(4, 0x30);
     data.insert(data.end(), second.begin(), second.end());
     Bytes out(4 + kBeyondLimit, kUntouched);
-    const LineEnd end = UnpackLineWith(GetParam(), BlockReader(data), 2, out.data(), 4, 4);
+    const LineEnd end = UnpackLine(BlockReader(data), 2, out.data(), 4, 4);
     EXPECT_EQ(end.column, 4);
     EXPECT_EQ(end.position, std::ssize(data));
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 5), (Bytes{0x30, 0x31, 0x32, 0x33, kUntouched}));
 }
-
-INSTANTIATE_TEST_SUITE_P(InstructionSets, UnpackForms, testing::kEveryInstructionSet,
-                         [](const auto& info) { return testing::SetName(info.param); });
 
 }  // namespace
 }  // namespace mivo

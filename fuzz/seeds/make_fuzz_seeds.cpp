@@ -1,7 +1,8 @@
 // Writes the seed corpus of the cast-reading fuzz targets into the folder given:
 // casts of both byte orders with every member form, palettes, names, several
 // libraries, a Sord, a shifted container whose map must be scanned for, and
-// compressed casts and movies, 32-bit alpha and a JPEG member.
+// compressed casts and movies, 32-bit alpha and a JPEG member, Director 2/3 movies
+// in Macintosh resource forks, and sound and text chunks of every form.
 //   make_fuzz_seeds FOLDER
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,10 @@
 #include <vector>
 
 #include "fixture/afterburner_builder.h"
+#include "fixture/kind_members.h"
+#include "fixture/mac_builder.h"
 #include "fixture/rifx_builder.h"
+#include "fixture/sound_text_chunks.h"
 #include "support/jpeg_file.h"
 
 namespace {
@@ -36,6 +40,21 @@ BitmapDescription Bitmap(int width, int height, int depth, int paletteLib, int p
     return bitmapDescription;
 }
 
+// A Director 3 movie's cast as the Macintosh keeps it, the VWCR's id `castTableId`.
+mivo::fixture::MacMovieBuilder MacMovie(std::int16_t castTableId) {
+    mivo::fixture::MacMovieBuilder movie(1, castTableId);
+    BitmapDescription picture = Bitmap(12, 5, 8, -1, 3, "picture");
+    Bytes rows(60);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i / 7);
+    movie.AddBitmap(1, picture, rows);
+    BitmapDescription oneBit = Bitmap(20, 4, 1, -1, 0, nullptr);
+    oneBit.longForm = false;
+    movie.AddBitmap(2, oneBit, Bytes(16, 0xF0));
+    movie.AddPalette(3, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, "NewPal");
+    movie.AddMember(5, 3, Bytes(28, 0), "field", {{mivo::MakeTag("STXT"), Bytes(20, 'a')}});
+    return movie;
+}
+
 void MixedMembers(CastBuilder& cast) {
     cast.AddPalette(0, 0, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, "Palette");
     cast.AddBitmap(0, 1, Bitmap(8, 4, 8, 0, 1, "eight"));
@@ -47,7 +66,44 @@ void MixedMembers(CastBuilder& cast) {
     cast.AddMember(0, 6, mivo::fixture::OtherCastData(11, "script"));
 }
 
+// A member of every kind other than bitmaps, each score layout among the film loops.
+void EveryKind(CastBuilder& cast, bool d4) {
+    using namespace mivo::fixture;
+    cast.AddPalette(0, 0, {0xFF0000, 0x00FF00}, "Palette");
+    cast.AddMember(0, 1, ScriptCastData("script", "on exitFrame\r  go the frame\rend\r", d4));
+    cast.AddMember(0, 2, ScriptCastData("compiled", "", d4));
+    const std::vector<LoopFrame> frames = {{{1, -1, 1, 4, 5, 6, 7, 0, 1}}, {{1, -1, 1, 8, 5, 6, 7, 0, 1}}};
+    int slot = 3;
+    for (LoopLayout layout : {LoopLayout::kDirector4, LoopLayout::kDirector5, LoopLayout::kLater}) {
+        const std::uint32_t loop = cast.AddMember(0, slot++, FilmLoopCastData("loop", 0, 0, 20, 20, d4));
+        cast.AddOwnedChunk(loop, mivo::MakeTag("SCVW"), FilmLoopScore(layout, frames));
+    }
+    cast.AddMember(0, slot, ShapeCastData(ShapeFields{}, d4));
+}
+
 Bytes TextBytes(const char* text) { return Bytes(text, text + std::strlen(text)); }
+
+// Chunk data behind the byte with which the sound and text targets choose their reader.
+Bytes Chosen(std::uint8_t choice, const Bytes& data) {
+    Bytes bytes{choice};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+}
+
+// Sounds and texts of every form, as members of a cast.
+void SoundAndTextMembers(CastBuilder& cast, bool director4) {
+    using namespace mivo::fixture;
+    AddMemberWithChunk(cast, 0, 0, SoundCastData(director4, "beep"), mivo::MakeTag("snd "),
+                       StandardSoundResource(kRate22254Half, Bytes(40, 0x80)));
+    AddMemberWithChunk(cast, 0, 1, SoundCastData(director4, "tune"), mivo::kTagMedia,
+                       mivo::fixture::Joined(Id3Tag(12), Mp3Frames(2)));
+    AddMemberWithChunk(cast, 0, 2, FieldCastData(3, director4, "field"), mivo::MakeTag("STXT"),
+                       FieldTextData("Gr\xfc\xdf" "e\r", {StyleRunDescription{}, StyleRunDescription{2, 21, 1}}));
+    AddMemberWithChunk(cast, 0, 3, FieldCastData(7, director4, "button"), mivo::MakeTag("STXT"), FieldTextData("OK"));
+    if (!director4) {
+        AddMemberWithChunk(cast, 0, 4, TextXtraCastData("text"), mivo::MakeTag("XMED"), XmedTextData("Hello\rworld"));
+    }
+}
 
 struct Seed {
     const char* name;
@@ -123,6 +179,33 @@ const Seed kSeeds[] = {
          compressed.StoreWith(mivo::kTagCLUT, mivo::fixture::kNullCompressor);
          return compressed.Build();
      }},
+    {"every_kind_big", [] { CastBuilder c(mivo::kBigEndian); EveryKind(c, false); return c.Build(); }},
+    {"every_kind_d4_little", [] { CastBuilder c(mivo::kLittleEndian); EveryKind(c, true); return c.Build(); }},
+    {"every_kind_compressed",
+     [] { CastBuilder c(mivo::kLittleEndian); EveryKind(c, false); return mivo::fixture::CompressedLikeRealFiles(c.Build()); }},
+    // Sound and text chunks, for their targets (the first byte chooses the reader).
+    {"sound_standard", [] { return Chosen(0, mivo::fixture::StandardSoundResource(0x2B110000, Bytes(64, 0x7F))); }},
+    {"sound_extended",
+     [] { return Chosen(0, mivo::fixture::ExtendedSoundResource(2, 0x56EE0000, 8, 16, Bytes(32, 0x90))); }},
+    {"sound_mpeg_resource", [] { return Chosen(0, mivo::fixture::MpegSoundResource(mivo::fixture::Mp3Frames(2))); }},
+    {"sound_media_id3",
+     [] { return Chosen(1, mivo::fixture::Joined(mivo::fixture::Id3Tag(20), mivo::fixture::Mp3Frames(2))); }},
+    {"sound_media_header",
+     [] { return Chosen(1, mivo::fixture::MediaHeaderSound(mivo::fixture::Mp3Frames(2), 2304, mivo::kLittleEndian)); }},
+    {"text_field",
+     [] {
+         return Chosen(0, mivo::fixture::FieldTextData("Line\r\x8A\x9F", {mivo::fixture::StyleRunDescription{},
+                                                                        mivo::fixture::StyleRunDescription{5, 2, 4}}));
+     }},
+    {"text_xmed", [] { return Chosen(1, mivo::fixture::XmedTextData("\x93\x8c\x8b\x9e text")); }},
+    {"sound_text_members_big", [] { CastBuilder c(mivo::kBigEndian); SoundAndTextMembers(c, false); return c.Build(); }},
+    {"sound_text_members_d4_little",
+     [] { CastBuilder c(mivo::kLittleEndian); SoundAndTextMembers(c, true); return c.Build(); }},
+    // Director 2 and 3 movies from the Macintosh: packed across row ends, a palette
+    // member, a field with its text, ids from 32500; in MacBinary, AppleDouble, bare.
+    {"mac_macbinary", [] { return MacMovie(1024).MacBinary(2); }},
+    {"mac_appledouble", [] { return MacMovie(1024).AppleDouble(); }},
+    {"mac_fork_32500", [] { return MacMovie(32500).Fork(); }},
     // Profiles, for the profile fuzz target: groups, case, escapes, comments, quotes.
     {"profile_settings", [] { return TextBytes("[Option]\noffset=data\nMOVIES = 1\n; format=png\n"); }},
     {"profile_groups",

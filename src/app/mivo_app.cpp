@@ -1,5 +1,6 @@
 #include "app/mivo_app.h"
 
+#include <wx/image.h>
 #include <wx/log.h>
 
 #include "app/about_dlg.h"
@@ -65,6 +66,8 @@ wxEND_EVENT_TABLE()
 bool CMivoApp::OnInit() {
     // The command line is one file name: no options are parsed.
     SetAppDisplayName(kAppTitle);
+    // The clipboard hands pictures over as PNG, which needs the image handlers.
+    wxInitAllImageHandlers();
     InstallMessageBoxSink();
     const std::optional<MainWindow> window = InitInstance(CommandLineFile(argv.GetArguments()));
     if (!window) return false;

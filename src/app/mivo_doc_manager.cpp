@@ -11,6 +11,7 @@
 
 #include "app/resource.h"
 #include "platform/profile/profile.h"
+#include "viewer/mivo_doc.h"
 
 namespace mivo {
 namespace {
@@ -139,7 +140,12 @@ wxDocument* CMivoDocManager::CreateDocument(const wxString& requested, long flag
         return doc;
     }
     if (isNew) return doc;
-    if (!doc->OnOpenDocument(path)) return nullptr;
+    if (!doc->OnOpenDocument(path)) {
+        // A file read and turned down has been reported; the program goes on with the
+        // document as it was, and the file is not one to open again from the list.
+        const auto* cast = wxDynamicCast(doc, CMivoDoc);
+        return cast && cast->LastOpenRejected() ? doc : nullptr;
+    }
     AddFileToHistory(path);
     return doc;
 }

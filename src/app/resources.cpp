@@ -31,6 +31,7 @@ constexpr Prompt kPrompts[] = {
     {ID_EDIT_CUT, "Cut the selection and put it on the Clipboard\nCut"},
     {ID_EDIT_PASTE, "Insert Clipboard contents\nPaste"},
     {ID_EDIT_UNDO, "Undo the last action"},
+    {ID_EDIT_FIND, "Narrow the member list to the members whose names hold a text"},
     {ID_APP_ABOUT, "Display program information, version number and copyright\nAbout"},
     {ID_APP_EXIT, "Quit the application; prompts to save documents"},
     {ID_HELP_INDEX, "List Help topics"},
@@ -101,6 +102,8 @@ MainMenu CreateMainMenu() {
     // Ctrl+C stays the Auto Conversion dialog's.
     Append(edit, ID_EDIT_COPY, "&Copy\tCtrl+Shift+C");
     Append(edit, ID_EDIT_PASTE, "&Paste\tCtrl+V");
+    edit->AppendSeparator();
+    Append(edit, ID_EDIT_FIND, "&Find Member\tCtrl+F");
 
     auto* view = new wxMenu;
     Append(view, ID_VIEW_TOOLBAR, "&Toolbar", wxITEM_CHECK);
@@ -172,7 +175,7 @@ wxAcceleratorTable CreateAccelerators() {
     wxAcceleratorEntry entries[] = {
         {wxACCEL_CTRL, 'N', ID_FILE_NEW}, {wxACCEL_CTRL, 'O', ID_FILE_OPEN}, {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
         {wxACCEL_CTRL, 'X', ID_APP_EXIT}, {wxACCEL_CTRL, 'C', ID_CONV},
-        {wxACCEL_CTRL | wxACCEL_SHIFT, 'C', ID_EDIT_COPY},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'C', ID_EDIT_COPY}, {wxACCEL_CTRL, 'F', ID_EDIT_FIND},
         // Ctrl++ whether "+" is typed with Shift ("=" key) or on the keypad.
         {wxACCEL_CTRL, '+', ID_VIEW_ZOOM_IN}, {wxACCEL_CTRL | wxACCEL_SHIFT, '+', ID_VIEW_ZOOM_IN},
         {wxACCEL_CTRL, '=', ID_VIEW_ZOOM_IN}, {wxACCEL_CTRL | wxACCEL_SHIFT, '=', ID_VIEW_ZOOM_IN},

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "batch/member_kind.h"
 #include "director/builtin_palettes.h"
 #include "platform/json_text.h"
 
@@ -67,6 +68,22 @@ std::string CastMetadataJson(const CastMetadata& metadata) {
                       {"reason", member.m_strReason}};
         if (member.m_nPosition > 0) entry["position"] = member.m_nPosition;
         json["skipped"].push_back(std::move(entry));
+    }
+    json["members"] = Json::array();
+    for (const MemberRecord& member : metadata.m_Members) {
+        Json entry = {{"kind", member.m_strKind}};
+        if (member.m_strKind == kOtherKindKey) entry["type"] = member.m_nType;
+        entry.update(Json{{"cast_library", member.m_nCastIndex},
+                          {"member", member.m_nMemberNumber},
+                          {"name", BytesAsUtf8(member.m_strName)}});
+        if (!member.m_Files.empty()) {
+            Json& files = entry["files"] = Json::array();
+            for (const std::string& file : member.m_Files) files.push_back(PathAsUtf8(file));
+        } else if (!member.m_strReason.empty()) {
+            entry["reason"] = member.m_strReason;
+        }
+        if (!member.m_Data.empty()) entry["data"] = member.m_Data;
+        json["members"].push_back(std::move(entry));
     }
     return json.dump(2) + "\n";
 }

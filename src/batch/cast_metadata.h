@@ -2,6 +2,7 @@
 // What a batch run tells about one cast beside its images: for each image written,
 // where its member came from and how to place it; for each member left out, why.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,16 +38,30 @@ struct PassedOverRecord {
     std::string m_strReason;  // a stable key: "empty_rectangle", ..., "not_built", "nothing_visible", "output_limit"
 };
 
+// Any member of the file, whatever its kind: what was written of it, or why nothing.
+struct MemberRecord {
+    std::string m_strKind;  // the kind's key, "other" for a member no kind takes
+    std::uint32_t m_nType = 0;
+    int m_nCastIndex = 0, m_nMemberNumber = 0;
+    std::string m_strName;            // whole
+    std::vector<std::string> m_Files; // file names, without their folder
+    std::string m_strReason;          // when nothing was written
+    nlohmann::ordered_json m_Data = nlohmann::ordered_json::object();  // what its kind tells of it
+};
+
 struct CastMetadata {
     std::string m_strSource;  // the cast file's path
     std::vector<WrittenImageRecord> m_Images;
     std::vector<PassedOverRecord> m_PassedOver;
+    std::vector<MemberRecord> m_Members;  // every member, in cast order
 };
 
 // The reasons the batch run adds to the cast reader's.
 inline constexpr const char* kNotBuiltReason = "not_built";
 inline constexpr const char* kNothingVisibleReason = "nothing_visible";
 inline constexpr const char* kOutputLimitReason = "output_limit";  // beyond what one source file may write
+inline constexpr const char* kKindNotChosenReason = "kind_not_chosen";
+inline constexpr const char* kNoKindReason = "kind_not_supported";
 
 // The metadata as a JSON document (UTF-8, ending in a newline).
 std::string CastMetadataJson(const CastMetadata& metadata);

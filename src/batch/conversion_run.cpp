@@ -8,20 +8,17 @@
 #include <optional>
 #include <utility>
 
-#include "batch/auto_trim.h"
 #include "batch/cast_metadata.h"
 #include "batch/file_steps.h"
+#include "batch/kind_file.h"
+#include "batch/output_files.h"
 #include "batch/staged_conversion.h"
-#include "director/bmp_header.h"
 #include "director/cast.h"
-#include "director/decoder.h"
-#include "director/member_image.h"
 #include "platform/file.h"
 #include "platform/file_error_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
-#include "platform/whole_file.h"
 
 namespace mivo {
 namespace {
@@ -30,7 +27,6 @@ namespace {
 constexpr const char* kFormatSection = "Option";
 constexpr const char* kFormatKey = "format";
 
-constexpr int kAutoTrimMinDepth = 8;
 constexpr const char* kMetadataExtension = ".json";
 
 std::string Format(const char* format, int value) {
@@ -48,25 +44,7 @@ void RequireFits(const std::string& path) {
 void WriteMetadata(const std::string& base, const std::string& json) {
     const std::string path = base + kMetadataExtension;
     RequireFits(path);
-    WriteWholeFile(path, json.data(), json.size());
-}
-
-WrittenImageRecord ImageRecord(const std::string& outputPath, int position, const BitmapMember& member,
-                               const char (&label)[kNameSize], PaletteSource source, const BmpImage& image,
-                               const std::optional<TrimOffset>& trim) {
-    WrittenImageRecord record;
-    record.m_strFile = FileNameOf(outputPath);
-    record.m_nPosition = position;
-    record.m_Member = member;
-    record.m_strPaletteLabel.assign(label, ::strnlen(label, kNameSize));
-    record.m_PaletteSource = source;
-    record.m_AlphaKind = image.m_AlphaKind;
-    record.m_Trim = trim;
-    if (const std::optional<BmpHeader> header = ReadBmpHeader(std::span<const std::uint8_t>(image.data(), image.m_nSize))) {
-        record.m_nWidth = header->m_nWidth;
-        record.m_nHeight = header->m_nHeight;
-    }
-    return record;
+    WriteOutputFile(path, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
 }
 
 }  // namespace
@@ -83,7 +61,7 @@ bool SetProfileImageFormat(ImageFormat format) {
 
 void ConversionRun::SetOutputCount(int counter) {
     m_status.m_nOutputCount = counter;
-    m_status.m_strOutputCount = counter > 0 ? Format("%i Files Output", counter) : std::string();
+    m_status.m_strOutputCount = Format("%i Files Output", counter);
 }
 
 ConversionRun::ConversionRun(ConversionOptions options, ConversionObserver& observer)
@@ -98,6 +76,7 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
     m_observer.ShowStatus(m_status);
 
     const std::string folder = WithTrailingSeparator(m_options.m_strDest);
+    RemoveDeadRunsWork(folder);
 
     // With more than one job the files are converted ahead by workers, and each is
     // committed here in turn.
@@ -141,11 +120,7 @@ FileSettings ReadFileSettings(const ConversionOptions& options) {
 }
 
 FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
-                             const std::string& folder, FileSteps& steps) {
-    std::vector<BitmapMember> members;
-    std::vector<SkippedMember> skipped;
-    BmpImage image;
-    MemberRenderState state;
+                             const std::string& folder, FileSteps& steps, std::vector<std::uint8_t>& scratch) {
     CastMetadata metadata;
     metadata.m_strSource = path;
     // Named after the cast as its images are, without a member's number.
@@ -160,97 +135,49 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
     int byteOrder = 0;
     int code = OpenContainer(file, source);
     const bool opened = code == 0;
+    KindFile kinds(options, settings, path, folder, source, byteOrder, steps, metadata, scratch);
+    // Every member is read only for a kind that needs it, or for the metadata.
+    const bool everyMember = options.m_bMetadata || !options.m_Kinds.OnlyBitmaps();
     if (opened) {
-        code = ReadCast(source, 0, settings.m_strOffset, members, byteOrder,
-                        CastFormPolicy::ForPath(path, settings.m_bMovies || options.m_AnyFormSources.contains(path)), options.m_bMetadata ? &skipped : nullptr);
+        code = ReadCast(source, 0, settings.m_strOffset, kinds.bitmaps, byteOrder,
+                        CastFormPolicy::ForPath(path, settings.m_bMovies || options.m_AnyFormSources.contains(path)), options.m_bMetadata ? &kinds.skipped : nullptr,
+                        everyMember ? &kinds.members : nullptr);
     }
     if (code != 0) {
-        if (!options.m_bErrorSkip) {
-            steps.Message(Format("File Invalid %d", code));
-            steps.FileRejected(DescribeRejection(opened ? source : Container(file), code));
-        }
+        if (!options.m_bErrorSkip)
+            steps.Message(Format("File Invalid %d", code), DescribeRejection(opened ? source : Container(file), code));
         return {code, true};
     }
-    for (const SkippedMember& member : skipped) {
-        metadata.m_PassedOver.push_back(PassedOverRecord{0, member.m_nMemberNumber, member.m_nCastIndex,
-                                                         member.m_strName, SkipReasonKey(member.m_Reason)});
+    kinds.byteOrder = byteOrder;
+    const auto chosen = [&](const MemberKind& kind) { return options.m_Kinds.Has(kind); };
+    bool any = chosen(*FindMemberKind(kBitmapKindKey)) && !kinds.bitmaps.empty();
+    for (const CastMember& member : kinds.members) {
+        const MemberKind* kind = KindOf(member);
+        any = any || (kind && kind->m_Extract && chosen(*kind));
     }
-    if (members.empty()) {
-        writeMetadata();
-        if (!options.m_bErrorSkip) steps.Message("File void");
-        return {0, true};
-    }
-
-    std::uint64_t written = 0;  // bytes of this source file's images
-    for (std::size_t i = 1; i <= members.size(); ++i) {
-        const BitmapMember& member = members[i - 1];
-        const int position = static_cast<int>(i);
-        char label[kNameSize] = {};
-        PaletteSource paletteSource = PaletteSource::kBuiltIn;
-        if (int built = RenderMemberImage(source, settings.m_strOffset, byteOrder, member, path, state, label, image,
-                                          &paletteSource);
-            built != 0) {
-            // Never written: nothing of this member goes out, and it is not counted.
-            steps.MemberNotBuilt(position, built);
-            metadata.m_PassedOver.push_back(PassedOverRecord{position, member.m_nMemberNumber, member.m_nCastIndex,
-                                                             member.m_szName, kNotBuiltReason});
-            continue;
-        }
-        int keep = 1;
-        std::optional<TrimOffset> trim;
-        if (options.m_bAutoTrim && member.m_nBitsPerPixel >= kAutoTrimMinDepth) {
-            const std::uint32_t untrimmedSize = image.m_nSize;
-            TrimOffset offset;
-            keep = AutoTrimImage(image, options.m_nTrimLevel, WritesAlpha(image, options.m_Format), &offset);
-            if (image.m_nSize != untrimmedSize) trim = offset;
-        }
-        if (keep != 1) {
-            // All background: its position is used up all the same.
-            metadata.m_PassedOver.push_back(PassedOverRecord{position, member.m_nMemberNumber, member.m_nCastIndex,
-                                                             member.m_szName, kNothingVisibleReason});
-            continue;
-        }
-
-        const std::string outputPath =
-            folder + MemberImageName(path, i, members.size()) + ImageFormatExtension(options.m_Format);
-        const std::uint64_t allowed = options.m_nMaxOutputBytes - std::min(written, options.m_nMaxOutputBytes);
-        const std::optional<std::uint64_t> size = steps.Output(outputPath, image, allowed);
-        if (!size) {
-            // Beyond what one file may write: this member and the rest of the file are left out.
-            steps.LeftOut(position, static_cast<int>(members.size() - i + 1));
-            for (std::size_t rest = i; rest <= members.size(); ++rest) {
-                const BitmapMember& left = members[rest - 1];
-                metadata.m_PassedOver.push_back(PassedOverRecord{static_cast<int>(rest), left.m_nMemberNumber,
-                                                                 left.m_nCastIndex, left.m_szName,
-                                                                 kOutputLimitReason});
-            }
-            writeMetadata();
-            return {0, false};
-        }
-        written += *size;
-        if (options.m_bMetadata) {
-            metadata.m_Images.push_back(ImageRecord(outputPath, position, member, label, paletteSource, image, trim));
-        }
-    }
+    kinds.ConvertKinds(options.m_Kinds);
     writeMetadata();
-    return {0, false};
+    if (!any && !options.m_bErrorSkip) steps.Message("File void", std::nullopt);
+    return {0, !any};
 }
 
 // Counting, status and writing of one output, as the run takes them in file order.
+// The counter counts the files on the disk: it is raised once an output is whole under
+// its name, so a write that the file system refuses, or one beyond the output allowed,
+// is never counted. Its text shows from the first output on, "0 Files Output" included.
 bool ConversionRun::EmitOutput(int& counter, const std::string& outputPath, const std::function<bool()>& write) {
-    const int countBefore = counter;
-    ++counter;
     SetOutputCount(counter);
     m_status.m_strOutputPath = outputPath;
     m_observer.ShowStatus(m_status);
     RequireFits(outputPath);
     if (!write()) {
-        counter = countBefore;
-        SetOutputCount(counter);
         m_status.m_strOutputPath.clear();
         m_observer.ShowStatus(m_status);
         return false;
     }
+    ++counter;
+    SetOutputCount(counter);
+    m_observer.ShowStatus(m_status);
     ++m_summary.m_nFilesWritten;
     m_observer.OnFileWritten(outputPath);
     return true;
@@ -261,9 +188,18 @@ void ConversionRun::NotWritten(const std::string& path, int position, int code, 
     m_observer.OnMemberNotBuilt(path, position, code);
 }
 
+void ConversionRun::PassedOver(const std::string& path, const std::string& what, const std::string& reason,
+                               int count) {
+    m_summary.m_nMembersNotWritten += count;
+    m_observer.OnMemberPassedOver(path, what, reason);
+}
+
+void ConversionRun::FileMessage(const std::string& path, const std::string& text, const std::optional<Rejection>& why) {
+    m_observer.ShowMessage(RunMessage{text, path, why, std::nullopt});
+}
+
 int ConversionRun::EndOnFileError(const CFileException& error) {
-    AfxMessageBox(FileExceptionText(error.m_cause));
-    m_observer.OnFileException(error);
+    m_observer.ShowMessage(RunMessage{FileExceptionText(error.m_cause), error.m_strFileName, std::nullopt, error});
     m_summary.m_bEndedOnFileError = true;
     return FileExceptionCode(error.m_cause);
 }
@@ -273,18 +209,21 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
     class AtOnce : public FileSteps {
     public:
         AtOnce(ConversionRun& run, int& counter, const std::string& path) : m_run(run), m_counter(counter), m_path(path) {}
-        void Message(const std::string& text) override { AfxMessageBox(text); }
-        void FileRejected(const Rejection& why) override { m_run.m_observer.OnFileRejected(m_path, why); }
+        void Message(const std::string& text, const std::optional<Rejection>& why) override {
+            m_run.FileMessage(m_path, text, why);
+        }
         void MemberNotBuilt(int position, int code) override { m_run.NotWritten(m_path, position, code, 1); }
-        std::optional<std::uint64_t> Output(const std::string& outputPath, const BmpImage& image,
+        std::optional<std::uint64_t> Output(const std::string& outputPath, OutputBytes bytes,
                                             std::uint64_t maxBytes) override {
             std::optional<std::uint64_t> size;
             m_run.EmitOutput(m_counter, outputPath, [&] {
-                size = WriteImageFile(outputPath, image, m_run.m_options.m_Format, m_run.m_options.m_WriteOptions,
-                                      maxBytes);
+                size = WriteOutputFile(outputPath, bytes, maxBytes);
                 return size.has_value();
             });
             return size;
+        }
+        void PassedOver(const std::string& what, const std::string& reason, int count) override {
+            m_run.PassedOver(m_path, what, reason, count);
         }
         void LeftOut(int position, int count) override { m_run.NotWritten(m_path, position, kImageNotBuilt, count); }
         void Metadata(const std::string& base, const std::string& json) override { WriteMetadata(base, json); }
@@ -296,7 +235,8 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
     };
     try {
         AtOnce steps(*this, counter, path);
-        const FileOutcome outcome = ConvertFileSteps(m_options, ReadFileSettings(m_options), path, folder, steps);
+        const FileOutcome outcome =
+            ConvertFileSteps(m_options, ReadFileSettings(m_options), path, folder, steps, m_scratch);
         if (outcome.m_bRejected) ++m_summary.m_nFilesRejected;
         return outcome.m_nCode;
     } catch (const CFileException& error) {
@@ -309,10 +249,10 @@ int ConversionRun::CommitFile(int& counter, const std::string& path, StagedConve
         for (;;) {
             StagedStep step = staged.Next(index);
             switch (step.m_Kind) {
-            case StagedStep::kMessage: AfxMessageBox(step.m_strText); break;
-            case StagedStep::kRejected: m_observer.OnFileRejected(path, step.m_Rejection); break;
+            case StagedStep::kMessage: FileMessage(path, step.m_strText, step.m_Rejection); break;
             case StagedStep::kNotBuilt: NotWritten(path, step.m_nPosition, step.m_nCode, 1); break;
             case StagedStep::kLeftOut: NotWritten(path, step.m_nPosition, kImageNotBuilt, step.m_nCode); break;
+            case StagedStep::kPassedOver: PassedOver(path, step.m_strText, step.m_strJson, step.m_nCode); break;
             case StagedStep::kMetadata: WriteMetadata(step.m_strText, step.m_strJson); break;
             case StagedStep::kOutput:
                 try {

@@ -11,9 +11,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "batch/member_kind.h"
 #include "director/rejection.h"
 #include "output/image_writer.h"
+#include "output/text_encoding.h"
 #include "platform/file.h"
+#include "platform/message_sink.h"
 
 namespace mivo {
 
@@ -42,6 +45,10 @@ struct ConversionOptions {
     std::uint64_t m_nMaxOutputBytes = kDefaultMaxOutputBytes;
     // The profile's "offset" setting is read anew for every file unless this is set.
     std::optional<std::string> m_strOffsetOverride;
+    // The member kinds written; bitmaps only unless asked.
+    KindSet m_Kinds = KindSet::BitmapsOnly();
+    // The character set of every text; found for each text when not set.
+    const TextEncoding* m_pTextEncoding = nullptr;
 };
 
 // The profile's "Option"/"format" ("bmp" or "png", in any case); `fallback` when it
@@ -61,6 +68,16 @@ struct ConversionStatus {
     int m_nOutputCount = 0;
 };
 
+// A message of the run about one file: the text of its box ("File Invalid 12",
+// "File void", "FileExeption = accessDenied"), the file it is about, and why, where
+// the run knows why.
+struct RunMessage {
+    std::string m_strText;
+    std::string m_strPath;  // the source file; for a file exception the file it names
+    std::optional<Rejection> m_Rejection;       // the cast reader's reason
+    std::optional<CFileException> m_FileError;  // the file exception that ended the run
+};
+
 // What the front end is told while a run goes on.
 class ConversionObserver {
 public:
@@ -74,10 +91,18 @@ public:
     // source file (kImageNotBuilt; the rest of that file is passed over too); it is
     // neither counted nor written.
     virtual void OnMemberNotBuilt(const std::string& /*path*/, int /*position*/, int /*code*/) {}
+    // A member of a kind other than bitmaps, named by `what`, was not written for
+    // `reason` (its data is damaged, or beyond the output allowed).
+    virtual void OnMemberPassedOver(const std::string& /*path*/, const std::string& /*what*/,
+                                    const std::string& /*reason*/) {}
     // The cast reader rejected `path`; its message has been shown (only without Error Skip).
     virtual void OnFileRejected(const std::string& /*path*/, const Rejection& /*why*/) {}
     // A file exception ended the run; its message has been shown.
     virtual void OnFileException(const CFileException& /*error*/) {}
+    // A message box about a file: a rejected file or one without bitmap members (only
+    // without Error Skip), or the file exception that ends the run. The platform's
+    // message box unless the front end shows more.
+    virtual void ShowMessage(const RunMessage& message) { AfxMessageBox(message.m_strText); }
     // Asked before every file after the first: true ends the run there, so that no
     // file is left half converted.
     virtual bool StopRequested() { return false; }
@@ -115,14 +140,19 @@ private:
     bool EmitOutput(int& counter, const std::string& outputPath, const std::function<bool()>& write);
     // `count` members from `position` on passed over, for the reason `code`.
     void NotWritten(const std::string& path, int position, int code, int count);
+    // `count` members of another kind, from `what` on, passed over for `reason`.
+    void PassedOver(const std::string& path, const std::string& what, const std::string& reason, int count);
     int EndOnFileError(const CFileException& error);
-    // The output counter and its text ("%i Files Output"; empty before the first file).
+    // A message about the source file `path`, to the front end.
+    void FileMessage(const std::string& path, const std::string& text, const std::optional<Rejection>& why);
+    // The output counter and its text ("%i Files Output").
     void SetOutputCount(int counter);
 
     ConversionOptions m_options;
     ConversionObserver& m_observer;
     ConversionStatus m_status;
     ConversionSummary m_summary;
+    std::vector<std::uint8_t> m_scratch;  // encoded images, for every file converted on this thread
 };
 
 }  // namespace mivo

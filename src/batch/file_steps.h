@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batch/conversion_run.h"
-#include "director/decoder.h"
+#include "batch/output_files.h"
 #include "director/rejection.h"
 
 namespace mivo {
@@ -16,14 +17,17 @@ namespace mivo {
 class FileSteps {
 public:
     virtual ~FileSteps() = default;
-    // A message box.
-    virtual void Message(const std::string& text) = 0;
-    virtual void FileRejected(const Rejection& why) = 0;
+    // A message box about the file, with the cast reader's reason where it rejected it.
+    virtual void Message(const std::string& text, const std::optional<Rejection>& why) = 0;
     virtual void MemberNotBuilt(int position, int code) = 0;
-    // The image of a member, to be counted and written under `outputPath`: its size,
-    // or nothing when it is longer than `maxBytes` (then nothing is written).
-    virtual std::optional<std::uint64_t> Output(const std::string& outputPath, const BmpImage& image,
+    // An output of a member (an image, a palette, ...), to be counted and written
+    // under `outputPath`: its size, or nothing when it is longer than `maxBytes` (then
+    // nothing is written).
+    virtual std::optional<std::uint64_t> Output(const std::string& outputPath, OutputBytes bytes,
                                                 std::uint64_t maxBytes) = 0;
+    // `count` members of a kind other than bitmaps not written, `what` (a member, or
+    // the first of them) for `reason`: a warning.
+    virtual void PassedOver(const std::string& what, const std::string& reason, int count) = 0;
     // `count` members from `position` on are left out, beyond the output allowed.
     virtual void LeftOut(int position, int count) = 0;
     // The cast's metadata, to be written as BASE.json.
@@ -44,9 +48,10 @@ struct FileOutcome {
     bool m_bRejected = false; // rejected by the cast reader, or without bitmap members
 };
 
-// Reads the members of the file at `path`, builds and trims their images and hands
-// each to `steps` with its output path in `folder`. File exceptions pass through.
+// Reads the members of the file at `path`, makes the outputs of the chosen kinds
+// (images built, trimmed and encoded into `scratch`, ...) and hands each to `steps`
+// with its output path in `folder`. File exceptions pass through.
 FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
-                             const std::string& folder, FileSteps& steps);
+                             const std::string& folder, FileSteps& steps, std::vector<std::uint8_t>& scratch);
 
 }  // namespace mivo

@@ -1,6 +1,5 @@
 #include "batch/output_names.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -8,7 +7,7 @@
 namespace mivo {
 
 OutputNames::~OutputNames() {
-    for (auto& [path, name] : m_names) DiscardStagedImageFile(name.keptAside);
+    for (auto& [path, name] : m_names) DiscardStagedOutput(name.keptAside);
 }
 
 bool OutputNames::Claim(const std::string& path, std::size_t index) {
@@ -31,7 +30,7 @@ void OutputNames::Settle(const std::string& path, bool inPlace) {
     m_settled.notify_all();
 }
 
-void OutputNames::Commit(std::size_t index, const std::string& path, const StagedImageFile& file) {
+void OutputNames::Commit(std::size_t index, const std::string& path, const StagedOutput& file) {
     std::unique_lock<std::mutex> lock(m_mutex);
     // Whether the claiming file writes in place is known once its write is done.
     auto found = m_names.end();
@@ -44,13 +43,13 @@ void OutputNames::Commit(std::size_t index, const std::string& path, const Stage
         if (file.m_bInPlace) {
             // Its turn: what an earlier file wrote under the name is overwritten for good,
             // and the file standing there tells a later claim to stage.
-            DiscardStagedImageFile(name.keptAside);
+            DiscardStagedOutput(name.keptAside);
             m_names.erase(found);
             return;
         }
         if (name.inPlace > index) {
             if (!file.m_Failure) {
-                DiscardStagedImageFile(name.keptAside);
+                DiscardStagedOutput(name.keptAside);
                 name.keptAside = file;
                 return;
             }
@@ -60,12 +59,12 @@ void OutputNames::Commit(std::size_t index, const std::string& path, const Stage
         }
     }
     lock.unlock();
-    CommitStagedImageFile(file, path);
+    CommitStagedOutput(file, path);
 }
 
-void OutputNames::Discard(std::size_t index, const std::string& path, const StagedImageFile& file) {
+void OutputNames::Discard(std::size_t index, const std::string& path, const StagedOutput& file) {
     if (!file.m_bInPlace) {
-        DiscardStagedImageFile(file);
+        DiscardStagedOutput(file);
         return;
     }
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -75,12 +74,10 @@ void OutputNames::Discard(std::size_t index, const std::string& path, const Stag
 
 void OutputNames::GiveWay(std::map<std::string, Name>::iterator found) {
     const std::string& path = found->first;
-    StagedImageFile& keptAside = found->second.keptAside;
+    StagedOutput& keptAside = found->second.keptAside;
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-    if (!keptAside.m_strPath.empty() && std::rename(keptAside.m_strPath.c_str(), path.c_str()) != 0) {
-        DiscardStagedImageFile(keptAside);
-    }
+    RestoreStagedOutput(keptAside, path);
     m_names.erase(found);
 }
 

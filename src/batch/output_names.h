@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "output/image_writer.h"
+#include "batch/output_files.h"
 
 namespace mivo {
 
@@ -33,17 +33,17 @@ public:
 
     // Run side, in file order. Puts the output of file `index` under `path`, or throws
     // what writing it there on one thread would have thrown.
-    void Commit(std::size_t index, const std::string& path, const StagedImageFile& file);
+    void Commit(std::size_t index, const std::string& path, const StagedOutput& file);
     // Undoes an output of file `index` that is not to be committed: a staged file is
     // removed; a file written in place is removed and what it stood over put back.
-    void Discard(std::size_t index, const std::string& path, const StagedImageFile& file);
+    void Discard(std::size_t index, const std::string& path, const StagedOutput& file);
 
 private:
     // A name written in place whose turn has not come, or being claimed.
     struct Name {
         std::size_t inPlace;           // the file that writes it in place
         bool settling = true;          // that file is writing it
-        StagedImageFile keptAside;     // an earlier file's output, waiting for it
+        StagedOutput keptAside;     // an earlier file's output, waiting for it
     };
     // The file standing under the name is removed, what was kept aside put back, and
     // the name forgotten.

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "output/image_writer.h"
+#include "batch/output_files.h"
 #include "platform/allocator_arenas.h"
 #include "platform/file.h"
 #include "platform/paths.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mivo {
 namespace {
@@ -26,25 +23,22 @@ std::mutex g_profileMutex;
 // A worker's steps for one file, kept for the run.
 class StagedConversion::Recorder : public FileSteps {
 public:
-    Recorder(StagedConversion& owner, std::size_t index, const std::string& staging,
-             std::vector<std::uint8_t>& scratch)
-        : m_owner(owner), m_index(index), m_staging(staging), m_scratch(scratch) {}
+    Recorder(StagedConversion& owner, std::size_t index, const std::string& staging)
+        : m_owner(owner), m_index(index), m_staging(staging) {}
 
-    void Message(const std::string& text) override { Keep(StagedStep(StagedStep::kMessage, text)); }
-    void FileRejected(const Rejection& why) override {
-        StagedStep step(StagedStep::kRejected);
+    void Message(const std::string& text, const std::optional<Rejection>& why) override {
+        StagedStep step(StagedStep::kMessage, text);
         step.m_Rejection = why;
         Keep(std::move(step));
     }
     void MemberNotBuilt(int position, int code) override { KeepMember(StagedStep::kNotBuilt, position, code); }
-    std::optional<std::uint64_t> Output(const std::string& outputPath, const BmpImage& image,
+    std::optional<std::uint64_t> Output(const std::string& outputPath, OutputBytes bytes,
                                         std::uint64_t maxBytes) override {
         StagedStep step(StagedStep::kOutput, outputPath);
         // A path too long is refused at its turn; it is never written in place.
         const bool claimed = outputPath.size() < kMaxPath && m_owner.m_names.Claim(outputPath, m_index);
         try {
-            step.m_Staged = StageImageFile(outputPath, claimed, m_staging, image, m_owner.m_options.m_Format,
-                                           m_owner.m_options.m_WriteOptions, maxBytes, m_scratch);
+            step.m_Staged = StageOutputFile(outputPath, claimed, m_staging, bytes, maxBytes);
         } catch (...) {
             if (claimed) m_owner.m_names.Settle(outputPath, false);
             throw;
@@ -65,6 +59,12 @@ public:
         Keep(std::move(step));
     }
     void LeftOut(int position, int count) override { KeepMember(StagedStep::kLeftOut, position, count); }
+    void PassedOver(const std::string& what, const std::string& reason, int count) override {
+        StagedStep step(StagedStep::kPassedOver, what);
+        step.m_strJson = reason;
+        step.m_nCode = count;
+        Keep(std::move(step));
+    }
 
 private:
     void KeepMember(StagedStep::Kind kind, int position, int code) {
@@ -81,7 +81,6 @@ private:
     StagedConversion& m_owner;
     std::size_t m_index;
     const std::string& m_staging;
-    std::vector<std::uint8_t>& m_scratch;
 };
 
 StagedConversion::StagedConversion(const ConversionOptions& options, const std::vector<std::string>& paths,
@@ -93,13 +92,7 @@ StagedConversion::StagedConversion(const ConversionOptions& options, const std::
       m_steps(std::min(m_window, paths.size())) {
     const int workers = std::min<int>(std::max(options.m_nJobs, 1), static_cast<int>(paths.size()));
     ShareAllocatorArenas(workers);
-    // A folder of its own for each worker's staged files: files created in one folder
-    // all wait for each other, and so would the run committing them.
-    for (int i = 0; i < workers; ++i) {
-        std::string staging = m_folder + ".mivo-" + std::to_string(::getpid()) + "-" + std::to_string(i) + "/";
-        if (::mkdir(staging.c_str(), 0700) != 0) staging = m_folder;
-        m_staging.push_back(staging);
-    }
+    m_staging = MakeStagingFolders(m_folder, workers);
     for (int i = 0; i < workers; ++i) m_workers.emplace_back([this, i] { Work(m_staging[static_cast<std::size_t>(i)]); });
 }
 
@@ -116,9 +109,7 @@ StagedConversion::~StagedConversion() {
             if (step.m_Kind == StagedStep::kOutput) DiscardOutput(index, step);
         }
     }
-    for (const std::string& staging : m_staging) {
-        if (staging != m_folder) ::rmdir(staging.c_str());
-    }
+    RemoveStagingFolders(m_folder, m_staging);
 }
 
 std::deque<StagedStep>& StagedConversion::StepsOf(std::size_t index) { return m_steps[index % m_steps.size()]; }
@@ -174,7 +165,7 @@ void StagedConversion::Work(const std::string& staging) {
 }
 
 void StagedConversion::Convert(std::size_t index, const std::string& staging, std::vector<std::uint8_t>& scratch) {
-    Recorder steps(*this, index, staging, scratch);
+    Recorder steps(*this, index, staging);
     StagedStep last(StagedStep::kEnd);
     try {
         FileSettings settings;
@@ -182,7 +173,7 @@ void StagedConversion::Convert(std::size_t index, const std::string& staging, st
             const std::lock_guard<std::mutex> lock(g_profileMutex);
             settings = ReadFileSettings(m_options);
         }
-        last.m_Outcome = ConvertFileSteps(m_options, settings, m_paths[index], m_folder, steps);
+        last.m_Outcome = ConvertFileSteps(m_options, settings, m_paths[index], m_folder, steps, scratch);
     } catch (const Cancelled&) {
         return;
     } catch (...) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -25,16 +26,16 @@ namespace mivo {
 
 // One step a worker took for a file.
 struct StagedStep {
-    enum Kind { kMessage, kRejected, kNotBuilt, kOutput, kLeftOut, kMetadata, kEnd, kFailed };
+    enum Kind { kMessage, kNotBuilt, kOutput, kLeftOut, kPassedOver, kMetadata, kEnd, kFailed };
     explicit StagedStep(Kind kind, std::string text = {}) : m_Kind(kind), m_strText(std::move(text)) {}
 
     Kind m_Kind;
-    std::string m_strText;       // message; the output path; metadata: its base
-    std::string m_strJson;       // metadata
-    Rejection m_Rejection;       // rejected
+    std::string m_strText;       // message; the output path; metadata: its base; passed over: what
+    std::string m_strJson;       // metadata; passed over: why
+    std::optional<Rejection> m_Rejection;  // message: why the file was rejected
     int m_nPosition = 0;         // not built, left out
-    int m_nCode = 0;             // not built: why; left out: how many
-    StagedImageFile m_Staged;    // output
+    int m_nCode = 0;             // not built: why; left out, passed over: how many
+    StagedOutput m_Staged;       // output
     FileOutcome m_Outcome;       // end: the file was handled
     std::exception_ptr m_Failure;  // failed: what ended the file (a file exception or worse)
 };

@@ -36,7 +36,23 @@ constexpr int kExitFileError = 3;
 constexpr int kMaxTrimLevel = 32;
 constexpr int kMaxJobs = 1024;
 
-constexpr OptionDeclaration kConvertOptions[] = {
+// "the member kinds to write: ..." with the kinds of their table.
+const char* MembersHelp() {
+    static const std::string text = "the member kinds to write, a comma list of\n" + KindKeysText() +
+                                    " (default bitmap); a kind's files\nare named NAME_KIND_NNN.EXT (NAME_KIND.EXT for the\nonly one)";
+    return text.c_str();
+}
+
+// "the character set of every text: ..." with the sets of their table.
+const char* TextEncodingHelp() {
+    static const std::string text = "the character set of every text, one of\n" + TextEncodingNames() +
+                                    "\n(default: found for each text; Mac Roman or\n"
+                                    "Windows-1252 by the file's byte order when unsure)";
+    return text.c_str();
+}
+
+// Not constexpr: the kinds' and the character sets' help come from their tables.
+const OptionDeclaration kConvertOptions[] = {
     {"-o,--output", "DEST", "the folder the images are written to (created when\nmissing)", true},
     {"--error-skip", nullptr, "no message for files that are not casts or have no\nbitmaps"},
     {"--offset", "zero|data", "how to find a misplaced memory map (profile:\nOption/offset)"},
@@ -45,10 +61,13 @@ constexpr OptionDeclaration kConvertOptions[] = {
     {"--trim-level", "N", "auto trim with level N, an integer from 0 to 32"},
     {"--format", "bmp|png", "the image format (default: the profile's Option/format,\nelse png)"},
     {"--png-level", "N", "PNG compression from 0 to 9 (default 1, fast; 9 smallest)"},
+    {"--members", "KINDS", MembersHelp()},
+    {"--text-encoding", "NAME", TextEncodingHelp()},
     {"--metadata", nullptr,
      "write NAME.json per cast beside its images: member,\n"
      "rectangle, registration point, depth, palette, alpha,\n"
-     "trim offset, skipped members"},
+     "trim offset, skipped members, and every member of the\n"
+     "cast with the files written of it or why none"},
     {"--all-files", nullptr, "a FOLDER stands for all its files, not only its cast files"},
     {"--max-output", "SIZE",
      "write at most SIZE bytes for one FILE (default 4G;\n"
@@ -65,9 +84,10 @@ constexpr OptionDeclaration kConvertOptions[] = {
 }  // namespace
 
 const CommandDeclaration kConvertCommand{
-    "convert", "write the bitmap members of Director casts and movies as PNG or BMP files", "FILE...",
+    "convert", "write the members of Director casts and movies: bitmaps as PNG or BMP files, and the other kinds asked for", "FILE...",
     kConvertOptions,
-    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
+    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct) and its Director 2\n"
+    "and 3 movies from the Macintosh (MacBinary by content, .rsrc forks), sorted by name.\n"
     "Exit status: 0 every file converted, 1 some file rejected or without bitmaps, or\n"
     "some member not written (it could not be decoded),\n"
     "2 usage error, 3 the run ended on a file-system error.\n"
@@ -137,6 +157,8 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     const std::string& pngLevel = line.Value("png-level");
     const std::string& maxOutput = line.Value("max-output");
     const std::string& jobs = line.Value("jobs");
+    const std::string& kinds = line.Value("members");
+    const std::string& textEncoding = line.Value("text-encoding");
     if (options.m_strDest.empty()) return line.UsageError("no destination folder (-o DEST)");
     if (line.Given("offset")) {
         if (!EqualIgnoringCase(offset, "zero") && !EqualIgnoringCase(offset, "data")) {
@@ -160,6 +182,21 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
     if (line.Given("png-level") &&
         !ParseLevel(pngLevel, kMinPngLevel, kMaxPngLevel, options.m_WriteOptions.m_nPngLevel)) {
         return line.UsageError("--png-level must be an integer from 0 to 9, not '" + pngLevel + "'");
+    }
+    if (line.Given("members")) {
+        std::string unknown;
+        const std::optional<KindSet> chosen = KindSet::Parse(kinds, &unknown);
+        if (!chosen) {
+            return line.UsageError("--members takes a comma list of " + KindKeysText() + ", not '" + unknown + "'");
+        }
+        options.m_Kinds = *chosen;
+    }
+    if (line.Given("text-encoding")) {
+        options.m_pTextEncoding = FindTextEncoding(textEncoding);
+        if (!options.m_pTextEncoding) {
+            return line.UsageError("--text-encoding must be one of " + TextEncodingNames() + ", not '" + textEncoding +
+                                   "'");
+        }
     }
     if (line.Given("max-output") && !ParseByteCount(maxOutput, options.m_nMaxOutputBytes)) {
         return line.UsageError("--max-output must be a count of bytes such as 500M or 4G, not '" + maxOutput + "'");
@@ -199,9 +236,13 @@ public:
         Message("warning: " + path + ": the member at position " + std::to_string(position) +
                 " could not be decoded (" + std::to_string(code) + "); passed over");
     }
-    void OnFileRejected(const std::string& /*path*/, const Rejection& why) override { Message(RejectionLine(why)); }
-    void OnFileException(const CFileException& error) override {
-        Message(ExplanationLine(FileExceptionExplanation(error)));
+    void OnMemberPassedOver(const std::string& path, const std::string& what, const std::string& reason) override {
+        Message("warning: " + path + ": " + what + ": " + reason + "; passed over");
+    }
+    void ShowMessage(const RunMessage& message) override {
+        Message(message.m_strText);
+        if (message.m_Rejection) Message(RejectionLine(*message.m_Rejection));
+        if (message.m_FileError) Message(ExplanationLine(FileErrorExplanation(*message.m_FileError)));
     }
     bool StopRequested() override { return m_interrupt.Received() != 0; }
     int FilesDone() const { return m_filesDone; }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/terminal_text.h"
+#include "director/file_kind.h"
 #include "platform/paths.h"
 #include "platform/shell_folder.h"
 
@@ -26,7 +27,7 @@ bool AddOperandFiles(const std::string& command, const std::string& operand, boo
         std::error_code statusError;
         if (!fs::is_regular_file(it->path(), statusError)) continue;  // folders, and nothing that could block
         const std::string name = it->path().filename().string();
-        if (allFiles || HasCastExtension(name)) names.push_back(name);
+        if (allFiles || IsCastFileToChoose(it->path().string())) names.push_back(name);
     }
     if (ec) {
         std::fprintf(stderr, "mivo-cli %s: cannot read the folder %s: %s\n", command.c_str(), EscapeControls(operand).c_str(),

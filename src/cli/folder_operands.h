@@ -1,5 +1,6 @@
 #pragma once
-// FILE operands that are folders: each stands for its cast files, sorted by name.
+// FILE operands that are folders: each stands for its cast files and its Director 2
+// and 3 movies from the Macintosh, sorted by name.
 
 #include <string>
 #include <unordered_set>

@@ -21,11 +21,20 @@
 namespace mivo::cli {
 namespace {
 
-constexpr OptionDeclaration kListOptions[] = {
+// "every member of these kinds instead, ...", with the kinds of their table.
+const char* KindHelp() {
+    static const std::string text = "every member of these kinds instead, with its kind: a\ncomma list of " +
+                                    KindKeysText() + ", other (the\nrest)";
+    return text.c_str();
+}
+
+// Not constexpr: the kinds' help comes from their table.
+const OptionDeclaration kListOptions[] = {
     {"--offset", "zero|data", "how to find a misplaced memory map (profile:\nOption/offset)"},
     {"--movies", nullptr, "read the movies among a FOLDER's files too (a FILE is\nread whatever its form; profile: Option/movies=1)"},
     {"--all", nullptr, "also the bitmap members that cannot be shown, with the\nreason"},
     {"--all-files", nullptr, "a FOLDER stands for all its files, not only its cast files"},
+    {"--kind", "KINDS", KindHelp()},
     {"--json", nullptr, "one JSON document on standard output"},
 };
 
@@ -35,8 +44,10 @@ const CommandDeclaration kListCommand{
     "list", "list the bitmap members of Director casts and movies", "FILE...", kListOptions,
     "Lists the bitmap members of each Director FILE: per file the path and the\n"
     "member count, then per member its position, cast index and member number,\n"
-    "size, depth, palette reference (cast library and id) and name.\n"
-    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct), sorted by name.\n"
+    "size, depth, palette reference (cast library and id) and name. With --kind,\n"
+    "per member its position, cast index and member number, kind and whole name.\n"
+    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct) and its Director 2\n"
+    "and 3 movies from the Macintosh (MacBinary by content, .rsrc forks), sorted by name.\n"
     "A rejected file's message is followed by an indented line that says why.\n"
     "Exit status: 0 every file listed, 1 some file rejected or unreadable,\n"
     "2 usage error.\n"};
@@ -85,11 +96,32 @@ MemberPalette PaletteOf(const ListedFile& listed, const BitmapMember& member) {
     return palette;
 }
 
+// The members --kind shows.
+std::vector<const CastMember*> KindMembers(const ListedFile& listed) {
+    std::vector<const CastMember*> shown;
+    if (listed.everyMember == nullptr || listed.result != 0) return shown;
+    for (const CastMember& member : *listed.everyMember) {
+        if (listed.options.kinds->Shows(member)) shown.push_back(&member);
+    }
+    return shown;
+}
+
+void WriteKindTextFile(const ListedFile& listed) {
+    const std::vector<const CastMember*> shown = KindMembers(listed);
+    std::printf("%s: %zu %s\n", EscapeControls(listed.path).c_str(), shown.size(), shown.size() == 1 ? "member" : "members");
+    for (std::size_t i = 0; i < shown.size(); ++i) WriteKindRecord(stdout, i + 1, *shown[i]);
+    if (shown.empty()) Report(listed.path, "File void");
+}
+
 void WriteTextFile(const ListedFile& listed, const std::vector<BitmapMember>& members) {
     if (listed.container == nullptr) return;  // the exception was reported already
     if (listed.result != 0) {
         Report(listed.path, "File Invalid " + std::to_string(listed.result));
         std::fprintf(stderr, "%s\n", EscapeControls(listed.rejection).c_str());
+        return;
+    }
+    if (listed.options.kinds) {
+        WriteKindTextFile(listed);
         return;
     }
     std::printf("%s: %zu %s", EscapeControls(listed.path).c_str(), members.size(), members.size() == 1 ? "member" : "members");
@@ -130,7 +162,25 @@ Json FileJson(const ListedFile& listed, const std::vector<BitmapMember>& members
     PutPath(json, "file", listed.path);
     json["result"] = listed.result;
     json["members"] = Json::array();
-    if (listed.result == 0) {
+    if (listed.result == 0 && listed.options.kinds) {
+        // A listed bitmap's record goes with its member; both lists are in cast order.
+        std::size_t next = 0;
+        const std::vector<const CastMember*> shown = KindMembers(listed);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const CastMember& member = *shown[i];
+            const auto before = [&](const BitmapMember& bitmap) {
+                return std::make_pair(bitmap.m_nCastIndex, bitmap.m_nMemberNumber) <
+                       std::make_pair(member.m_nCastIndex, member.m_nMemberNumber);
+            };
+            while (next < members.size() && before(members[next])) ++next;
+            std::optional<Json> bitmap;
+            if (next < members.size() && members[next].m_nCastIndex == member.m_nCastIndex &&
+                members[next].m_nMemberNumber == member.m_nMemberNumber) {
+                bitmap = JsonRecord(listed, next + 1, members[next]);
+            }
+            json["members"].push_back(KindJsonRecord(i + 1, member, bitmap ? &*bitmap : nullptr));
+        }
+    } else if (listed.result == 0) {
         for (std::size_t i = 0; i < members.size(); ++i) json["members"].push_back(JsonRecord(listed, i + 1, members[i]));
     }
     AddCastLibraries(json, listed);
@@ -170,7 +220,7 @@ Json JsonRecord(const ListedFile& listed, std::size_t index, const BitmapMember&
         {"index", index},
         {"member", member.m_nMemberNumber},
         {"cast", member.m_nCastIndex},
-        {"name", BytesAsUtf8(Name(member))},
+        {"name", BytesAsUtf8(FullName(member))},
         {"width", member.m_nWidth},
         {"height", member.m_nHeight},
         {"depth", member.m_nBitsPerPixel},
@@ -190,6 +240,7 @@ Json JsonRecord(const ListedFile& listed, std::size_t index, const BitmapMember&
     json["registration_y"] = RegistrationY(member);
     json["encoding"] = BitmapEncodingKey(member.m_Encoding);
     json["alpha"] = AlphaKindKey(AlphaOf(listed, member));
+    json["kind"] = kBitmapKindKey;
     return json;
 }
 
@@ -199,6 +250,7 @@ int ListFiles(const ListOptions& options) {
     const char* separator = "[\n";
     std::vector<BitmapMember> members;  // one table, reused from file to file
     std::vector<SkippedMember> skipped;  // --all
+    std::vector<CastMember> everyMember;  // --kind
     std::vector<std::string> paths;
     std::unordered_set<std::string> named;
     for (const std::string& operand : options.files) {
@@ -217,10 +269,11 @@ int ListFiles(const ListOptions& options) {
             const bool opened = listed.result == 0;
             listed.container = &container;
             if (options.all) listed.skipped = &skipped;
+            if (options.kinds) listed.everyMember = &everyMember;
             if (opened) {
                 const CastFormPolicy forms = CastFormPolicy::ForPath(path, options.acceptMovies || named.contains(path));
-                listed.result =
-                    ReadCast(container, 0, options.offsetSetting, members, listed.byteOrder, forms, listed.skipped);
+                listed.result = ReadCast(container, 0, options.offsetSetting, members, listed.byteOrder, forms,
+                                         listed.skipped, listed.everyMember);
             }
             if (listed.result != 0) {
                 listed.rejection = RejectionLine(DescribeRejection(opened ? container : Container(file), listed.result));
@@ -228,10 +281,11 @@ int ListFiles(const ListOptions& options) {
         } catch (const CFileException& e) {
             listed.container = nullptr;
             listed.skipped = nullptr;
+            listed.everyMember = nullptr;
             listed.result = FileExceptionCode(e.m_cause);
             members.clear();
             Report(path, FileExceptionText(e.m_cause));
-            std::fprintf(stderr, "%s\n", EscapeControls(ExplanationLine(FileExceptionExplanation(e))).c_str());
+            std::fprintf(stderr, "%s\n", EscapeControls(ExplanationLine(FileErrorExplanation(e))).c_str());
         }
         if (listed.result != 0) allListed = false;
         if (options.json) {
@@ -258,6 +312,13 @@ int RunList(int argc, char** argv) {
     options.all = line.Given("all");
     options.json = line.Given("json");
     options.allFiles = line.Given("all-files");
+    if (line.Given("kind")) {
+        std::string unknown;
+        options.kinds = ListedKinds::Parse(line.Value("kind"), unknown);
+        if (!options.kinds) {
+            return line.UsageError("--kind takes a comma list of " + KindKeysText() + ", other, not '" + unknown + "'");
+        }
+    }
     if (line.Given("offset")) {
         const std::string& offset = line.Value("offset");
         if (!IsOffsetValue(offset)) return line.UsageError("--offset takes zero or data, not '" + offset + "'");

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/list_kinds.h"
 #include "director/cast.h"
 #include "director/member_image.h"
 #include "director/rejection.h"
@@ -20,6 +21,7 @@ struct ListOptions {
     bool json = false;
     bool all = false;                    // --all: also the bitmap members that cannot be shown
     bool allFiles = false;               // --all-files: a folder stands for all its files
+    std::optional<ListedKinds> kinds;    // --kind: the members of these kinds, not the bitmap records
     std::vector<std::string> files;      // files and folders, as given
 };
 
@@ -35,6 +37,7 @@ struct ListedFile {
     int byteOrder = 0;
     // The palettes found for this file's members so far (the external palette cache).
     MemberRenderState* palettes = nullptr;
+    std::vector<CastMember>* everyMember = nullptr;  // with --kind
 };
 
 // One record per output mode; `index` is the 1-based position in the table.

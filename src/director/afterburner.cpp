@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "director/byte_reader.h"
 #include "director/chunk_io.h"
@@ -24,6 +25,11 @@ constexpr std::int64_t kFormOffset = 8;
 constexpr std::uint32_t kInLoadSegment = 0xFFFFFFFF;  // the offset of a chunk stored in the segment
 constexpr std::int64_t kGuidSize = 16;
 constexpr std::int64_t kSmallestEntry = 9;  // five 1-byte numbers and a tag
+constexpr std::int64_t kLargestNumber = 5;  // bytes of a variable-length number
+constexpr std::int64_t kLargestEntry = 5 * kLargestNumber + 4;  // five numbers and a tag
+constexpr std::size_t kMapNumbersMost = 3 * kLargestNumber;  // the numbers before the map's entries
+// A compressor list names a few compressors: their GUIDs and short descriptions.
+constexpr std::size_t kMostCompressorListBytes = 16 * 1024;
 
 // The uncompressed container written: header, imap, mmap with its entries, chunks.
 constexpr std::int64_t kImapData = 24;
@@ -112,11 +118,11 @@ int Expansion::HeaderChunk(std::uint32_t tag, BlockReader& body) {
 // The compressor list: a zlib stream of a count, the GUIDs, then their descriptions.
 int Expansion::ReadCompressors(BlockReader body) {
     std::vector<std::uint8_t> list;
-    const std::int64_t limit = std::min(body.size() * kMostInflatedPerByte, kMostExpandedBytes - m_charged);
-    if (!m_inflater.InflateUnsized(body.bytes(), static_cast<std::size_t>(limit), list)) {
-        return kAfterburnerInflateFailed;
+    switch (m_inflater.InflateUnsized(body.bytes(), kMostCompressorListBytes, list)) {
+    case InflateResult::kDone: break;
+    case InflateResult::kLong: return kAfterburnerTooLarge;
+    default: return kAfterburnerInflateFailed;
     }
-    Charge(static_cast<std::int64_t>(list.size()));
     BlockReader data(list, m_order);
     const std::uint16_t count = data.Ordered16(0);
     for (std::int64_t k = 0; k < count; ++k) {
@@ -143,6 +149,18 @@ int Expansion::ReadResourceMap(BlockReader body) {
     if (map.compression >= m_compressors.size()) return kAfterburnerNoCompressor;
     if (m_compressors[map.compression] != Compressor::kZlib) return kAfterburnerNoCompressor;
     if (map.size > std::int64_t{map.stored} * kMostInflatedPerByte || !Charge(map.size)) return kAfterburnerTooLarge;
+    // Its count comes first: the map holds that many entries and nothing more, and
+    // lists no more of them than the file has bytes.
+    std::array<std::uint8_t, kMapNumbersMost> head{};
+    const std::optional<std::size_t> headBytes = Inflater::InflatePrefix(body.Bytes(at, map.stored), head);
+    if (!headBytes) return kAfterburnerInflateFailed;
+    BlockReader numbers(std::span<const std::uint8_t>(head).first(*headBytes), m_order);
+    std::int64_t counted = 0;
+    numbers.Varint(counted);
+    numbers.Varint(counted);
+    const std::uint32_t stated = numbers.Varint(counted);
+    if (!numbers.ok() || stated > (map.size - counted) / kSmallestEntry) return kAfterburnerNumberBad;
+    if (stated > m_file.size() || map.size > counted + std::int64_t{stated} * kLargestEntry) return kAfterburnerTooLarge;
     std::vector<std::uint8_t> entries(map.size);
     if (m_inflater.Inflate(body.Bytes(at, map.stored), entries) != InflateResult::kDone) {
         return kAfterburnerInflateFailed;
@@ -201,9 +219,16 @@ int Expansion::CheckResources() {
     }
     if (!m_segment) return kAfterburnerLoadSegmentBad;
     if (m_compressors[m_segment->compression] != Compressor::kZlib) return kAfterburnerNoCompressor;
+    // The segment holds its records and nothing more: each an id of 1 to 5 bytes and
+    // the bytes its entry states.
+    std::int64_t least = 0, most = 0;
     for (const Resource& r : m_resources) {
-        if (InLoadSegment(r) && r.size > m_segment->size) return kAfterburnerLoadSegmentBad;
+        if (!InLoadSegment(r)) continue;
+        least += 1 + std::int64_t{r.size};
+        most += kLargestNumber + std::int64_t{r.size};
     }
+    if (m_segment->size > most) return kAfterburnerTooLarge;
+    if (m_segment->size < least) return kAfterburnerLoadSegmentBad;
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "director/byte_reader.h"
 #include "director/cast_layout.h"
@@ -16,12 +17,12 @@
 namespace mivo {
 namespace {
 
-constexpr std::uint32_t kBitmapType = 1;
 constexpr std::array<std::uint8_t, 3> kJpegSignature{0xFF, 0xD8, 0xFF};
 constexpr std::size_t kPathTextLimit = 255;
 
-void CopyName(const std::string& text, char (&name)[kNameSize]) {
-    const std::size_t length = std::min(text.size(), kNameSize - 1);
+template <std::size_t kSize>
+void CopyName(const std::string& text, char (&name)[kSize]) {
+    const std::size_t length = std::min(text.size(), kSize - 1);
     std::memcpy(name, text.data(), length);
     name[length] = '\0';
 }
@@ -40,10 +41,6 @@ std::string LinkedFile(BlockReader info) {
     return folder.back() == separator ? folder + name : folder + separator + name;
 }
 
-BlockReader ChunkData(const Block& chunk) {
-    return BlockReader(std::span<const std::uint8_t>(chunk).subspan(std::min<std::size_t>(chunk.size(), 8)));
-}
-
 struct Walk {
     const Container& container;
     const RifxMap& map;
@@ -51,7 +48,34 @@ struct Walk {
     std::vector<SkippedMember>* skipped;
     int lowestFirstMember;  // no palette member has a number below every library's first
     int fileVersion;
+    std::vector<CastMember>* everyMember;
+    const std::unordered_map<std::uint32_t, std::vector<OwnedChunk>>* owned;  // with everyMember
+    bool oneStream;  // packed bitmap data runs across row ends
 };
+
+// Type 15 data starts with the Xtra's name: a 32-bit length and that many characters.
+std::string XtraName(const CastParts& parts) {
+    constexpr std::int64_t kLongestXtraName = 255;
+    BlockReader data = TypeData(parts);
+    const std::int64_t length = data.Big32(0);
+    if (!data.ok() || length > kLongestXtraName) return {};
+    const std::span<const std::uint8_t> text = data.Bytes(4, length);
+    return data.ok() ? std::string(text.begin(), text.end()) : std::string();
+}
+
+void NoteMember(const Walk& walk, const CastParts& parts, std::size_t index, std::int64_t number,
+                std::uint32_t section) {
+    CastMember& member = walk.everyMember->emplace_back();
+    member.m_nCastIndex = static_cast<std::int32_t>(index);
+    member.m_nMemberNumber = static_cast<std::int32_t>(number);
+    member.m_nType = parts.type;
+    member.m_strName = FullNameFromInfoList(parts.info).value_or(std::string());
+    if (parts.type == kMemberXtra) member.m_strXtra = XtraName(parts);
+    member.m_nSection = section;
+    member.m_nCastPos = walk.map.ChunkPosition(section);
+    member.m_nFileVersion = walk.fileVersion;
+    if (const auto found = walk.owned->find(section); found != walk.owned->end()) member.m_Chunks = found->second;
+}
 
 void NoteSkipped(const Walk& walk, const CastParts& parts, std::size_t index, std::int64_t number,
                  SkipReason reason, const BitmapFields& fields) {
@@ -98,7 +122,7 @@ int ListLibrary(const Walk& walk, std::size_t index) {
                   table, length) != 0) {
         return kCastTableUnreadable;
     }
-    BlockReader slots = ChunkData(table);
+    BlockReader slots = BlockReader(ChunkData(table));
     const std::uint32_t mapEntries = map.MapEntryCount();
     Block cast;
     for (std::int64_t slot = 0; slots.Has(slot * 4, 4); ++slot) {
@@ -108,8 +132,9 @@ int ListLibrary(const Walk& walk, std::size_t index) {
             return kCastMemberUnreadable;
         }
         const std::int64_t number = library.m_nFirstMember + slot;
-        const CastParts parts = SplitCastData(ChunkData(cast));
-        if (parts.type != kBitmapType) continue;
+        const CastParts parts = SplitCastData(BlockReader(ChunkData(cast)));
+        if (walk.everyMember) NoteMember(walk, parts, index, number, section);
+        if (parts.type != kMemberBitmap) continue;
         BitmapFields fields;
         switch (ReadBitmapFields(parts, fields)) {
         case BitmapFieldsResult::kListable: break;
@@ -141,11 +166,12 @@ int ListLibrary(const Walk& walk, std::size_t index) {
             }
         }
         record.m_nFileVersion = walk.fileVersion;
+        record.m_bOneStream = walk.oneStream;
         record.m_nTop = fields.top;
         record.m_nLeft = fields.left;
         record.m_nRegX = fields.regX;
         record.m_nRegY = fields.regY;
-        record.m_nType = kBitmapType;
+        record.m_nType = kMemberBitmap;
         record.m_nMemberNumber = static_cast<std::int32_t>(number);
         record.m_nCastIndex = static_cast<std::int32_t>(index);
         record.m_nNameTablePos = library.m_nNameTablePos;
@@ -154,7 +180,10 @@ int ListLibrary(const Walk& walk, std::size_t index) {
         record.m_nBitsPerPixel = fields.depth;
         record.m_nPaletteLib = fields.paletteLib;
         record.m_nPaletteId = fields.paletteId;
-        if (std::optional<std::string> name = NameFromInfoList(parts.info)) CopyName(*name, record.m_szName);
+        if (std::optional<std::string> name = FullNameFromInfoList(parts.info)) {
+            CopyName(*name, record.m_szName);
+            CopyName(*name, record.m_szFullName);
+        }
 
         // A palette member is looked for in the bitmap's own library first, then in all.
         if (fields.longForm && record.m_nPaletteLib <= 0 && record.m_nPaletteId >= walk.lowestFirstMember) {
@@ -177,11 +206,14 @@ CastFormPolicy CastFormPolicy::ForPath(const std::string& path, bool movies) {
 
 int ReadCast(const Container& container, int /*startOffset*/, const std::string& offsetSetting,
              std::vector<BitmapMember>& members, int& byteOrder, CastFormPolicy policy,
-             std::vector<SkippedMember>* skipped) {
+             std::vector<SkippedMember>* skipped, std::vector<CastMember>* everyMember) {
     members.clear();
     if (skipped) skipped->clear();
+    if (everyMember) everyMember->clear();
     try {
         RifxMap map;
+        const bool resourceFork = container.Form() == ContainerForm::kResourceFork;
+        if (resourceFork) policy.acceptMovies = true;
         static constexpr std::array<std::uint32_t, 1> kCastOnly{kTagMC95};
         static constexpr std::array<std::uint32_t, 2> kCastOrMovie{kTagMC95, kTagMV93};
         const std::span<const std::uint32_t> forms =
@@ -195,7 +227,10 @@ int ReadCast(const Container& container, int /*startOffset*/, const std::string&
         int lowest = map.m_CastLibraries.front().m_nFirstMember;
         for (const CastLibrary& library : map.m_CastLibraries) lowest = std::min(lowest, library.m_nFirstMember);
         const std::optional<ConfigChunk> config = ReadConfigChunk(container, map);
-        const Walk walk{container, map, members, skipped, lowest, config ? config->version : 0};
+        std::unordered_map<std::uint32_t, std::vector<OwnedChunk>> owned;
+        if (everyMember) owned = map.ChunksByOwner();
+        const Walk walk{container, map, members, skipped, lowest, config ? config->version : 0, everyMember, &owned,
+                        resourceFork};
         for (std::size_t library = 0; library < map.m_CastLibraries.size(); ++library) {
             if (int code = ListLibrary(walk, library); code != 0) return code;
         }
@@ -209,7 +244,7 @@ void ReadMemberName(const Container& container, int byteOrder, std::int64_t cast
     Block cast;
     std::int64_t length = 0;
     if (ReadChunk(container, castPosition, byteOrder, cast, length) != 0) return;
-    if (std::optional<std::string> text = NameFromCastData(ChunkData(cast))) CopyName(*text, name);
+    if (std::optional<std::string> text = NameFromCastData(BlockReader(ChunkData(cast)))) CopyName(*text, name);
 }
 
 }  // namespace mivo

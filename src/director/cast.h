@@ -12,6 +12,7 @@
 namespace mivo {
 
 inline constexpr std::size_t kNameSize = 33;  // 32 characters and a terminator
+inline constexpr std::size_t kFullNameSize = 256;  // 255 characters and a terminator
 
 // Where a member's picture is stored: run-length bitmap data, or a JPEG file in its
 // media chunk (later files, members without bitmap data).
@@ -47,6 +48,39 @@ struct BitmapMember {
     // coordinates as stored.
     std::int32_t m_nTop = 0, m_nLeft = 0;
     std::int32_t m_nRegX = 0, m_nRegY = 0;
+    // Packed bitmap data is one stream over the whole picture, whose runs cross the
+    // ends of rows (Director 2 and 3 movies in a resource fork), not a stream per row.
+    bool m_bOneStream = false;
+    // The name however long (a length byte's worth); m_szName holds its first 32
+    // characters. Kept in place, so that records stay plain bytes.
+    char m_szFullName[kFullNameSize] = {};
+};
+
+// Member types as the CASt chunk stores them.
+enum MemberType : std::uint32_t {
+    kMemberBitmap = 1,
+    kMemberFilmLoop = 2,
+    kMemberField = 3,
+    kMemberPalette = 4,
+    kMemberSound = 6,
+    kMemberButton = 7,
+    kMemberShape = 8,
+    kMemberScript = 11,
+    kMemberXtra = 15,
+};
+
+// Any member a cast table lists, whatever its type: what a reader of its kind needs
+// to find its data without reading the cast table again.
+struct CastMember {
+    std::int32_t m_nCastIndex = 0;    // 0-based, as BitmapMember's
+    std::int32_t m_nMemberNumber = 0;
+    std::uint32_t m_nType = 0;        // as stored; 0 when the chunk holds none
+    std::string m_strName;            // item 1 of the info list, whole; empty when none
+    std::string m_strXtra;            // type 15: the Xtra's name ("text", "font", ...)
+    std::uint32_t m_nSection = 0;     // the CASt chunk's section
+    std::int64_t m_nCastPos = 0;      // and its file position
+    std::int32_t m_nFileVersion = 0;  // of the configuration chunk; 0 when unknown
+    std::vector<OwnedChunk> m_Chunks; // the chunks its key entries give it, in key-table order
 };
 
 // The registration point as image pixels from the picture's top left.
@@ -64,7 +98,8 @@ inline constexpr int kCastOutOfMemory = 28;
 
 // Which form types the cast reader accepts: the cast form always; the movie form
 // when asked for (movies), or for a file whose name says it is a cast (.cst, .cxt),
-// since later Director versions save casts with the movie form.
+// since later Director versions save casts with the movie form. A Director 2 or 3
+// movie in a resource fork is always read: those versions keep every cast in a movie.
 struct CastFormPolicy {
     bool acceptMovies = false;
     static CastFormPolicy ForPath(const std::string& path, bool movies);
@@ -73,13 +108,17 @@ struct CastFormPolicy {
 // Lists the bitmap members of the cast in `file` into `members` (which keeps its
 // capacity and grows as needed) and sets `byteOrder`. The count is members.size().
 // `startOffset` is always 0: the container is read from the start of the file.
-// `skipped`, when given, receives the bitmap members that were not listed and why.
+// `skipped`, when given, receives the bitmap members that were not listed and why;
+// `everyMember` every member of every type, in the same order.
 int ReadCast(const Container& container, int startOffset, const std::string& offsetSetting,
              std::vector<BitmapMember>& members, int& byteOrder, CastFormPolicy policy = {},
-             std::vector<SkippedMember>* skipped = nullptr);
+             std::vector<SkippedMember>* skipped = nullptr, std::vector<CastMember>* everyMember = nullptr);
 
 // Writes the name of the member whose CASt chunk is at `castPosition` into `name`,
 // or leaves `name` untouched when the chunk cannot be read or has no name.
 void ReadMemberName(const Container& container, int byteOrder, std::int64_t castPosition, char (&name)[kNameSize]);
+
+// A record's whole name.
+inline std::string FullName(const BitmapMember& member) { return member.m_szFullName; }
 
 }  // namespace mivo

@@ -63,6 +63,13 @@ CastParts SplitCastData(BlockReader data) {
     return parts;
 }
 
+BlockReader TypeData(const CastParts& parts) {
+    BlockReader fields = parts.fields;
+    const std::int64_t start = parts.fieldsStart;
+    if (!fields.Has(start, 0)) return BlockReader();
+    return fields.Sub(start, fields.size() - start);
+}
+
 BitmapFieldsResult ReadBitmapFields(const CastParts& parts, BitmapFields& fields) {
     BlockReader data = parts.fields;
     const std::int64_t b = parts.fieldsStart;

@@ -30,6 +30,10 @@ struct CastParts {
 
 CastParts SplitCastData(BlockReader data);
 
+// The member's type-specific data: in the Director 4 layout behind the type and flags
+// bytes, in the later layout behind the info area. Empty when it lies outside the chunk.
+BlockReader TypeData(const CastParts& parts);
+
 // The fields of a bitmap member that the listing needs.
 struct BitmapFields {
     int width = 0, height = 0, depth = 1, paletteLib = -1, paletteId = 0;

@@ -3,7 +3,9 @@
 // blocks that hold the 8-byte chunk header followed by the chunk's data.
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "director/container.h"
@@ -30,5 +32,10 @@ int ReadAt(const Container& container, std::int64_t position, void* buffer, std:
 // short, 13 data short; a length beyond the end of the file is a short read found
 // before anything is allocated.
 int ReadChunk(const Container& container, std::int64_t position, int order, Block& block, std::int64_t& length);
+
+// The data of a chunk as read: the block without its header.
+inline std::span<const std::uint8_t> ChunkData(const Block& chunk) {
+    return std::span<const std::uint8_t>(chunk).subspan(std::min<std::size_t>(chunk.size(), kChunkHeaderSize));
+}
 
 }  // namespace mivo

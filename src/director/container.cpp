@@ -6,6 +6,7 @@
 
 #include "director/cast.h"
 #include "director/chunk_io.h"
+#include "director/mac_movie.h"
 
 namespace mivo {
 
@@ -76,25 +77,57 @@ std::int64_t Container::ReadCompressed(std::int64_t position, std::uint8_t* out,
     return static_cast<std::int64_t>(got);
 }
 
-int OpenContainer(CFile& file, Container& container) {
-    container = Container(file);
-    std::uint8_t header[kAfterburnerHeaderSize];
-    // Anything else, readable or not, is for the uncompressed reader to judge.
-    if (ReadAt(container, 0, header, sizeof header) != 0 || !IsAfterburnerHeader(header)) return 0;
+namespace {
+
+// The forms a file is held in memory for, each told by its first bytes and laid out
+// by its expansion as the container it reads as. Any other file is read as stored.
+struct HeldForm {
+    ContainerForm form;
+    bool (*recognise)(std::span<const std::uint8_t> start, std::int64_t fileLength);
+    int tooLarge;  // the code of a file over kMostExpandedBytes
+    int (*expand)(std::span<const std::uint8_t> file, ExpandedContainer& expanded);
+};
+
+bool IsAfterburnerStart(std::span<const std::uint8_t> start, std::int64_t) {
+    return start.size() >= kAfterburnerHeaderSize && IsAfterburnerHeader(start.first(kAfterburnerHeaderSize));
+}
+
+constexpr HeldForm kHeldForms[] = {
+    {ContainerForm::kAfterburner, IsAfterburnerStart, kAfterburnerTooLarge, ExpandAfterburner},
+    {ContainerForm::kResourceFork, MayBeResourceForkFile, kForkTooLarge, ExpandMacMovie},
+};
+
+int HoldInMemory(CFile& file, Container& container, const HeldForm& form) {
     const std::int64_t length = file.GetLength();
-    if (length > kMostExpandedBytes) return kAfterburnerTooLarge;
+    if (length > kMostExpandedBytes) return form.tooLarge;
     try {
-        CompressedContainer compressed;
-        compressed.file.resize(static_cast<std::size_t>(length));
-        if (int code = ReadAt(container, 0, compressed.file.data(), compressed.file.size()); code != 0) return code;
+        CompressedContainer held;
+        held.form = form.form;
+        held.file.resize(static_cast<std::size_t>(length));
+        if (int code = ReadAt(container, 0, held.file.data(), held.file.size()); code != 0) return code;
         // Every byte is in memory now: a second copy in the read-ahead would only be held.
         file.ReleaseReadAhead();
-        if (int code = ExpandAfterburner(compressed.file, compressed.expanded); code != 0) return code;
-        container = Container(std::move(compressed));
+        if (int code = form.expand(held.file, held.expanded); code != 0) return code;
+        container = Container(std::move(held));
         return 0;
     } catch (const std::bad_alloc&) {
         return kCastOutOfMemory;
     }
+}
+
+}  // namespace
+
+int OpenContainer(CFile& file, Container& container) {
+    container = Container(file);
+    std::uint8_t header[kSniffBytes] = {};
+    // Anything else, readable or not, is for the uncompressed reader to judge.
+    const std::int64_t got = container.ReadSome(0, header, sizeof header);
+    if (got < 0) return 0;
+    const std::span<const std::uint8_t> start(header, static_cast<std::size_t>(got));
+    for (const HeldForm& form : kHeldForms) {
+        if (form.recognise(start, file.GetLength())) return HoldInMemory(file, container, form);
+    }
+    return 0;
 }
 
 }  // namespace mivo

@@ -19,10 +19,18 @@
 
 namespace mivo {
 
-// A compressed file and the layout it reads as; shared by the copies of a container.
+// The forms a container is stored in.
+enum class ContainerForm {
+    kRifx,          // read as it is stored
+    kAfterburner,   // compressed: chunks unpacked as they are read
+    kResourceFork,  // a Director 2 or 3 movie in a Macintosh resource fork (mac_movie.h)
+};
+
+// A file held in memory and the layout it reads as; shared by the copies of a container.
 struct CompressedContainer {
     std::vector<std::uint8_t> file;
     ExpandedContainer expanded;
+    ContainerForm form = ContainerForm::kAfterburner;
 };
 
 // The last stored chunks unpacked for reads inside them (a member's bitmap data and
@@ -67,6 +75,7 @@ public:
     std::int64_t ReadSome(std::int64_t position, void* buffer, std::size_t count) const;
     // Whether the container is held in memory (and needs its file no longer).
     bool InMemory() const { return m_compressed != nullptr; }
+    ContainerForm Form() const { return m_compressed ? m_compressed->form : ContainerForm::kRifx; }
 
 private:
     std::int64_t ReadCompressed(std::int64_t position, std::uint8_t* out, std::size_t count) const;
@@ -76,10 +85,11 @@ private:
     mutable StoredChunkCache m_cache;
 };
 
-// Makes `container` the container stored in `file`: a compressed one read into memory
-// (the file is then no longer needed), any other read from `file`, which must stay open
-// while it is read. 0 when it is ready to read, else the expansion's code
-// (afterburner.h) or 28 when memory ran out.
+// Makes `container` the container stored in `file`: a compressed one, or a movie in a
+// resource fork (MacBinary, AppleDouble or bare), read into memory (the file is then no
+// longer needed), any other read from `file`, which must stay open while it is read.
+// 0 when it is ready to read, else the expansion's code (afterburner.h,
+// resource_fork.h, mac_movie.h) or 28 when memory ran out.
 int OpenContainer(CFile& file, Container& container);
 
 }  // namespace mivo

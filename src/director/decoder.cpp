@@ -271,18 +271,40 @@ void ReserveImage(BmpImage& image, std::int64_t size) {
 // whose data runs out early is decoded, what no run fills left at colour 0; a large one
 // that its data cannot fill would only spend memory and disk on background, so it is
 // refused before its block is allocated.
+// Packed as one stream over the whole picture, runs cross row ends, and the least
+// data covers all rows at once.
 constexpr std::int64_t kLargestUnfilledImage = std::int64_t{16} << 20;
 
-std::int64_t LeastBitmapData(const ImageLayout& layout, std::int64_t width, std::int64_t height) {
+std::int64_t LeastBitmapData(const ImageLayout& layout, std::int64_t width, std::int64_t height, bool oneStream) {
     constexpr std::int64_t kRepeatRunBytes = 2;
     constexpr std::int64_t kLongestRepeat = 129;
     constexpr int kPlanesOf24Bit = 3;
     const std::int64_t rowBytes = layout.sourceRow > 0 ? layout.sourceRow : kPlanesOf24Bit * width;
+    if (oneStream) return kRepeatRunBytes * CeilDiv(rowBytes * height, kLongestRepeat);
     return kRepeatRunBytes * CeilDiv(rowBytes, kLongestRepeat) * height;
 }
 
-std::span<const std::uint8_t> ChunkData(const Block& chunk) {
-    return std::span<const std::uint8_t>(chunk).subspan(static_cast<std::size_t>(kChunkHeaderSize));
+// Packed data that is one stream over the whole picture (Director 2 and 3 files),
+// expanded and cut into rows of `sourceRow` bytes: the unpacked rows of the depth,
+// each packed row's planes (16 and 32 bits) put back into pixels. What the data does
+// not reach stays 0.
+std::vector<std::uint8_t> ExpandOneStream(std::span<const std::uint8_t> data, int depth, std::int64_t width,
+                                          std::int64_t height, std::int64_t sourceRow) {
+    const std::int64_t total = sourceRow * height;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(total));
+    const LineEnd end = UnpackLine(BlockReader(data), 0, rows.data(), total, total);
+    std::fill(rows.begin() + std::min(end.column, total), rows.end(), std::uint8_t{0});
+    const int planes = depth == 16 ? 2 : depth == 32 ? kPlanes32 : 1;
+    if (planes == 1) return rows;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(sourceRow));
+    for (std::int64_t k = 0; k < height; ++k) {
+        std::uint8_t* pixels = rows.data() + k * sourceRow;
+        std::copy(pixels, pixels + sourceRow, row.begin());
+        for (std::int64_t i = 0; i < width; ++i) {
+            for (int p = 0; p < planes; ++p) pixels[i * planes + p] = row[static_cast<std::size_t>(p * width + i)];
+        }
+    }
+    return rows;
 }
 
 // ---- Alpha ---------------------------------------------------------------------
@@ -410,7 +432,8 @@ int BuildMemberImage(const Container& container, int byteOrder, const BitmapMemb
         std::int64_t length = 0;
         if (ReadChunk(container, member.m_nBitmapPos, byteOrder, bitmap, length) != 0) return kImageNotBuilt;
         const std::int64_t dataLength = std::ssize(bitmap) - kChunkHeaderSize;
-        if (size > kLargestUnfilledImage && dataLength < LeastBitmapData(*layout, member.m_nWidth, member.m_nHeight)) {
+        if (size > kLargestUnfilledImage &&
+            dataLength < LeastBitmapData(*layout, member.m_nWidth, member.m_nHeight, member.m_bOneStream)) {
             return kImageNotBuilt;
         }
         ReserveImage(image, size);
@@ -424,7 +447,13 @@ int BuildMemberImage(const Container& container, int byteOrder, const BitmapMemb
             ReadSameFilePalette(container, byteOrder, member, *colours, paletteLabel);
         }
         const std::span<const std::uint8_t> entries = colours ? colours->Entries() : std::span<const std::uint8_t>();
-        const std::span<const std::uint8_t> data = ChunkData(bitmap);
+        std::span<const std::uint8_t> data = ChunkData(bitmap);
+        std::vector<std::uint8_t> streamRows;
+        if (member.m_bOneStream && layout->sourceRow > 0 && dataLength < member.m_nHeight * layout->sourceRow) {
+            streamRows = ExpandOneStream(data, member.m_nBitsPerPixel, member.m_nWidth, member.m_nHeight,
+                                         layout->sourceRow);
+            data = streamRows;
+        }
         DecodeBitmap(colours ? &entries : nullptr, member.m_nPaletteId, data, block, layout->headerSize,
                      member.m_nBitsPerPixel, member.m_nWidth, member.m_nHeight, static_cast<int>(layout->stride));
         if (CarriesAlpha(member)) {

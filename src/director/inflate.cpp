@@ -1,9 +1,9 @@
 #include "director/inflate.h"
 
-#include <algorithm>
 #include <new>
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 namespace mivo {
 
@@ -28,22 +28,32 @@ InflateResult Inflater::Inflate(std::span<const std::uint8_t> stored, std::span<
     }
 }
 
-bool Inflater::InflateUnsized(std::span<const std::uint8_t> stored, std::size_t limit,
-                              std::vector<std::uint8_t>& out) {
-    // Grows by doubling: the streams read this way are small lists.
-    std::size_t size = std::min<std::size_t>(limit, std::max<std::size_t>(256, stored.size() * 4));
-    for (;;) {
-        out.resize(size);
-        std::size_t produced = 0;
-        const libdeflate_result result =
-            libdeflate_zlib_decompress(m_decompressor, stored.data(), stored.size(), out.data(), size, &produced);
-        if (result == LIBDEFLATE_SUCCESS) {
-            out.resize(produced);
-            return true;
-        }
-        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || size >= limit) return false;
-        size = std::min(limit, size * 2);
+InflateResult Inflater::InflateUnsized(std::span<const std::uint8_t> stored, std::size_t limit,
+                                      std::vector<std::uint8_t>& out) {
+    out.resize(limit);
+    std::size_t produced = 0;
+    switch (libdeflate_zlib_decompress(m_decompressor, stored.data(), stored.size(), out.data(), limit, &produced)) {
+    case LIBDEFLATE_SUCCESS: out.resize(produced); return InflateResult::kDone;
+    case LIBDEFLATE_INSUFFICIENT_SPACE: return InflateResult::kLong;
+    default: return InflateResult::kCorrupt;
     }
+}
+
+std::optional<std::size_t> Inflater::InflatePrefix(std::span<const std::uint8_t> stored, std::span<std::uint8_t> out) {
+    // A stream inflated in steps (zlib's), stopped once `out` is full.
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
+    stream.next_in = const_cast<Bytef*>(stored.data());
+    stream.avail_in = static_cast<uInt>(stored.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&stream, Z_SYNC_FLUSH);
+    const std::size_t produced = out.size() - stream.avail_out;
+    inflateEnd(&stream);
+    if (result != Z_OK && result != Z_STREAM_END && !(result == Z_BUF_ERROR && produced == out.size())) {
+        return std::nullopt;
+    }
+    return produced;
 }
 
 }  // namespace mivo

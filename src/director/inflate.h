@@ -1,9 +1,10 @@
 #pragma once
-// Inflating the zlib streams of compressed files, whose inflated sizes are stated
-// in advance.
+// Inflating the zlib streams of compressed files: into buffers of their stated sizes,
+// or of the most a stream without a stated size holds.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,9 +28,13 @@ public:
     // Inflates the zlib stream `stored` into all of `out`: kShort when it ends early,
     // kLong when it holds more.
     InflateResult Inflate(std::span<const std::uint8_t> stored, std::span<std::uint8_t> out);
-    // A stream whose size is not stated, up to `limit` bytes into `out`; false when it
-    // is corrupt or larger.
-    bool InflateUnsized(std::span<const std::uint8_t> stored, std::size_t limit, std::vector<std::uint8_t>& out);
+    // A stream whose size is not stated into `out`, in one buffer of `limit` bytes
+    // (the most such a stream holds): kLong when it holds more.
+    InflateResult InflateUnsized(std::span<const std::uint8_t> stored, std::size_t limit,
+                                 std::vector<std::uint8_t>& out);
+    // The first bytes of a stream, as many as fit in `out` (fewer when it holds fewer),
+    // without inflating the rest: their count, or nothing when they are corrupt.
+    static std::optional<std::size_t> InflatePrefix(std::span<const std::uint8_t> stored, std::span<std::uint8_t> out);
 
 private:
     libdeflate_decompressor* m_decompressor;

@@ -22,5 +22,7 @@ std::optional<std::string> LengthPrefixedText(std::span<const std::uint8_t> item
 
 // The member's name: item 1, at most 32 characters.
 std::optional<std::string> NameFromInfoList(BlockReader list);
+// The same name whole, however long.
+std::optional<std::string> FullNameFromInfoList(BlockReader list);
 
 }  // namespace mivo

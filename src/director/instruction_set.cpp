@@ -7,9 +7,6 @@ bool ProcessorHas(InstructionSet set) {
     switch (set) {
     case InstructionSet::kPlain: return true;
     case InstructionSet::kSsse3: return __builtin_cpu_supports("ssse3");
-    case InstructionSet::kAvx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2");
     }
     return false;
 #else
@@ -18,9 +15,8 @@ bool ProcessorHas(InstructionSet set) {
 }
 
 InstructionSet BestInstructionSet() {
-    static const InstructionSet best = ProcessorHas(InstructionSet::kAvx512)  ? InstructionSet::kAvx512
-                                       : ProcessorHas(InstructionSet::kSsse3) ? InstructionSet::kSsse3
-                                                                              : InstructionSet::kPlain;
+    static const InstructionSet best =
+        ProcessorHas(InstructionSet::kSsse3) ? InstructionSet::kSsse3 : InstructionSet::kPlain;
     return best;
 }
 

@@ -8,7 +8,6 @@
 // target of its set.
 #define MIVO_X86_FORMS 1
 #define MIVO_SSSE3_TARGET __attribute__((target("ssse3")))
-#define MIVO_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi2")))
 #endif
 
 namespace mivo {
@@ -16,7 +15,6 @@ namespace mivo {
 enum class InstructionSet {
     kPlain,   // any processor (SSE2 on x86-64)
     kSsse3,   // single-instruction byte shuffles
-    kAvx512,  // 64-byte and masked stores, byte permutes across the vector (F, BW, VBMI, BMI2)
 };
 
 bool ProcessorHas(InstructionSet set);

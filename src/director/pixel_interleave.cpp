@@ -1,10 +1,8 @@
 #include "director/pixel_interleave.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
-#include "director/vector_bytes.h"
 
 namespace mivo {
 namespace {
@@ -85,70 +83,6 @@ MIVO_SHUFFLE_TARGET void CompactXrgbShuffled(std::uint8_t* out, const std::uint8
     }
     CompactXrgbBytes(out, source, width - i);
 }
-
-// Byte j of the 192 bytes of 64 pixels: pixel j / 3, colour j % 3 (blue, green, red).
-struct WideGroup {
-    std::array<std::uint8_t, 192> blueGreen;  // index into blue (0-63) and green (64-127)
-    std::array<std::uint8_t, 192> red;        // index into red
-    std::array<std::uint64_t, 3> isRed;       // per 64 bytes, the bytes that take red
-};
-
-constexpr WideGroup MakeWideGroup() {
-    WideGroup g{};
-    for (int j = 0; j < 192; ++j) {
-        const int pixel = j / 3;
-        g.blueGreen[j] = static_cast<std::uint8_t>(j % 3 == 1 ? 64 + pixel : pixel);
-        g.red[j] = static_cast<std::uint8_t>(pixel);
-        if (j % 3 == 2) g.isRed[j / 64] |= std::uint64_t{1} << (j % 64);
-    }
-    return g;
-}
-
-constexpr WideGroup kWideGroup = MakeWideGroup();
-
-// The 3 x 64 bytes of 64 pixels, each from two permutes.
-struct WideGroupPermutes {
-    __m512i blueGreen0, blueGreen1, blueGreen2, red0, red1, red2;
-};
-
-MIVO_AVX512_TARGET __m512i PartOf(const std::array<std::uint8_t, 192>& table, int part) {
-    return _mm512_loadu_si512(table.data() + 64 * part);
-}
-
-MIVO_AVX512_TARGET WideGroupPermutes LoadWideGroup() {
-    return {PartOf(kWideGroup.blueGreen, 0), PartOf(kWideGroup.blueGreen, 1), PartOf(kWideGroup.blueGreen, 2),
-            PartOf(kWideGroup.red, 0),       PartOf(kWideGroup.red, 1),       PartOf(kWideGroup.red, 2)};
-}
-
-MIVO_AVX512_TARGET __m512i WidePart(const __m512i& r, const __m512i& g, const __m512i& b, const __m512i& blueGreen,
-                                    const __m512i& fromRed, __mmask64 isRed) {
-    return _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b, blueGreen, g), isRed, fromRed, r);
-}
-
-// 64 pixels at a time; the last group with masked loads and stores, so nothing past
-// the planes or the row is touched.
-MIVO_AVX512_TARGET void InterleaveRgbWide(std::uint8_t* out, const std::uint8_t* red, const std::uint8_t* green,
-                                          const std::uint8_t* blue, std::int64_t width) {
-    const WideGroupPermutes p = LoadWideGroup();
-    std::int64_t i = 0;
-    for (; i + 64 <= width; i += 64, out += 192) {
-        const __m512i r = _mm512_loadu_si512(red + i), g = _mm512_loadu_si512(green + i),
-                      b = _mm512_loadu_si512(blue + i);
-        _mm512_storeu_si512(out, WidePart(r, g, b, p.blueGreen0, p.red0, kWideGroup.isRed[0]));
-        _mm512_storeu_si512(out + 64, WidePart(r, g, b, p.blueGreen1, p.red1, kWideGroup.isRed[1]));
-        _mm512_storeu_si512(out + 128, WidePart(r, g, b, p.blueGreen2, p.red2, kWideGroup.isRed[2]));
-    }
-    if (i == width) return;
-    const std::int64_t rest = width - i;
-    const __mmask64 in = FirstBytes(rest);
-    const __m512i r = _mm512_maskz_loadu_epi8(in, red + i), g = _mm512_maskz_loadu_epi8(in, green + i),
-                  b = _mm512_maskz_loadu_epi8(in, blue + i);
-    _mm512_mask_storeu_epi8(out, FirstBytes(3 * rest), WidePart(r, g, b, p.blueGreen0, p.red0, kWideGroup.isRed[0]));
-    _mm512_mask_storeu_epi8(out + 64, FirstBytes(3 * rest - 64),
-                            WidePart(r, g, b, p.blueGreen1, p.red1, kWideGroup.isRed[1]));
-    _mm512_mask_storeu_epi8(out + 128, FirstBytes(3 * rest - 128),
-                            WidePart(r, g, b, p.blueGreen2, p.red2, kWideGroup.isRed[2]));
-}
 #endif
 
 }  // namespace
@@ -156,7 +90,6 @@ MIVO_AVX512_TARGET void InterleaveRgbWide(std::uint8_t* out, const std::uint8_t*
 void InterleaveRgbWith(InstructionSet set, std::uint8_t* out, const std::uint8_t* red, const std::uint8_t* green,
                        const std::uint8_t* blue, std::int64_t width) {
 #ifdef MIVO_X86_FORMS
-    if (set == InstructionSet::kAvx512) return InterleaveRgbWide(out, red, green, blue, width);
     if (set == InstructionSet::kSsse3) return InterleaveRgbShuffled(out, red, green, blue, width);
 #endif
     (void)set;

@@ -22,8 +22,7 @@ void Interleave555(std::uint8_t* out, const std::uint8_t* high, const std::uint8
 // The same from `width` 2-byte pixels, high byte first.
 void Compact555(std::uint8_t* out, const std::uint8_t* source, std::int64_t width);
 
-// The same in the form for `set` (one the processor has); the wide sets fall back to
-// the widest form there is.
+// The same in the form for `set` (one the processor has).
 void InterleaveRgbWith(InstructionSet set, std::uint8_t* out, const std::uint8_t* red, const std::uint8_t* green,
                        const std::uint8_t* blue, std::int64_t width);
 void CompactXrgbWith(InstructionSet set, std::uint8_t* out, const std::uint8_t* source, std::int64_t width);

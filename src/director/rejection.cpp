@@ -6,6 +6,8 @@
 #include "director/byte_reader.h"
 #include "director/cast.h"
 #include "director/chunk_io.h"
+#include "director/mac_movie.h"
+#include "director/resource_fork.h"
 #include "director/rifx.h"
 #include "director/tags.h"
 
@@ -94,6 +96,14 @@ Rejection DescribeRejection(const Container& container, int code) {
     case kAfterburnerOffsetPastEnd: return {"truncated: a compressed chunk lies past the end of the file"};
     case kAfterburnerDuplicateId: return {"damaged: two chunks of the compressed file share one id"};
     case kAfterburnerNoCompressor: return {"damaged: a chunk names a compressor the file does not list"};
+    case kForkWrapperBad: return {"truncated: the Macintosh file's resource fork runs past the end of the file"};
+    case kForkHeaderBad: return {"damaged or truncated: the resource fork's header places its data or map outside it"};
+    case kForkMapBad: return {"damaged: the resource map's type or reference lists run past the map"};
+    case kForkResourceBad: return {"damaged or truncated: a resource lies outside the resource fork's data"};
+    case kForkDuplicateId: return {"damaged: two resources of one type share one id"};
+    case kForkNoMovie: return {"not a Director movie: the Macintosh file's resource fork holds no cast table (VWCR)"};
+    case kForkCastBad: return {"damaged: the movie's cast table (VWCR) or config (VWCF) is cut short"};
+    case kForkTooLarge: return {"too large: the movie in the resource fork states more than is read"};
     default: break;
     }
     return {"the file cannot be read (code " + std::to_string(code) + ")"};

@@ -145,6 +145,14 @@ bool RifxMap::HasKeyEntry(std::uint32_t owner, std::uint32_t tag) const {
     return m_firstAny.contains(KeyOf(owner, tag));
 }
 
+std::unordered_map<std::uint32_t, std::vector<OwnedChunk>> RifxMap::ChunksByOwner() const {
+    std::unordered_map<std::uint32_t, std::vector<OwnedChunk>> owned;
+    for (const KeyEntry& entry : KeyEntries(m_pKeys, m_nByteOrder)) {
+        owned[entry.owner].push_back({entry.tag, entry.section, ChunkPosition(entry.section), MapLength(entry.section)});
+    }
+    return owned;
+}
+
 const Block* RifxMap::CastTable(const Container& container, std::size_t library, int& code) const {
     if (m_castTables.size() != m_CastLibraries.size()) m_castTables.assign(m_CastLibraries.size(), std::nullopt);
     std::optional<Block>& cached = m_castTables[library];

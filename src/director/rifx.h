@@ -39,6 +39,15 @@ struct CastLibrary {
     int m_nFirstMember = 1;      // member number of slot 0 of this library's cast table
 };
 
+// A chunk a key entry gives to an owner (a member's CASt section, a library), as the
+// memory map records it.
+struct OwnedChunk {
+    std::uint32_t m_nTag = 0;
+    std::uint32_t m_nSection = 0;
+    std::int64_t m_nPosition = -1;  // ChunkPosition of the section
+    std::uint32_t m_nLength = 0;    // the map entry's length; 0 for an entry without data
+};
+
 // Where FindMemberChunk found a member's chunk.
 struct MemberChunk {
     std::uint32_t m_nChunkSection = 0;
@@ -67,6 +76,8 @@ struct RifxMap {
     std::optional<std::uint32_t> FindOwnedChunk(std::uint32_t owner, std::uint32_t tag) const;
     // Whether any key entry has this owner and tag, whatever its map length.
     bool HasKeyEntry(std::uint32_t owner, std::uint32_t tag) const;
+    // Every key entry's chunk, grouped by owner, in key-table order within an owner.
+    std::unordered_map<std::uint32_t, std::vector<OwnedChunk>> ChunksByOwner() const;
     // The chunk of `tag` owned by member `memberNumber`, searched in library
     // `firstLibrary` first (when given) and then in every cast library in list order;
     // each library numbers its slots from its own first member. 0 with `found` empty

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "director/run_length_wide.h"
-
 namespace mivo {
 namespace {
 
@@ -36,9 +34,11 @@ std::int64_t UnpackRunExactly(BlockReader& data, std::int64_t& position, std::ui
     return count;
 }
 
+}  // namespace
+
 // The reader and the position are local copies, so stores into the line cannot alias
 // them and they stay in registers.
-LineEnd UnpackLinePlain(BlockReader data, std::int64_t position, std::uint8_t* out, std::int64_t length,
+LineEnd UnpackLine(BlockReader data, std::int64_t position, std::uint8_t* out, std::int64_t length,
                         std::int64_t limit) {
     std::int64_t column = 0;
     while (column < length && position < data.size()) {
@@ -73,30 +73,6 @@ LineEnd UnpackLinePlain(BlockReader data, std::int64_t position, std::uint8_t* o
         column += count;
     }
     return {column, position};
-}
-
-using Unpacker = LineEnd (*)(BlockReader, std::int64_t, std::uint8_t*, std::int64_t, std::int64_t);
-
-Unpacker UnpackerFor(InstructionSet set) {
-#ifdef MIVO_X86_FORMS
-    if (set == InstructionSet::kAvx512) return UnpackLineWide;
-#endif
-    (void)set;
-    return UnpackLinePlain;
-}
-
-}  // namespace
-
-LineEnd UnpackLineWith(InstructionSet set, BlockReader data, std::int64_t position, std::uint8_t* out,
-                       std::int64_t length, std::int64_t limit) {
-    return UnpackerFor(set)(data, position, out, length, limit);
-}
-
-// Chosen once: it runs for every line of every picture.
-LineEnd UnpackLine(BlockReader data, std::int64_t position, std::uint8_t* out, std::int64_t length,
-                   std::int64_t limit) {
-    static const Unpacker unpack = UnpackerFor(BestInstructionSet());
-    return unpack(data, position, out, length, limit);
 }
 
 }  // namespace mivo

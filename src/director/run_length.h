@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "director/byte_reader.h"
-#include "director/instruction_set.h"
 
 namespace mivo {
 
@@ -23,10 +22,5 @@ struct LineEnd {
 // left undefined.
 LineEnd UnpackLine(BlockReader data, std::int64_t position, std::uint8_t* out, std::int64_t length,
                    std::int64_t limit);
-
-// UnpackLine in the form for `set` (one the processor has): the plain form, or with
-// 64-byte and masked stores for kAvx512.
-LineEnd UnpackLineWith(InstructionSet set, BlockReader data, std::int64_t position, std::uint8_t* out,
-                       std::int64_t length, std::int64_t limit);
 
 }  // namespace mivo

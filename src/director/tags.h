@@ -3,12 +3,18 @@
 // container's byte order.
 
 #include <cstdint>
+#include <string>
 
 namespace mivo {
 
 constexpr std::uint32_t MakeTag(const char (&text)[5]) {
     return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
            (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
+}
+
+// The four characters of a tag, as a text ("BITD").
+inline std::string TagText(std::uint32_t tag) {
+    return {char(tag >> 24), char((tag >> 16) & 0xFF), char((tag >> 8) & 0xFF), char(tag & 0xFF)};
 }
 
 inline constexpr std::uint32_t kTagRIFX = MakeTag("RIFX");

@@ -23,6 +23,7 @@ enum CommandId : int {
     ID_EDIT_CUT,
     ID_EDIT_PASTE,
     ID_EDIT_UNDO,
+    ID_EDIT_FIND,
     ID_HELP_INDEX,
     ID_HELP_USING,
     ID_CONTEXT_HELP,

@@ -1,9 +1,9 @@
 #pragma once
-// The one way an image leaves the program: the in-memory BMP image (with its alpha)
-// written as a file of a chosen format.
+// How an image becomes bytes: the in-memory BMP image (with its alpha) encoded as a
+// file of a chosen format. How the bytes reach the disk in a run is the batch's
+// (batch/output_files.h).
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,37 +47,8 @@ std::optional<std::span<const std::uint8_t>> EncodeImage(const BmpImage& image, 
                                                          std::vector<std::uint8_t>& scratch);
 
 // Writes the file in one write; a file left part-written (disk full) is removed.
-// Returns the number of bytes written; nothing, and no file touched, when the file
-// would be longer than `maxBytes`. Throws CFileException (CFileException::generic for
-// an image that cannot be encoded).
-std::optional<std::uint64_t> WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
-                                            const ImageWriteOptions& options = {},
-                                            std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
-
-// An image file written ahead of its turn in a run that writes on many threads: under
-// its own name when that name was new (the file is then the run's own), otherwise
-// under a hidden name in a staging folder, to be put under its name later, in the
-// order a run on one thread would write it.
-struct StagedImageFile {
-    std::string m_strPath;                     // where the bytes are; empty when nothing was written
-    std::optional<CFileException> m_Failure;   // why, when writing failed
-    std::uint64_t m_nSize = 0;
-    bool m_bInPlace = false;                   // m_strPath is the file's own name
-
-    // Longer than the most it was allowed: WriteImageFile would have written nothing.
-    bool BeyondLimit() const { return m_strPath.empty() && !m_Failure; }
-};
-
-// The image to be written under `path`: encoded with `scratch`, then created under
-// `path` itself when `inPlace` is asked and no file has that name, else staged in
-// `staging`.
-StagedImageFile StageImageFile(const std::string& path, bool inPlace, const std::string& staging,
-                               const BmpImage& image, ImageFormat format, const ImageWriteOptions& options,
-                               std::uint64_t maxBytes, std::vector<std::uint8_t>& scratch);
-// Puts the staged file under `path`, or throws what WriteImageFile(path) would have
-// thrown there; the staged file is gone either way.
-void CommitStagedImageFile(const StagedImageFile& staged, const std::string& path);
-// Removes a staged file that is not to be committed.
-void DiscardStagedImageFile(const StagedImageFile& staged);
+// Throws CFileException (CFileException::generic for an image that cannot be encoded).
+void WriteImageFile(const std::string& path, const BmpImage& image, ImageFormat format,
+                    const ImageWriteOptions& options = {});
 
 }  // namespace mivo

@@ -6,12 +6,11 @@
 
 #include <spng.h>
 
-#include "director/bmp_header.h"
+#include "output/png_rows.h"
 
 namespace mivo {
 namespace {
 
-constexpr int kIndexedDepth2 = 2;  // 2-bit members keep their depth, though their BMP rows have 4 bits
 constexpr int kMinWindowBits = 9;   // the smallest window zlib's deflate takes
 constexpr int kMaxWindowBits = 15;
 constexpr std::size_t kPngOverhead = 1024;  // signature, header, palette, chunk framing, end
@@ -41,100 +40,33 @@ int AppendOutput(spng_ctx*, void* user, void* data, std::size_t length) {
     }
 }
 
-// How the BMP rows become PNG rows.
-struct PngShape {
-    std::uint8_t colorType = SPNG_COLOR_TYPE_TRUECOLOR;
-    std::uint8_t bitDepth = 8;
-    std::size_t rowBytes = 0;
-    bool alpha = false;
-};
-
-PngShape ShapeOf(const BmpPicture& picture, const BmpImage& image, bool alpha) {
-    PngShape shape;
-    const int bits = picture.header.m_nBitCount;
-    const auto width = static_cast<std::size_t>(picture.width);
-    if (bits <= 8) {
-        shape.colorType = SPNG_COLOR_TYPE_INDEXED;
-        shape.bitDepth = static_cast<std::uint8_t>(bits == 4 && image.m_nDepth == kIndexedDepth2 ? kIndexedDepth2 : bits);
-        shape.rowBytes = (width * shape.bitDepth + 7) / 8;
-    } else if (alpha) {
-        shape.colorType = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-        shape.rowBytes = 4 * width;
-        shape.alpha = true;
-    } else {
-        shape.rowBytes = 3 * width;
-    }
-    return shape;
-}
-
-// Whether BMP rows are PNG rows as they are.
-bool RowsAsStored(const BmpPicture& picture, const PngShape& shape) {
-    return shape.colorType == SPNG_COLOR_TYPE_INDEXED && shape.bitDepth == picture.header.m_nBitCount;
-}
-
-// Row y (from the top) of the BMP as a PNG row, for rows not encoded as stored.
-void ConvertRow(const BmpPicture& picture, const BmpImage& image, const PngShape& shape, std::int64_t y,
-                std::uint8_t* out) {
-    const std::uint8_t* row = picture.Row(y);
-    const std::int64_t width = picture.width;
-    if (shape.colorType == SPNG_COLOR_TYPE_INDEXED) {
-        // 4-bit BMP pixels of the values 0-3, four to a byte.
-        std::fill_n(out, shape.rowBytes, std::uint8_t{0});
-        for (std::int64_t x = 0; x < width; ++x) {
-            out[x / 4] = static_cast<std::uint8_t>(out[x / 4] | ((picture.Index(row, x) & 3) << (6 - 2 * (x % 4))));
-        }
-        return;
-    }
-    // Separate loops, so that the common RGB one has no test per pixel.
-    if (!shape.alpha) {
-        for (std::int64_t x = 0; x < width; ++x, row += 3, out += 3) {
-            out[0] = row[2];
-            out[1] = row[1];
-            out[2] = row[0];
-        }
-        return;
-    }
-    const std::uint8_t* alpha = image.m_alpha.data() + y * width;
-    for (std::int64_t x = 0; x < width; ++x, row += 3, out += 4) {
-        out[0] = row[2];
-        out[1] = row[1];
-        out[2] = row[0];
-        out[3] = alpha[x];
-    }
-}
-
-bool SetPalette(spng_ctx* context, const BmpPicture& picture, const PngShape& shape) {
+bool SetPalette(spng_ctx* context, const PngSource& source) {
     spng_plte palette{};
-    palette.n_entries = static_cast<std::uint32_t>(
-        std::min<std::int64_t>(picture.ColorCount(), std::int64_t{1} << shape.bitDepth));
+    palette.n_entries = source.PaletteEntries();
     for (std::uint32_t i = 0; i < palette.n_entries; ++i) {
-        const std::uint8_t* entry = picture.colorTable.data() + kBmpColorEntrySize * i;
-        palette.entries[i] = spng_plte_entry{entry[2], entry[1], entry[0], 255};
+        std::uint8_t rgb[3];
+        source.PaletteEntry(i, rgb);
+        palette.entries[i] = spng_plte_entry{rgb[0], rgb[1], rgb[2], 255};
     }
     return spng_set_plte(context, &palette) == 0;
 }
 
-std::optional<std::span<const std::uint8_t>> Encode(const BmpImage& image, const ImageWriteOptions& options,
-                                                    std::vector<std::uint8_t>& scratch) {
-    if (image.m_nSize > image.m_block.size()) return std::nullopt;
-    const std::optional<BmpPicture> picture = ViewBmp(std::span<const std::uint8_t>(image.data(), image.m_nSize));
-    if (!picture) return std::nullopt;
-    const bool alpha = WritesAlpha(image, ImageFormat::kPng) &&
-                       std::ssize(image.m_alpha) == picture->width * picture->height;
-    const PngShape shape = ShapeOf(*picture, image, alpha);
-
+// The levels other than the fast one, and pictures too large for its writer.
+std::optional<std::span<const std::uint8_t>> EncodeWithLibrary(const PngSource& source, int level,
+                                                               std::vector<std::uint8_t>& scratch) {
+    const BmpPicture& picture = source.picture;
+    const PngShape& shape = source.shape;
     Context context(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!context) return std::nullopt;
     // One filter byte before each row.
-    const std::size_t filteredBytes = (shape.rowBytes + 1) * static_cast<std::size_t>(picture->height);
+    const std::size_t filteredBytes = (shape.rowBytes + 1) * static_cast<std::size_t>(picture.height);
     scratch.clear();
     scratch.reserve(filteredBytes + kPngOverhead);
     spng_ihdr header{};
-    header.width = static_cast<std::uint32_t>(picture->width);
-    header.height = static_cast<std::uint32_t>(picture->height);
+    header.width = static_cast<std::uint32_t>(picture.width);
+    header.height = static_cast<std::uint32_t>(picture.height);
     header.bit_depth = shape.bitDepth;
     header.color_type = shape.colorType;
-    const int level = std::clamp(options.m_nPngLevel, kMinPngLevel, kMaxPngLevel);
     // Choosing a filter per row costs more than the deflating itself; the fast levels
     // leave rows unfiltered, the others let the library choose.
     const int filters = level <= kFastPngLevel ? SPNG_FILTER_CHOICE_NONE : SPNG_FILTER_CHOICE_ALL;
@@ -143,20 +75,20 @@ std::optional<std::span<const std::uint8_t>> Encode(const BmpImage& image, const
         spng_set_option(context.get(), SPNG_FILTER_CHOICE, filters) != 0 ||
         spng_set_option(context.get(), SPNG_IMG_WINDOW_BITS, WindowBitsFor(filteredBytes)) != 0 ||
         spng_set_ihdr(context.get(), &header) != 0 ||
-        (shape.colorType == SPNG_COLOR_TYPE_INDEXED && !SetPalette(context.get(), *picture, shape)) ||
+        (shape.colorType == kPngIndexed && !SetPalette(context.get(), source)) ||
         spng_encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE) != 0) {
         return std::nullopt;
     }
-    const bool asStored = RowsAsStored(*picture, shape);
+    const bool asStored = source.RowsAsStored();
     std::vector<std::uint8_t> converted(asStored ? 0 : shape.rowBytes);
-    for (std::int64_t y = 0; y < picture->height; ++y) {
-        const std::uint8_t* row = picture->Row(y);
+    for (std::int64_t y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = picture.Row(y);
         if (!asStored) {
-            ConvertRow(*picture, image, shape, y, converted.data());
+            source.ConvertRow(y, converted.data());
             row = converted.data();
         }
         const int result = spng_encode_row(context.get(), row, shape.rowBytes);
-        if (result != 0 && !(result == SPNG_EOI && y == picture->height - 1)) return std::nullopt;
+        if (result != 0 && !(result == SPNG_EOI && y == picture.height - 1)) return std::nullopt;
     }
     return std::span<const std::uint8_t>(scratch);
 }
@@ -166,7 +98,13 @@ std::optional<std::span<const std::uint8_t>> Encode(const BmpImage& image, const
 std::optional<std::span<const std::uint8_t>> EncodePng(const BmpImage& image, const ImageWriteOptions& options,
                                                        std::vector<std::uint8_t>& scratch) {
     try {
-        return Encode(image, options, scratch);
+        const std::optional<PngSource> source = ViewForPng(image);
+        if (!source) return std::nullopt;
+        const int level = std::clamp(options.m_nPngLevel, kMinPngLevel, kMaxPngLevel);
+        if (level == kFastPngLevel) {
+            if (const auto bytes = EncodeFastPng(*source, scratch)) return bytes;
+        }
+        return EncodeWithLibrary(*source, level, scratch);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #include "platform/file_error_text.h"
 
-#include <cstring>
+#include <system_error>
 
 namespace mivo {
 
@@ -30,14 +30,16 @@ int FileExceptionCode(CFileException::Cause cause) {
     }
 }
 
-std::string FileExceptionExplanation(const CFileException& error) {
+std::string FileErrorExplanation(const CFileException& error) {
     if (!error.m_strDetail.empty()) return error.m_strDetail;
-    // The only lock that is refused is the one another opener holds: a run shares its
-    // own reads among its threads.
-    if (error.m_cause == CFileException::sharingViolation) {
-        return error.m_strFileName + ": another program has the file open";
-    }
-    return error.m_strFileName + ": " + std::strerror(error.m_lOsError);
+    std::string cause;
+    if (error.m_cause == CFileException::sharingViolation || error.m_cause == CFileException::lockViolation)
+        cause = "another program has the file open";
+    else if (error.m_lOsError != 0)
+        cause = std::generic_category().message(error.m_lOsError);
+    else
+        cause = FileExceptionCauseName(error.m_cause);
+    return error.m_strFileName + ": " + cause;
 }
 
 }  // namespace mivo

@@ -13,8 +13,10 @@ const char* FileExceptionCauseName(CFileException::Cause cause);
 std::string FileExceptionText(CFileException::Cause cause);
 // 1 to 6 in the order of the names above.
 int FileExceptionCode(CFileException::Cause cause);
-// What happened, naming the file: "PATH is a FIFO", "PATH: another program has the
-// file open" for a lock another opener holds, else "PATH: " and the system's reason.
-std::string FileExceptionExplanation(const CFileException& error);
+// The line under a file exception's message: the file and what went wrong with it, in
+// words. A lock held by another opener is "PATH: another program has the file open";
+// a name that is no regular file "PATH is a FIFO"; anything else the system's reason
+// ("PATH: Permission denied").
+std::string FileErrorExplanation(const CFileException& error);
 
 }  // namespace mivo

@@ -68,15 +68,31 @@ std::string WithTrailingSeparator(const std::string& folder) {
     return !folder.empty() && folder.back() == kPathSeparator ? folder : folder + kPathSeparator;
 }
 
-std::string MemberImageName(const std::string& sourcePath, std::size_t position, std::size_t memberCount) {
+namespace {
+
+// The source file's name without a cast extension, then `_NNN` when it has several.
+std::string NumberedName(const std::string& sourcePath, const std::string& infix, std::size_t position,
+                         std::size_t memberCount) {
     std::string name = FileNameOf(sourcePath);
     const std::size_t dot = name.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
     if (extension == "." || HasCastExtension(name)) name.resize(dot);
+    name += infix;
     if (memberCount < 2) return name;
     char number[32];
     std::snprintf(number, sizeof number, "_%03zu", position);
     return name + number;
+}
+
+}  // namespace
+
+std::string MemberImageName(const std::string& sourcePath, std::size_t position, std::size_t memberCount) {
+    return NumberedName(sourcePath, std::string(), position, memberCount);
+}
+
+std::string MemberOutputName(const std::string& sourcePath, const std::string& kind, std::size_t position,
+                             std::size_t memberCount) {
+    return NumberedName(sourcePath, "_" + kind, position, memberCount);
 }
 
 bool HasExtension(const std::string& path, std::initializer_list<const char*> extensions) {

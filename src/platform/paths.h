@@ -45,5 +45,8 @@ bool HasCastExtension(const std::string& path);
 // source has more than one member, "_" and the member's 1-based position in at least
 // three digits.
 std::string MemberImageName(const std::string& sourcePath, std::size_t position, std::size_t memberCount);
+// The same for a member of another kind: NAME_KIND_NNN, or NAME_KIND for the only one.
+std::string MemberOutputName(const std::string& sourcePath, const std::string& kind, std::size_t position,
+                             std::size_t memberCount);
 
 }  // namespace mivo

@@ -104,6 +104,19 @@ bool ShellNameLess(const std::string& a, const std::string& b) {
     return a < b;
 }
 
+bool ShellPathLess(const std::string& a, const std::string& b) {
+    std::size_t atA = 0, atB = 0;
+    while (atA <= a.size() && atB <= b.size()) {
+        const std::size_t endA = std::min(a.find('/', atA), a.size());
+        const std::size_t endB = std::min(b.find('/', atB), b.size());
+        const std::string partA = a.substr(atA, endA - atA), partB = b.substr(atB, endB - atB);
+        if (partA != partB) return ShellNameLess(partA, partB);
+        atA = endA + 1;
+        atB = endB + 1;
+    }
+    return atA > a.size() && atB <= b.size();
+}
+
 ShellFolder ShellFolder::Desktop() { return ShellFolder(std::string()); }
 
 std::string ShellFolder::ItemPath(const std::string& id) const { return IsDesktop() ? id : JoinPath(m_path, id); }

@@ -36,6 +36,9 @@ enum class ShellNameForm {
 // The order in which folders and files are listed: names compared without regard
 // to case, ties broken byte by byte.
 bool ShellNameLess(const std::string& a, const std::string& b);
+// The order of relative paths ("Sub/Art.cst"): component by component in ShellNameLess
+// order, a folder's path before the paths inside it.
+bool ShellPathLess(const std::string& a, const std::string& b);
 
 class ShellFolder {
 public:

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <wx/arrstr.h>
 #include <wx/settings.h>
 
 #include "gui/wx_text.h"
+#include "platform/profile/profile.h"
 #include "viewer/mivo_doc.h"
 #include "viewer/mivo_view.h"
 #include "viewer/picture.h"
@@ -18,26 +20,55 @@ struct ColumnLayout {
 };
 
 constexpr ColumnLayout kColumns[CMemberList::kColumnCount] = {
-    {"", CMemberList::kThumbnailSize + 8}, {"#", 40}, {"Member", 60}, {"Name", 100}, {"", 150},
+    {"Image", CMemberList::kThumbnailSize + 16}, {"#", 40}, {"Member", 64}, {"Name", 150}, {"Details", 170},
 };
+
+// The widths the user gave the columns, kept from run to run: one number a column.
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kColumnWidthsKey = "MemberListColumns";
+constexpr long kWidestColumn = 10000;
+
+std::vector<int> KeptColumnWidths() {
+    std::vector<int> widths;
+    const wxString kept = ToWxString(GetProfileString(kSettingsSection, kColumnWidthsKey, ""));
+    for (const wxString& part : wxSplit(kept, ',')) {
+        long width = 0;
+        if (!part.ToLong(&width) || width < 0 || width > kWidestColumn) return {};
+        widths.push_back(static_cast<int>(width));
+    }
+    return widths.size() == CMemberList::kColumnCount ? widths : std::vector<int>();
+}
 
 wxString Name(const char* name, std::size_t size) { return ToWxString(std::string_view(name, ::strnlen(name, size))); }
 
 }  // namespace
 
 CMemberList::CMemberList(wxWindow* parent, CMivoView* view)
-    : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES),
+    : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES),
       m_pView(view),
       m_Thumbnails(kThumbnailSize, kThumbnailSize, false) {
+    const std::vector<int> kept = KeptColumnWidths();
     for (int column = 0; column < kColumnCount; ++column) {
-        AppendColumn(kColumns[column].title, wxLIST_FORMAT_LEFT, FromDIP(kColumns[column].width));
+        AppendColumn(kColumns[column].title, wxLIST_FORMAT_LEFT,
+                     kept.empty() ? FromDIP(kColumns[column].width) : kept[static_cast<std::size_t>(column)]);
     }
     SetImageList(&m_Thumbnails, wxIMAGE_LIST_SMALL);
     AddBlankThumbnail();
     m_GreyedAttr.SetTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     Bind(wxEVT_LIST_ITEM_SELECTED, &CMemberList::OnSelected, this);
     Bind(wxEVT_KEY_DOWN, &CMemberList::OnKeyDown, this);
+    Bind(wxEVT_LIST_COL_END_DRAG, &CMemberList::OnColumnDragged, this);
+    RowsWindow()->Bind(wxEVT_MOTION, &CMemberList::OnRowsMotion, this);
+}
+
+wxWindow* CMemberList::RowsWindow() const {
+    // The toolkit's list keeps its rows in a child window of its own below the
+    // headings' window: the taller of its children.
+    wxWindow* rows = const_cast<CMemberList*>(this);
+    for (wxWindow* child : GetChildren()) {
+        if (rows == this || child->GetSize().y > rows->GetSize().y) rows = child;
+    }
+    return rows;
 }
 
 void CMemberList::AddBlankThumbnail() {
@@ -53,8 +84,9 @@ const CMivoDoc* CMemberList::Doc() const { return m_pView ? m_pView->GetMivoDoc(
 
 const MemberRow* CMemberList::RowAt(long item) const {
     const CMivoDoc* doc = Doc();
-    if (!doc || item < 0 || item >= static_cast<long>(doc->GetRows().size())) return nullptr;
-    return &doc->GetRows()[static_cast<std::size_t>(item)];
+    if (!doc || item < 0 || item >= static_cast<long>(m_Listed.size())) return nullptr;
+    const std::size_t row = m_Listed[static_cast<std::size_t>(item)];
+    return row < doc->GetRows().size() ? &doc->GetRows()[row] : nullptr;
 }
 
 void CMemberList::ShowRows() {
@@ -62,10 +94,45 @@ void CMemberList::ShowRows() {
     AddBlankThumbnail();
     m_ThumbnailIndex.clear();
     m_RenderState = MemberRenderState();
-    const CMivoDoc* doc = Doc();
-    SetItemCount(doc ? static_cast<long>(doc->GetRows().size()) : 0);
+    ListRows();
+}
+
+void CMemberList::SetNameFilter(const wxString& text) {
+    if (text == m_strFilter) return;
+    m_strFilter = text;
+    ListRows();
+}
+
+void CMemberList::ListRows() {
+    m_Listed.clear();
+    if (const CMivoDoc* doc = Doc()) {
+        const wxString wanted = m_strFilter.Lower();
+        const std::vector<MemberRow>& rows = doc->GetRows();
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            if (wanted.empty() || RowText(rows[row], kNameColumn).Lower().Contains(wanted)) m_Listed.push_back(row);
+        }
+    }
+    m_bSelecting = true;
+    for (long item = GetFirstSelected(); item >= 0; item = GetNextSelected(item)) Select(item, false);
+    m_bSelecting = false;
+    SetItemCount(static_cast<long>(m_Listed.size()));
     Refresh();
     SelectMemberOnShow();
+}
+
+int CMemberList::FirstShownPosition() const {
+    for (long item = 0; item < static_cast<long>(m_Listed.size()); ++item) {
+        if (const MemberRow* row = RowAt(item); row && row->m_nPosition > 0) return row->m_nPosition;
+    }
+    return 0;
+}
+
+std::vector<int> CMemberList::SelectedPositions() const {
+    std::vector<int> positions;
+    for (long item = GetFirstSelected(); item >= 0; item = GetNextSelected(item)) {
+        if (const MemberRow* row = RowAt(item); row && row->m_nPosition > 0) positions.push_back(row->m_nPosition);
+    }
+    return positions;
 }
 
 long CMemberList::RowOfPosition(int position) const {
@@ -74,7 +141,10 @@ long CMemberList::RowOfPosition(int position) const {
     const std::vector<MemberRow>& rows = doc->GetRows();
     // Rows are in cast order and positions rise with them: at least position - 1 in.
     for (std::size_t row = static_cast<std::size_t>(position - 1); row < rows.size(); ++row) {
-        if (rows[row].m_nPosition == position) return static_cast<long>(row);
+        if (rows[row].m_nPosition != position) continue;
+        // Then its item among those the filter lets through, which keep that order.
+        const auto listed = std::lower_bound(m_Listed.begin(), m_Listed.end(), row);
+        return listed != m_Listed.end() && *listed == row ? static_cast<long>(listed - m_Listed.begin()) : -1;
     }
     return -1;
 }
@@ -82,15 +152,54 @@ long CMemberList::RowOfPosition(int position) const {
 void CMemberList::SelectMemberOnShow() {
     const CMivoDoc* doc = Doc();
     const long row = doc && doc->HasMemberOnShow() ? RowOfPosition(doc->GetCurrentMember()) : -1;
-    const long selected = GetFirstSelected();
-    if (row == selected) return;
+    // Several rows may be selected; once another member comes on show, its row alone is.
+    if (row >= 0 && IsSelected(row) && GetFocusedItem() == row) return;
     m_bSelecting = true;
-    if (selected >= 0) Select(selected, false);
+    for (long item = GetFirstSelected(); item >= 0; item = GetNextSelected(item)) {
+        if (item != row) Select(item, false);
+    }
     if (row >= 0) {
         Select(row);
         Focus(row);
     }
     m_bSelecting = false;
+}
+
+wxString CMemberList::CellTextAt(wxPoint point) const {
+    int flags = 0;
+    const long item = HitTest(point, flags);
+    if (item < 0) return wxString();
+    for (int column = 0; column < kColumnCount; ++column) {
+        wxRect cell;
+        if (!GetSubItemRect(item, column, cell) || point.x < cell.GetLeft() || point.x > cell.GetRight()) continue;
+        // The thumbnail's tooltip is the member's name.
+        return OnGetItemText(item, column == kThumbnailColumn ? kNameColumn : column);
+    }
+    return wxString();
+}
+
+void CMemberList::OnRowsMotion(wxMouseEvent& event) {
+    event.Skip();
+    const wxString text = CellTextAt(event.GetPosition());
+    wxWindow* rows = RowsWindow();
+    if (text.empty()) {
+        rows->UnsetToolTip();
+    } else if (rows->GetToolTipText() != text) {
+        rows->SetToolTip(text);
+    }
+}
+
+void CMemberList::OnColumnDragged(wxListEvent& event) {
+    event.Skip();
+    // Read once the drag is over: the event comes before the new width is set.
+    CallAfter([this] {
+        wxString widths;
+        for (int column = 0; column < kColumnCount; ++column) {
+            if (column > 0) widths += ',';
+            widths += wxString::Format("%d", GetColumnWidth(column));
+        }
+        WriteProfileString(kSettingsSection, kColumnWidthsKey, FromWxString(widths));
+    });
 }
 
 void CMemberList::OnSelected(wxListEvent& event) {
@@ -109,10 +218,12 @@ void CMemberList::OnKeyDown(wxKeyEvent& event) {
 }
 
 wxString CMemberList::OnGetItemText(long item, long column) const {
-    const MemberRow* found = RowAt(item);
-    if (!found) return wxString();
+    const MemberRow* row = RowAt(item);
+    return row ? RowText(*row, column) : wxString();
+}
+
+wxString CMemberList::RowText(const MemberRow& row, long column) const {
     const CMivoDoc* doc = Doc();
-    const MemberRow& row = *found;
     if (row.m_nPosition > 0) {
         const BitmapMember& member = doc->GetMember(row.m_nPosition);
         switch (column) {

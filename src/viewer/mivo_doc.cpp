@@ -9,9 +9,10 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "director/rejection.h"
+#include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "output/image_writer.h"
 #include "platform/file_error_text.h"
@@ -35,8 +36,15 @@ bool CompleteSavePath(std::string& path, ImageFormat format, wxWindow* parent) {
     if (!completed.FileExists()) return true;
     const wxString question = wxString::Format(
         _("A file named \"%s\" already exists. Do you want to replace it?"), completed.GetFullName());
-    wxMessageDialog dialog(parent, question, kMessageCaption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-    return dialog.ShowModal() == wxID_YES;
+    return ShowMessageDialog(parent, question, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxID_YES;
+}
+
+// The reason under a rejected file's name, as the command line gives it, with what
+// would help said in the viewer's terms.
+std::string RejectionExplanation(const Rejection& rejection) {
+    std::string line = rejection.text;
+    if (rejection.hint == RejectionHint::kSearchMap) line += "; offset=data under [Option] in the profile searches the file for it";
+    return line;
 }
 
 }  // namespace
@@ -84,6 +92,7 @@ bool CMivoDoc::OnNewDocument() {
 }
 
 bool CMivoDoc::DoOpenDocument(const wxString& file) {
+    m_bLastOpenRejected = false;
     const std::string path = FromWxString(file);
     CFile opened;
     try {
@@ -93,49 +102,59 @@ bool CMivoDoc::DoOpenDocument(const wxString& file) {
         wxLogError(_("File \"%s\" could not be opened for reading."), file);
         return false;
     }
-    // A load that fails part-way leaves an empty, untitled document.
-    const auto failed = [this, &file] {
-        OnNewDocument();
+    try {
+        if (!Serialize(opened, path)) {
+            m_bLastOpenRejected = true;
+            return false;
+        }
+    } catch (const CFileException&) {
         wxLogError(_("Failed to read document from the file \"%s\"."), file);
         return false;
-    };
-    try {
-        Serialize(opened, path);
-    } catch (const CFileException&) {
-        return failed();
     } catch (const std::bad_alloc&) {
-        return failed();
+        wxLogError(_("Failed to read document from the file \"%s\"."), file);
+        return false;
     }
     // The title then follows the file name.
     SetTitle(wxEmptyString);
     return true;
 }
 
-void CMivoDoc::Serialize(CFile& file, const std::string& path) {
-    ClearContents();
-    m_szFilePath = path;
+bool CMivoDoc::Serialize(CFile& file, const std::string& path) {
+    // Read aside: a file that is turned down leaves the one on show as it was.
+    const std::string offsetOption = GetProfileString("Option", "offset", "zero");
+    Container container;
+    std::vector<BitmapMember> members;
+    std::vector<SkippedMember> skipped;
+    int byteOrder = 0;
     // A movie the user opened is read whatever the profile says; that setting is the
     // batch run's.
-    int code = OpenContainer(file, m_Container);
-    if (code == 0) code = ReadCast(m_Container, 0, m_strOffsetOption, m_Members, m_nByteOrder, CastFormPolicy{true},
-                                    &m_Skipped);
+    int code = OpenContainer(file, container);
+    const bool opened = code == 0;
+    if (opened) code = ReadCast(container, 0, offsetOption, members, byteOrder, CastFormPolicy{true}, &skipped);
     if (code != 0) {
-        ClearContents();
         char text[32];
         std::snprintf(text, sizeof text, "File Invalid %d", code);
-        AfxMessageBox(text);
-        return;
+        const Rejection why = DescribeRejection(opened ? container : Container(file), code);
+        AfxMessageBox(std::string(text) + "\n" + path + "\n" + RejectionExplanation(why));
+        return false;
     }
-    if (m_Members.empty()) {
-        ClearContents();
-        AfxMessageBox("File void");
-        return;
+    if (members.empty()) {
+        AfxMessageBox("File void\n" + path);
+        return false;
     }
+    ClearContents();
+    m_strOffsetOption = offsetOption;
+    m_szFilePath = path;
+    m_Container = std::move(container);
+    m_Members = std::move(members);
+    m_Skipped = std::move(skipped);
+    m_nByteOrder = byteOrder;
     m_nMemberCount = static_cast<int>(m_Members.size());
     ListRows();
     m_nCurrentMember = 1;
     RenderMember(m_Container);
     if (!m_Container.InMemory()) m_Container = Container();  // the file is not kept open
+    return true;
 }
 
 void CMivoDoc::RenderMember(const Container& container) {

@@ -69,6 +69,9 @@ public:
     int GetCastIndex() const { return m_nCastIndex; }
     const char* GetMemberName() const { return m_szMemberName; }
     const char* GetPaletteLabel() const { return m_szPaletteLabel; }
+    // Whether the last file asked for was read and turned down (it was reported, and
+    // the document is as it was), rather than not read at all.
+    bool LastOpenRejected() const { return m_bLastOpenRejected; }
     // The file whose member table is loaded.
     const std::string& GetFilePath() const { return m_szFilePath; }
 
@@ -85,7 +88,9 @@ private:
     void InitContents();
     void ClearContents();
     // Loading from the file the framework opened.
-    void Serialize(CFile& file, const std::string& path);
+    // False, after its message, when the file is turned down; the document is then
+    // as it was.
+    bool Serialize(CFile& file, const std::string& path);
     void RenderMember(const Container& container);
     // Runs `render` on the file's container: the one kept in memory, or the file
     // reopened by path (a CFileException passes through).
@@ -103,6 +108,7 @@ private:
     BmpImage m_Image;
     BmpImage m_SpareImage;
     bool m_bImageBuilt = false;
+    bool m_bLastOpenRejected = false;
     unsigned m_nImageSerial = 0;
     int m_nWidth = 0;
     int m_nHeight = 0;

@@ -9,9 +9,12 @@
 #include <wx/clipbrd.h>
 #include <wx/dc.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/settings.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 
 #include "gui/command_ids.h"
 #include "gui/title.h"
@@ -27,13 +30,17 @@ namespace {
 constexpr int kFrameTextPane = 1;
 constexpr int kMemberTextPane = 2;
 constexpr int kZoomPane = 3;
-constexpr int kMemberListWidth = 360;
+constexpr int kMemberListWidth = 480;
 constexpr int kMinimumPaneWidth = 60;
 // The zoom steps of Zoom In and Zoom Out; Fit to Window may choose any factor between.
 constexpr double kZoomLevels[] = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
 // Scroll positions are ints: a zoomed picture stays well below that.
 constexpr double kMaxScaledSide = 1 << 30;
 constexpr double kZoomTolerance = 1e-9;
+// A member whose longest side is below this many pixels would be hard to see at 1:1: it
+// comes on show zoomed so that its longest side is at least kVisibleSide pixels.
+constexpr int kTinySide = 8;
+constexpr int kVisibleSide = 32;
 
 // The view's choices kept in the profile from run to run.
 constexpr const char* kSettingsSection = "Settings";
@@ -72,7 +79,9 @@ wxBEGIN_EVENT_TABLE(CMivoCanvas, wxScrolledWindow)
 wxEND_EVENT_TABLE()
 
 CMivoCanvas::CMivoCanvas(wxWindow* parent, CMivoView* view)
-    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxWANTS_CHARS),
+    // Redrawn whole when resized, since the picture is centred.
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
       m_pView(view) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     // One scroll unit is one pixel, so the scroll range is exactly the picture's size.
@@ -114,6 +123,7 @@ wxBEGIN_EVENT_TABLE(CMivoView, wxView)
     EVT_MENU_RANGE(ID_VIEW_BACKDROP_CHEQUERBOARD, ID_VIEW_BACKDROP_BLACK, CMivoView::OnBackdrop)
     EVT_MENU(ID_VIEW_MEMBER_LIST, CMivoView::OnMemberList)
     EVT_MENU(ID_EDIT_COPY, CMivoView::OnEditCopy)
+    EVT_MENU(ID_EDIT_FIND, CMivoView::OnEditFind)
     EVT_UPDATE_UI_RANGE(ID_VIEW_ZOOM_IN, ID_VIEW_FIT_TO_WINDOW, CMivoView::OnUpdatePicture)
     EVT_UPDATE_UI(ID_EDIT_COPY, CMivoView::OnUpdatePicture)
     EVT_UPDATE_UI_RANGE(ID_VIEW_BACKDROP_CHEQUERBOARD, ID_VIEW_BACKDROP_BLACK, CMivoView::OnUpdateBackdrop)
@@ -135,14 +145,24 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
     m_pSplitter = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                        wxSP_LIVE_UPDATE | wxSP_3DSASH | wxSP_NO_XP_THEME);
     m_pSplitter->SetMinimumPaneSize(kMinimumPaneWidth);
-    m_pList = new CMemberList(m_pSplitter, this);
+    m_pListPane = new wxPanel(m_pSplitter);
+    m_pFilter = new wxTextCtrl(m_pListPane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                               wxTE_PROCESS_ENTER);
+    m_pFilter->SetHint("Find a member by name (Ctrl+F)");
+    m_pFilter->Bind(wxEVT_TEXT, &CMivoView::OnFilterText, this);
+    m_pFilter->Bind(wxEVT_TEXT_ENTER, &CMivoView::OnFilterEnter, this);
+    m_pList = new CMemberList(m_pListPane, this);
+    auto* paneSizer = new wxBoxSizer(wxVERTICAL);
+    paneSizer->Add(m_pFilter, 0, wxEXPAND);
+    paneSizer->Add(m_pList, 1, wxEXPAND);
+    m_pListPane->SetSizer(paneSizer);
     m_pCanvas = new CMivoCanvas(m_pSplitter, this);
     const Profile profile;
     if (profile.GetString(kSettingsSection, kMemberListKey, "1") == "0") {
-        m_pList->Hide();
+        m_pListPane->Hide();
         m_pSplitter->Initialize(m_pCanvas);
     } else {
-        m_pSplitter->SplitVertically(m_pList, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
+        m_pSplitter->SplitVertically(m_pListPane, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
     }
     const std::string backdrop = profile.GetString(kSettingsSection, kBackdropKey, "");
     for (const BackdropChoice& choice : kBackdropChoices) {
@@ -164,14 +184,18 @@ bool CMivoView::OnClose(bool deleteWindow) {
     m_pSplitter = nullptr;
     m_pCanvas = nullptr;
     m_pList = nullptr;
+    m_pFilter = nullptr;
+    m_pListPane = nullptr;
     return true;
 }
 
 void CMivoView::OnUpdate(wxView*, wxObject*) {
     if (!m_pCanvas) return;
     m_dZoom = 1.0;
+    m_bAutoZoom = false;
     m_pCanvas->Scroll(0, 0);
     SyncPicture();
+    ZoomForMemberOnShow();
     FitScrollRange();
     if (m_pList) m_pList->ShowRows();
     m_pCanvas->Refresh();
@@ -201,17 +225,52 @@ void CMivoView::FitScrollRange() {
     }
 }
 
+wxSize CMivoView::ScaledSize() const {
+    return wxSize(static_cast<int>(std::ceil(m_Picture.Width() * m_dZoom)),
+                  static_cast<int>(std::ceil(m_Picture.Height() * m_dZoom)));
+}
+
+wxPoint CMivoView::PictureOrigin() const {
+    if (!m_pCanvas || !m_Picture.IsOk()) return wxPoint(0, 0);
+    const wxSize client = m_pCanvas->GetClientSize();
+    const wxSize scaled = ScaledSize();
+    return wxPoint(std::max(0, (client.x - scaled.x) / 2), std::max(0, (client.y - scaled.y) / 2));
+}
+
+void CMivoView::ZoomForMemberOnShow() {
+    const CMivoDoc* doc = GetMivoDoc();
+    if (!doc || !doc->HasMemberOnShow()) return;
+    const int longest = std::max(doc->GetWidth(), doc->GetHeight());
+    if (longest >= kTinySide) {
+        // Back to 1:1 after a tiny member, unless the user chose the zoom.
+        if (m_bAutoZoom) m_dZoom = 1.0;
+        m_bAutoZoom = false;
+        return;
+    }
+    double zoom = kZoomLevels[std::size(kZoomLevels) - 1];
+    for (const double level : kZoomLevels) {
+        if (level * longest >= kVisibleSide) {
+            zoom = level;
+            break;
+        }
+    }
+    if (zoom <= m_dZoom) return;
+    m_dZoom = zoom;
+    m_bAutoZoom = true;
+    m_pCanvas->Scroll(0, 0);
+}
+
 void CMivoView::OnDraw(wxDC* dc) {
     SyncPicture();
     if (m_Picture.IsOk() && m_pCanvas) {
         // Only the part in the window is made into a bitmap, so its size is bounded by
         // the window's whatever the picture's.
         const wxRect visible(m_pCanvas->GetViewStart(), m_pCanvas->GetClientSize());
-        const wxRect scaled(0, 0, static_cast<int>(std::ceil(m_Picture.Width() * m_dZoom)),
-                            static_cast<int>(std::ceil(m_Picture.Height() * m_dZoom)));
-        const wxRect area = visible.Intersect(scaled);
+        const wxPoint origin = PictureOrigin();
+        const wxRect area = visible.Intersect(wxRect(origin, ScaledSize()));
         if (!area.IsEmpty()) {
-            const wxImage part = m_Picture.Render(area, m_dZoom, m_Backdrop);
+            const wxRect source(area.GetPosition() - origin, area.GetSize());
+            const wxImage part = m_Picture.Render(source, m_dZoom, m_Backdrop);
             if (part.IsOk()) dc->DrawBitmap(wxBitmap(part), area.GetPosition(), false);
         }
     }
@@ -271,6 +330,7 @@ bool CMivoView::ShowMember(int position) {
 
 void CMivoView::MemberChanged() {
     SyncPicture();
+    ZoomForMemberOnShow();
     FitScrollRange();
     if (m_pList) m_pList->SelectMemberOnShow();
     m_pCanvas->Refresh(true);
@@ -332,12 +392,15 @@ void CMivoView::ZoomTo(double zoom, wxPoint anchor) {
     if (std::abs(zoom - m_dZoom) < kZoomTolerance) return;
     // The picture's point under the anchor before, in source pixels.
     const wxPoint start = m_pCanvas->GetViewStart();
-    const double sourceX = (start.x + anchor.x) / m_dZoom;
-    const double sourceY = (start.y + anchor.y) / m_dZoom;
+    const wxPoint before = PictureOrigin();
+    const double sourceX = (start.x + anchor.x - before.x) / m_dZoom;
+    const double sourceY = (start.y + anchor.y - before.y) / m_dZoom;
     m_dZoom = zoom;
+    m_bAutoZoom = false;
     FitScrollRange();
-    m_pCanvas->Scroll(static_cast<int>(std::lround(sourceX * zoom)) - anchor.x,
-                      static_cast<int>(std::lround(sourceY * zoom)) - anchor.y);
+    const wxPoint after = PictureOrigin();
+    m_pCanvas->Scroll(static_cast<int>(std::lround(sourceX * zoom)) + after.x - anchor.x,
+                      static_cast<int>(std::lround(sourceY * zoom)) + after.y - anchor.y);
     m_pCanvas->Refresh(true);
 }
 
@@ -377,10 +440,10 @@ bool CMivoView::IsMemberListShown() const { return m_pSplitter && m_pSplitter->I
 void CMivoView::OnMemberList(wxCommandEvent&) {
     if (!m_pSplitter) return;
     if (m_pSplitter->IsSplit()) {
-        m_pSplitter->Unsplit(m_pList);
+        m_pSplitter->Unsplit(m_pListPane);
     } else {
-        m_pList->Show();
-        m_pSplitter->SplitVertically(m_pList, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
+        m_pListPane->Show();
+        m_pSplitter->SplitVertically(m_pListPane, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
         m_pList->SelectMemberOnShow();
     }
     WriteProfileString(kSettingsSection, kMemberListKey, IsMemberListShown() ? "1" : "0");
@@ -401,6 +464,22 @@ void CMivoView::OnEditCopy(wxCommandEvent&) {
     }
     wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(image)));
     wxTheClipboard->Flush();
+}
+
+void CMivoView::OnEditFind(wxCommandEvent& event) {
+    if (!m_pFilter) return;
+    if (!IsMemberListShown()) OnMemberList(event);
+    m_pFilter->SetFocus();
+    m_pFilter->SelectAll();
+}
+
+void CMivoView::OnFilterText(wxCommandEvent&) {
+    if (m_pList && m_pFilter) m_pList->SetNameFilter(m_pFilter->GetValue());
+}
+
+void CMivoView::OnFilterEnter(wxCommandEvent&) {
+    if (!m_pList) return;
+    if (const int position = m_pList->FirstShownPosition(); position > 0) ShowMember(position);
 }
 
 }  // namespace mivo

@@ -1,7 +1,7 @@
 #pragma once
 // The cast view: the member list beside a scrolled canvas in the main window; the
-// member on show drawn at the top left of the canvas at the zoom chosen (1:1 at
-// first), its details in status panes 1 and 2 and the zoom in pane 3; clicks, keys
+// member on show drawn at the zoom chosen (1:1 at first, larger for a tiny member),
+// centred where it is smaller than the canvas, its details in status panes 1 and 2 and the zoom in pane 3; clicks, keys
 // and the list to step. The Auto Conversion dialog is the main window's command.
 
 #include <wx/docview.h>
@@ -11,6 +11,7 @@
 #include "viewer/picture.h"
 
 class wxSplitterWindow;
+class wxTextCtrl;
 
 namespace mivo {
 
@@ -67,6 +68,7 @@ public:
 
     CMivoCanvas* GetCanvas() const { return m_pCanvas; }
     CMemberList* GetMemberList() const { return m_pList; }
+    wxTextCtrl* GetMemberFilter() const { return m_pFilter; }
     CMivoDoc* GetMivoDoc() const;
     // The two information texts for the member on show; empty when nothing is.
     wxString FrameText() const;
@@ -74,6 +76,9 @@ public:
     // "Zoom 200%"; empty when nothing is on show.
     wxString ZoomText() const;
     double GetZoom() const { return m_dZoom; }
+    // Where the picture's top left lies in the canvas while scrolled to its start:
+    // centred along each side it does not fill.
+    wxPoint PictureOrigin() const;
     Backdrop GetBackdrop() const { return m_Backdrop; }
     bool IsMemberListShown() const;
 
@@ -82,6 +87,10 @@ private:
     // After another member was rendered: its picture, scroll range and list row.
     void MemberChanged();
     void FitScrollRange();
+    wxSize ScaledSize() const;
+    // A tiny member comes on show zoomed so that it can be seen; the next member of a
+    // usual size goes back to 1:1 unless the user chose the zoom since.
+    void ZoomForMemberOnShow();
     // The picture follows the document's image on show.
     void SyncPicture();
     // Sets the zoom, keeping the picture's point under `anchor` (canvas pixels) there.
@@ -95,17 +104,26 @@ private:
     void OnBackdrop(wxCommandEvent& event);
     void OnMemberList(wxCommandEvent& event);
     void OnEditCopy(wxCommandEvent& event);
+    // Ctrl+F: to the filter box above the list (shown if it was hidden).
+    void OnEditFind(wxCommandEvent& event);
+    void OnFilterText(wxCommandEvent& event);
+    // Return in the filter box: the first member listed that can be shown.
+    void OnFilterEnter(wxCommandEvent& event);
     void OnUpdatePicture(wxUpdateUIEvent& event);
     void OnUpdateBackdrop(wxUpdateUIEvent& event);
     void OnUpdateMemberList(wxUpdateUIEvent& event);
 
     wxSplitterWindow* m_pSplitter = nullptr;
+    // The filter box above the member list, in one pane of the splitter.
+    wxWindow* m_pListPane = nullptr;
+    wxTextCtrl* m_pFilter = nullptr;
     CMemberList* m_pList = nullptr;
     CMivoCanvas* m_pCanvas = nullptr;
     Picture m_Picture;
     unsigned m_nPictureSerial = 0;
     bool m_bPictureKnown = false;
     double m_dZoom = 1.0;
+    bool m_bAutoZoom = false;
     Backdrop m_Backdrop = Backdrop::kChequerboard;
 
     wxDECLARE_DYNAMIC_CLASS(CMivoView);

@@ -8,15 +8,18 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include "display_answered_boxes.h"
+
 namespace {
 
 // A message box that no test answers itself fails the test instead of waiting for a
-// click that never comes. Other modal dialogs are the tests' own business.
+// click that never comes, unless the test answers it on the display. Other modal
+// dialogs are the tests' own business.
 class UnansweredMessageGuard : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
         auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
-        if (!box) return wxID_NONE;
+        if (!box || mivo::testing::DisplayAnsweredBoxes::Active()) return wxID_NONE;
         ADD_FAILURE() << "unanswered message box \"" << box->GetTitle().utf8_str() << "\": "
                       << box->GetMessage().utf8_str();
         return wxID_CANCEL;

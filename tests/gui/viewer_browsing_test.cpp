@@ -27,6 +27,7 @@ using testing::ConvertedMembers;
 using testing::PictureDifference;
 using testing::ReadBmpImage;
 using testing::RunUntil;
+using testing::TypeKey;
 using testing::ViewerSession;
 
 // Waits until the canvas shows `picture` at its top left; the difference, if any.
@@ -49,18 +50,6 @@ wxImage Enlarged(const wxImage& picture, int factor) {
         }
     }
     return enlarged;
-}
-
-// A key typed on the display while the pointer is over `window` (with no window
-// manager, keys go to the window under the pointer).
-void TypeKey(wxWindow& window, int key, int modifiers = wxMOD_NONE) {
-    wxUIActionSimulator simulator;
-    simulator.MouseMove(window.ClientToScreen(wxPoint(5, 5)));
-    wxYield();
-    window.SetFocus();
-    wxYield();
-    simulator.Char(key, modifiers);
-    testing::RunFor(150);
 }
 
 // Two members that can be shown around one that cannot (an empty rectangle), and a
@@ -119,8 +108,7 @@ TEST(ViewerMemberList, ListsEveryMemberInOrderWithTheGreyedOnesAndTheirReasons) 
         wxUIActionSimulator simulator;
         simulator.MouseMove(list.ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
         wxYield();
-        simulator.MouseClick();
-        testing::RunFor(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 100);
+        EXPECT_TRUE(testing::AwaitButtonsUp(1, [&] { simulator.MouseClick(); }));
     };
     clickRow(2);
     EXPECT_EQ(session.Doc()->GetCurrentMember(), 2);
@@ -145,7 +133,7 @@ TEST(ViewerMemberList, TheViewMenuHidesItAndTheCanvasTakesTheWindow) {
     CMemberList& list = *session.View()->GetMemberList();
     EXPECT_LT(session.Canvas()->GetSize().x, session.Frame().GetClientSize().x);
     session.Command(ID_VIEW_MEMBER_LIST);
-    EXPECT_FALSE(list.IsShown());
+    EXPECT_FALSE(list.IsShownOnScreen());
     RunUntil([&] { return session.Canvas()->GetSize() == session.Frame().GetClientSize(); });
     EXPECT_EQ(session.Canvas()->GetSize(), session.Frame().GetClientSize());
     session.Frame().GetMenuBar()->UpdateMenus();
@@ -154,7 +142,7 @@ TEST(ViewerMemberList, TheViewMenuHidesItAndTheCanvasTakesTheWindow) {
     session.Click(wxMOUSE_BTN_LEFT);
     EXPECT_EQ(session.Doc()->GetCurrentMember(), 2);
     session.Command(ID_VIEW_MEMBER_LIST);
-    EXPECT_TRUE(list.IsShown());
+    EXPECT_TRUE(list.IsShownOnScreen());
     EXPECT_EQ(list.GetFirstSelected(), 1);
 }
 
@@ -168,7 +156,7 @@ TEST(ViewerMemberList, ItAndTheBackdropStayAsChosenAtTheNextStart) {
     session.End();
     ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
     EXPECT_FALSE(session.View()->IsMemberListShown());
-    EXPECT_FALSE(session.View()->GetMemberList()->IsShown());
+    EXPECT_FALSE(session.View()->GetMemberList()->IsShownOnScreen());
     EXPECT_EQ(session.View()->GetBackdrop(), Backdrop::kWhite);
     // The recent-file list is kept beside them.
     EXPECT_EQ(session.DocManager().GetHistoryFile(0), wxString::FromUTF8(path));

@@ -283,41 +283,45 @@ TEST_F(ViewerWithCast, AutoConversionFromCtrlCLeavesTheMemberOnShow) {
     ExpectShowing(1);
 }
 
-// Files the reader rejects: the message, the file named in the title, nothing on show.
+// Files the reader rejects: the message with the file and the reason under it; the
+// cast on show and the recent files stay as they were.
 struct RejectedFile {
     const char* name;
     const char* fileName;
-    const char* message;
+    const char* message;  // the first line
+    const char* reason;   // the last line
     void (*write)(const std::string& path);
 };
 
 class Rejected : public ViewerWithCast, public ::testing::WithParamInterface<RejectedFile> {};
 
-TEST_P(Rejected, ShowsTheMessageAndLeavesTheDocumentEmpty) {
+TEST_P(Rejected, NamesTheFileWithTheReasonAndKeepsTheCastOnShow) {
     const std::string path = m_session.Path(GetParam().fileName);
     GetParam().write(path);
-    EXPECT_TRUE(m_session.Open(path));
-    EXPECT_THAT(m_session.messages.messages(), ElementsAre(GetParam().message));
-    EXPECT_EQ(m_session.Title(), std::string(GetParam().fileName) + " - MIVO");
-    EXPECT_EQ(m_session.Pane(1), "");
-    EXPECT_EQ(m_session.Pane(2), "");
-    EXPECT_TRUE(RestIs(m_session.CanvasScreen(), 0, 0, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
-    // Nothing to step through, nothing to save.
-    SaveDialog dialog(m_session.Path("nothing.bmp"));
     m_session.Click(wxMOUSE_BTN_LEFT);
-    m_session.Command(wxID_SAVE);
-    EXPECT_EQ(dialog.shown(), 0);
+    ExpectShowing(1);
+    EXPECT_TRUE(m_session.Open(path));
+    const std::string expected = std::string(GetParam().message) + "\n" + path +
+                                 (*GetParam().reason ? std::string("\n") + GetParam().reason : std::string());
+    EXPECT_THAT(m_session.messages.messages(), ElementsAre(expected));
+    EXPECT_EQ(m_session.Title(), "sample.cst - MIVO");
+    ExpectShowing(1);
+    EXPECT_EQ(m_session.DocManager().GetHistoryFilesCount(), 1u);
+    EXPECT_EQ(m_session.DocManager().GetHistoryFile(0), wxString::FromUTF8(m_path));
+    // Stepping and saving go on with the cast on show.
+    m_session.Click(wxMOUSE_BTN_LEFT);
+    ExpectShowing(2);
     EXPECT_EQ(m_session.messages.messages().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Rejected,
-    ::testing::Values(RejectedFile{"NotDirector", "notes.cst", "File Invalid 12",
+    ::testing::Values(RejectedFile{"NotDirector", "notes.cst", "File Invalid 12", "not a Director file",
                                    [](const std::string& path) {
                                        const std::string text = "Words, and not a Director file at all.\n";
                                        fixture::WriteFile(path, fixture::Bytes(text.begin(), text.end()));
                                    }},
-                      RejectedFile{"NoBitmaps", "words.cst", "File void",
+                      RejectedFile{"NoBitmaps", "words.cst", "File void", "",
                                    [](const std::string& path) {
                                        fixture::CastBuilder cast(kLittleEndian);
                                        cast.AddMember(0, 0, fixture::OtherCastData(3, std::string("text")));

@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "gui/command_ids.h"
 #include "support/cast_files.h"
 #include "viewer_session.h"
 
@@ -61,6 +62,8 @@ TEST_P(HostileNeighbour, TheMemberIsShownInItsBuiltInPalette) {
     WriteCastWantingSharedPalette(cast);
     GetParam().plant(session);
     ASSERT_TRUE(session.Start(wxString::FromUTF8(cast)));
+    // The tiny member came on show zoomed; its pixels are compared 1:1.
+    session.Command(ID_VIEW_ACTUAL_SIZE);
     const wxImage picture = ReadBmpImage(expected[0]);
     wxImage screen;
     RunUntil([&] {

@@ -101,11 +101,83 @@ inline bool RunUntil(const std::function<bool()>& done) {
     return done();
 }
 
-inline void RunFor(int milliseconds) {
-    for (int i = 0; i < milliseconds / 10; ++i) {
-        wxYield();
-        wxMilliSleep(10);
+// Counts the input and paint events the program has processed, so that a test waits
+// for the event it caused instead of for a while.
+class SeenEvents : public wxEventFilter {
+public:
+    static SeenEvents& Get() {
+        static SeenEvents events;
+        return events;
     }
+    ~SeenEvents() override { wxEvtHandler::RemoveFilter(this); }
+
+    // Presses of keys other than the modifiers.
+    int Keys() const { return m_keys; }
+    int ButtonsUp() const { return m_buttonsUp; }
+    int Paints(const wxWindow* window) const { return Count<const wxObject*>(m_paints, window); }
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_KEY_DOWN || type == wxEVT_CHAR_HOOK) {
+            // A key reaches the top-level window's hook first and then the window with
+            // the focus: one press, counted once.
+            auto& key = static_cast<wxKeyEvent&>(event);
+            const bool modifier = key.GetKeyCode() == WXK_SHIFT || key.GetKeyCode() == WXK_CONTROL ||
+                                  key.GetKeyCode() == WXK_ALT || key.GetKeyCode() == WXK_RAW_CONTROL;
+            if (!modifier && (key.GetTimestamp() != m_lastKeyTime || key.GetKeyCode() != m_lastKeyCode)) ++m_keys;
+            m_lastKeyTime = key.GetTimestamp();
+            m_lastKeyCode = key.GetKeyCode();
+        } else if (type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP) {
+            ++m_buttonsUp;
+        } else if (type == wxEVT_PAINT) {
+            ++m_paints[event.GetEventObject()];
+        }
+        return Event_Skip;
+    }
+
+private:
+    SeenEvents() { wxEvtHandler::AddFilter(this); }
+    template <typename Key>
+    static int Count(const std::map<Key, int>& counts, Key key) {
+        const auto found = counts.find(key);
+        return found == counts.end() ? 0 : found->second;
+    }
+
+    int m_keys = 0;
+    std::map<const wxObject*, int> m_paints;
+    int m_buttonsUp = 0;
+    long m_lastKeyTime = -1;
+    int m_lastKeyCode = 0;
+};
+
+// Runs `input`, then the event loop until the program has handled the key press it
+// sends (what the handler does, a modal dialog included, is over then).
+inline bool AwaitKey(const std::function<void()>& input) {
+    const int before = SeenEvents::Get().Keys();
+    input();
+    const bool seen = RunUntil([&] { return SeenEvents::Get().Keys() > before; });
+    wxYield();
+    return seen;
+}
+
+// Runs `input`, then the event loop until `count` more mouse buttons were released.
+inline bool AwaitButtonsUp(int count, const std::function<void()>& input) {
+    const int before = SeenEvents::Get().ButtonsUp();
+    input();
+    const bool seen = RunUntil([&] { return SeenEvents::Get().ButtonsUp() >= before + count; });
+    wxYield();
+    return seen;
+}
+
+// A key typed on the display while the pointer is over `window` (with no window
+// manager, keys go to the window under the pointer).
+inline void TypeKey(wxWindow& window, int key, int modifiers = wxMOD_NONE) {
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(window.ClientToScreen(wxPoint(5, 5)));
+    wxYield();
+    window.SetFocus();
+    wxYield();
+    EXPECT_TRUE(AwaitKey([&] { simulator.Char(key, modifiers); })) << "key " << key << " not handled";
 }
 
 // Answers the file dialogs that come up: the name is put into the dialog on the
@@ -145,8 +217,10 @@ private:
         m_pDialog = &dialog;
         m_giveUp.StartOnce(10000);
         RunUntil([&] { return dialog.IsShownOnScreen(); });
+        // The chooser takes the folder in the background: the name is entered once
+        // the dialog gives the whole path back.
         dialog.SetPath(wxString::FromUTF8(path));
-        RunFor(300);
+        RunUntil([&] { return dialog.GetPath() == wxString::FromUTF8(path); });
         wxUIActionSimulator simulator;
         simulator.MouseMove(dialog.GetScreenPosition() + wxPoint(dialog.GetSize().x / 2, 20));
         wxYield();
@@ -397,44 +471,47 @@ public:
     }
     // Lets the canvas paint what is due.
     void Paint() {
-        if (CMivoCanvas* canvas = Canvas()) {
-            canvas->Refresh();
-            canvas->Update();
+        CMivoCanvas* canvas = Canvas();
+        if (!canvas || !canvas->IsShownOnScreen()) {
+            wxYield();
+            return;
         }
-        RunFor(50);
+        const int before = SeenEvents::Get().Paints(canvas);
+        canvas->Refresh();
+        canvas->Update();
+        RunUntil([&] { return SeenEvents::Get().Paints(canvas) > before; });
+        wxYield();
     }
 
     // Clicks through the display server, at a point of the canvas.
-    // Each is a click of its own, not the second of a double click.
+    // Each is a click of its own, not the second of a double click: one that would
+    // fall near the last is moved beyond the double-click distance.
     void Click(int button, wxPoint at = wxPoint(5, 5)) {
+        at = AwayFromLastClick(at);
         wxUIActionSimulator simulator;
         simulator.MouseMove(Canvas()->ClientToScreen(at));
         wxYield();
-        simulator.MouseClick(button);
-        RunFor(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 100);
+        EXPECT_TRUE(AwaitButtonsUp(1, [&] { simulator.MouseClick(button); }));
+        m_lastClick = at;
     }
     void DoubleClick(wxPoint at = wxPoint(5, 5)) {
+        at = AwayFromLastClick(at);
         wxUIActionSimulator simulator;
         simulator.MouseMove(Canvas()->ClientToScreen(at));
         wxYield();
-        simulator.MouseDblClick(wxMOUSE_BTN_LEFT);
-        RunFor(150);
+        EXPECT_TRUE(AwaitButtonsUp(2, [&] { simulator.MouseDblClick(wxMOUSE_BTN_LEFT); }));
+        m_lastClick = at;
     }
-    // A key with Ctrl, typed while the pointer is over the canvas (with no window
-    // manager, keys go to the window under the pointer).
-    void CtrlKey(char key) {
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(Canvas()->ClientToScreen(wxPoint(5, 5)));
-        wxYield();
-        Canvas()->SetFocus();
-        wxYield();
-        simulator.Char(key, wxMOD_CONTROL);
-        RunFor(150);
-    }
+    // A key with Ctrl, typed while the pointer is over the canvas.
+    void CtrlKey(char key) { TypeKey(*Canvas(), key, wxMOD_CONTROL); }
 
+    // What the canvas shows from the picture's top left on (it is centred when smaller).
     wxImage CanvasScreen() {
         Paint();
-        return Screen(*Canvas());
+        const wxImage screen = Screen(*Canvas());
+        const wxPoint origin = View()->PictureOrigin();
+        if (origin == wxPoint(0, 0)) return screen;
+        return screen.GetSubImage(wxRect(origin, screen.GetSize() - wxSize(origin.x, origin.y)));
     }
 
     TempFolder folder;
@@ -442,8 +519,16 @@ public:
     LogRecorder log;
 
 private:
+    wxPoint AwayFromLastClick(wxPoint at) const {
+        if (!m_lastClick) return at;
+        const int distance = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_X), 5);
+        if (std::abs(at.x - m_lastClick->x) > distance || std::abs(at.y - m_lastClick->y) > distance) return at;
+        return wxPoint(m_lastClick->x + 2 * distance + 2, at.y);
+    }
+
     std::optional<MainWindow> m_window;
     wxWeakRef<CMainFrame> m_frame;
+    std::optional<wxPoint> m_lastClick;
     std::string m_previousProfile;
 };
 

@@ -21,6 +21,7 @@
 #include "app/resource.h"
 #include "batch/dialog/auto_conv_dlg.h"
 #include "director/tags.h"
+#include "fixture/mac_builder.h"
 #include "viewer_session.h"
 
 namespace mivo {
@@ -110,8 +111,14 @@ TEST(ViewerStartUp, AFileThatCannotBeOpenedIsReportedAndTheProgramEnds) {
     EXPECT_FALSE(session.Start(wxString::FromUTF8(session.Path("missing.cst"))));
     ASSERT_THAT(session.log.errors, Not(IsEmpty()));
     EXPECT_TRUE(session.log.errors[0].Contains("missing.cst"));
-    testing::RunFor(50);
-    for (wxWindow* window : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<CMainFrame*>(window), nullptr);
+    const auto frameLeft = [] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (dynamic_cast<CMainFrame*>(window)) return true;
+        }
+        return false;
+    };
+    testing::RunUntil([&] { return !frameLeft(); });
+    EXPECT_FALSE(frameLeft());
     // And nothing was added to the recent-file list.
     EXPECT_FALSE(std::filesystem::exists(session.ProfilePath()));
 }
@@ -178,6 +185,9 @@ TEST(ViewerMainWindow, MenusHaveTheirTextsOrderCommandsAndPrompts) {
                    // Greyed while nothing is on show.
                    {"&Copy\tCtrl+Shift+C", ID_EDIT_COPY, false, "Copy the selection and put it on the Clipboard"},
                    {"&Paste\tCtrl+V", ID_EDIT_PASTE, false, "Insert Clipboard contents"},
+                   kSeparator,
+                   {"&Find Member\tCtrl+F", ID_EDIT_FIND, true,
+                    "Narrow the member list to the members whose names hold a text"},
                }));
     EXPECT_THAT(MenuItems(*bar.GetMenu(2)), ElementsAreArray(std::vector<Item>{
                                     {"&Toolbar", ID_VIEW_TOOLBAR, true, "Show or hide the toolbar"},
@@ -289,6 +299,19 @@ std::vector<std::string> RecentFilesInProfile(const std::string& profile) {
     return files;
 }
 
+TEST(ViewerStartUp, AFileTurnedDownLeavesTheProgramRunningUntitled) {
+    ViewerSession session;
+    const std::string path = session.Path("notes.cst");
+    const std::string text = "Words, and not a Director file at all.\n";
+    fixture::WriteFile(path, fixture::Bytes(text.begin(), text.end()));
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    EXPECT_THAT(session.messages.messages(), ElementsAre("File Invalid 12\n" + path + "\nnot a Director file"));
+    EXPECT_EQ(session.Title(), "Untitled - MIVO");
+    EXPECT_EQ(session.DocManager().GetHistoryFilesCount(), 0u);
+    session.End();
+    EXPECT_THAT(RecentFilesInProfile(session.ProfilePath()), IsEmpty());
+}
+
 TEST(ViewerRecentFiles, TheListOfFourIsKeptInTheProfileAndOpensItsFiles) {
     ViewerSession session;
     std::vector<std::string> paths;
@@ -372,7 +395,7 @@ TEST_P(ProfileSettings, DecideWhatTheReaderAccepts) {
     fixture::WriteFile(session.ProfilePath(), fixture::Bytes(profile.begin(), profile.end()));
     EXPECT_TRUE(session.Open(path));
     if (*c.message) {
-        EXPECT_THAT(session.messages.messages(), ElementsAre(c.message));
+        EXPECT_THAT(session.messages.messages(), ElementsAre(::testing::StartsWith(std::string(c.message) + "\n")));
     } else {
         EXPECT_THAT(session.messages.messages(), IsEmpty());
         EXPECT_EQ(session.Doc()->GetMemberCount(), 1);
@@ -438,8 +461,32 @@ TEST(ViewerKeys, CtrlOShowsTheOpenDialogWithTheCastFilterAndOpensTheChosenFile) 
     EXPECT_THAT(session.messages.messages(), IsEmpty());
 }
 
+// A Director 3 movie from the Macintosh with no extension, chosen in File Open (under
+// "All files"), opens by its contents.
+TEST(ViewerKeys, FileOpenTakesAMacMovieWithNoExtension) {
+    ViewerSession session;
+    fixture::MacMovieBuilder movie;
+    fixture::BitmapDescription bitmap;
+    bitmap.width = 8;
+    bitmap.height = 4;
+    bitmap.depth = 8;
+    bitmap.paletteId = 0;
+    movie.AddBitmap(1, bitmap, fixture::Bytes(32, 7));
+    const std::string path = session.Path("Transitions A-P");
+    fixture::WriteFile(path, movie.MacBinary());
+    ASSERT_TRUE(session.Start());
+    testing::FileDialogDriver dialog(path);
+    session.Command(ID_FILE_OPEN);
+    EXPECT_EQ(dialog.shown(), 1);
+    EXPECT_EQ(session.Title(), "Transitions A-P - MIVO");
+    session.Paint();
+    EXPECT_EQ(session.Pane(1), "Frame 1 / 1 Size 8 x 4 Bits 8");
+    EXPECT_THAT(session.messages.messages(), IsEmpty());
+}
+
 // The toolkit matches patterns case-sensitively, so the first filter must list every
-// Director extension in any letter case, and nothing else.
+// Director extension in any letter case (the Macintosh's MacBinary and resource-fork
+// names among them), and nothing else.
 TEST(ViewerOpenFilter, DirectorFilesAreListedInAnyLetterCase) {
     const wxArrayString parts = wxSplit(CMivoDocManager::OpenFilter(), '|', 0);
     ASSERT_GE(parts.size(), 2u);
@@ -448,7 +495,8 @@ TEST(ViewerOpenFilter, DirectorFilesAreListedInAnyLetterCase) {
         return std::any_of(patterns.begin(), patterns.end(),
                            [&](const wxString& pattern) { return fnmatch(pattern.utf8_str(), name, 0) == 0; });
     };
-    for (const char* name : {"a.cst", "UPPER.CST", "b.cxt", "c.Cct", "movie.dir", "MOVIE.DIR", "p.dxr", "shock.DCR"}) {
+    for (const char* name : {"a.cst", "UPPER.CST", "b.cxt", "c.Cct", "movie.dir", "MOVIE.DIR", "p.dxr", "shock.DCR",
+                             "eventsd3.bin", "Shared Cast.RSRC"}) {
         EXPECT_TRUE(listed(name)) << name;
     }
     for (const char* name : {"a.bmp", "cst", "a.cst.txt", "a.dirx"}) EXPECT_FALSE(listed(name)) << name;

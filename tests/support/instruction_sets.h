@@ -11,13 +11,12 @@
 namespace mivo::testing {
 
 inline const auto kEveryInstructionSet =
-    ::testing::Values(InstructionSet::kPlain, InstructionSet::kSsse3, InstructionSet::kAvx512);
+    ::testing::Values(InstructionSet::kPlain, InstructionSet::kSsse3);
 
 inline std::string SetName(InstructionSet set) {
     switch (set) {
     case InstructionSet::kPlain: return "Plain";
     case InstructionSet::kSsse3: return "Ssse3";
-    case InstructionSet::kAvx512: return "Avx512";
     }
     return "Unknown";
 }

@@ -1,6 +1,7 @@
 #include "batch/dialog/auto_conv_dlg.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <initializer_list>
 #include <set>
@@ -25,7 +26,10 @@
 #include <wx/valgen.h>
 #include <wx/valtext.h>
 
+#include "batch/dialog/run_message_box.h"
 #include "batch/dialog/tree_path.h"
+#include "batch/member_kind.h"
+#include "director/file_kind.h"
 #include "gui/wx_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
@@ -44,6 +48,23 @@ constexpr const char* kProfileSection = "AutoConv";
 constexpr const char* kSourceFolderKey = "SourceFolder";
 constexpr const char* kDestFolderKey = "DestFolder";
 constexpr const char* kMetadataKey = "Metadata";
+constexpr const char* kFilterKey = "Filter";
+constexpr const char* kFilterAllValue = "all";
+constexpr const char* kFilterCastValue = "cast";
+constexpr const char* kMoviesKey = "Movies";
+constexpr const char* kSubFoldersKey = "SubFolders";
+// A list of kind keys, as --members takes it.
+constexpr const char* kMembersKey = "Members";
+
+constexpr const char* kCastFilterTip =
+    "Cast files: .cst, .cxt and compressed casts (.cct), and Director 2 and 3 movies from "
+    "the Macintosh, told by their contents (MacBinary, .bin or no extension, or a bare .rsrc fork)";
+constexpr const char* kMoviesTip = "Movies too (.dir, .dxr, .dcr), listed and converted";
+constexpr const char* kSubFoldersTip =
+    "The files of every sub-folder too, in path order; their images go into the one "
+    "destination, where a later file's image of the same name replaces an earlier one";
+
+bool ProfileFlag(const Profile& profile, const char* key) { return profile.GetString(kProfileSection, key, "0") == "1"; }
 
 // The entries of the format choice, in its order.
 constexpr ImageFormat kFormatChoices[] = {ImageFormat::kBmp, ImageFormat::kPng};
@@ -150,6 +171,8 @@ wxBEGIN_EVENT_TABLE(CAutoConvDlg, wxDialog)
     EVT_CHECKBOX(IDC_FILTER_ALL, CAutoConvDlg::OnFilterAll)
     EVT_CHOICE(IDC_FORMAT, CAutoConvDlg::OnFormat)
     EVT_CHECKBOX(IDC_METADATA, CAutoConvDlg::OnMetadata)
+    EVT_CHECKBOX(IDC_MOVIES, CAutoConvDlg::OnListedFiles)
+    EVT_CHECKBOX(IDC_SUB_FOLDERS, CAutoConvDlg::OnListedFiles)
     EVT_TREE_SEL_CHANGED(IDC_SOURCE_TREE, CAutoConvDlg::OnTreeNotify)
     EVT_TREE_ITEM_EXPANDING(IDC_SOURCE_TREE, CAutoConvDlg::OnTreeNotify)
     EVT_TREE_SEL_CHANGED(IDC_DEST_TREE, CAutoConvDlg::OnTreeNotify)
@@ -206,10 +229,28 @@ void CAutoConvDlg::CreateControls() {
     auto* filterBox = new wxStaticBoxSizer(wxHORIZONTAL, this);
     m_wndFilterCast = new wxCheckBox(filterBox->GetStaticBox(), IDC_FILTER_CAST, "*.cst;*.cxt");
     m_wndFilterAll = new wxCheckBox(filterBox->GetStaticBox(), IDC_FILTER_ALL, "*.*");
+    m_wndFilterCast->SetToolTip(kCastFilterTip);
+    m_wndMovies = new wxCheckBox(this, IDC_MOVIES, "Movies");
+    m_wndMovies->SetToolTip(kMoviesTip);
+    m_wndSubFolders = new wxCheckBox(this, IDC_SUB_FOLDERS, "Include sub-folders");
+    m_wndSubFolders->SetToolTip(kSubFoldersTip);
     // The output choices of mivo-cli convert, beside Auto Trim and Error Skip.
     m_wndFormat = new wxChoice(this, IDC_FORMAT);
     for (ImageFormat format : kFormatChoices) m_wndFormat->Append(wxString(ImageFormatName(format)).Upper());
     m_wndMetadata = new wxCheckBox(this, IDC_METADATA, "Metadata");
+    // The member kinds to write: one box for each kind of the table mivo-cli's
+    // --members takes its keys from.
+    auto* membersLabel = new wxStaticText(this, wxID_STATIC, "Members");
+    auto* kindsRow = new wxBoxSizer(wxHORIZONTAL);
+    for (const MemberKind* kind : MemberKinds()) {
+        std::string label = kind->m_szKey;
+        label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+        auto* box = new wxCheckBox(this, IDC_FIRST_KIND + static_cast<int>(m_wndKinds.size()), label);
+        box->Bind(wxEVT_CHECKBOX, &CAutoConvDlg::OnMemberKind, this);
+        kindsRow->Add(box, wxSizerFlags().Centre().Border(wxRIGHT, dlu(6, 0).x));
+        m_wndKinds.push_back(box);
+    }
+    m_bKinds.assign(m_wndKinds.size(), false);
 
     // The arrangement of the template: three panes side by side over three rows of
     // fields and options. The panes take what the dialog grows by.
@@ -231,6 +272,8 @@ void CAutoConvDlg::CreateControls() {
     filterBox->Add(m_wndFilterCast, wxSizerFlags().Centre());
     auto* filterRow = new wxBoxSizer(wxHORIZONTAL);
     filterRow->Add(filterBox, wxSizerFlags().Centre());
+    filterRow->Add(m_wndMovies, wxSizerFlags().Centre().Border(wxLEFT));
+    filterRow->Add(m_wndSubFolders, wxSizerFlags().Centre().Border(wxLEFT));
     filterRow->AddStretchSpacer();
     filterRow->Add(m_btnAll, wxSizerFlags().Centre().Border(wxLEFT));
     auto* destRow = new wxBoxSizer(wxHORIZONTAL);
@@ -258,6 +301,8 @@ void CAutoConvDlg::CreateControls() {
     fields->Add(m_wndMetadata, wxGBPosition(2, 4), one, centred);
     fields->Add(m_wndOK, wxGBPosition(2, 5), one, filled);
     fields->Add(m_wndCancel, wxGBPosition(2, 6), one, filled);
+    fields->Add(membersLabel, wxGBPosition(3, 0), one, centred);
+    fields->Add(kindsRow, wxGBPosition(3, 1), wxGBSpan(1, 6), centred);
     m_wndInputPath->SetMinSize(wxSize(dlu(140, 0).x, -1));
     m_wndInputCount->SetMinSize(wxSize(dlu(71, 0).x, -1));
     fields->AddGrowableCol(1, 140);
@@ -287,10 +332,16 @@ void CAutoConvDlg::DoDataExchange() {
     m_wndFilterAll->SetValidator(wxGenericValidator(&m_bFilterAll));
     m_wndFormat->SetValidator(wxGenericValidator(&m_nFormat));
     m_wndMetadata->SetValidator(wxGenericValidator(&m_bMetadata));
+    m_wndMovies->SetValidator(wxGenericValidator(&m_bMovies));
+    m_wndSubFolders->SetValidator(wxGenericValidator(&m_bSubFolders));
     m_exchange = {m_wndDest,        m_wndInputPath,  m_wndOutputPath, m_wndSelected,
                   m_wndErrorSkip,   m_wndOutputCount, m_wndInputCount, m_wndAutoTrim,
                   m_wndTrimLevel,   m_wndFilterCast, m_wndFilterAll,  m_wndFormat,
-                  m_wndMetadata};
+                  m_wndMetadata,    m_wndMovies,     m_wndSubFolders};
+    for (std::size_t k = 0; k < m_wndKinds.size(); ++k) {
+        m_wndKinds[k]->SetValidator(wxGenericValidator(&m_bKinds[k]));
+        m_exchange.push_back(m_wndKinds[k]);
+    }
 }
 
 bool CAutoConvDlg::TransferDataToWindow() {
@@ -313,7 +364,15 @@ void CAutoConvDlg::OnInitDialog(wxInitDialogEvent& event) {
     wxDialog::OnInitDialog(event);
     m_nTrimLevel = kInitialTrimLevel;
     m_nFormat = FormatChoice(ProfileImageFormat(ImageFormat::kBmp));
-    m_bMetadata = Profile().GetString(kProfileSection, kMetadataKey, "0") == "1";
+    const Profile profile;
+    m_bMetadata = ProfileFlag(profile, kMetadataKey);
+    m_bFilterAll = profile.GetString(kProfileSection, kFilterKey, kFilterCastValue) == kFilterAllValue;
+    m_bFilterCast = !m_bFilterAll;
+    m_bMovies = ProfileFlag(profile, kMoviesKey);
+    m_bSubFolders = ProfileFlag(profile, kSubFoldersKey);
+    const KindSet kinds =
+        KindSet::Parse(profile.GetString(kProfileSection, kMembersKey, kBitmapKindKey)).value_or(KindSet::BitmapsOnly());
+    for (std::size_t k = 0; k < m_bKinds.size(); ++k) m_bKinds[k] = kinds.Has(*MemberKinds()[k]);
     TransferDataToWindow();
 
     for (wxTreeCtrl* tree : {m_wndSourceTree, m_wndDestTree}) {
@@ -349,7 +408,15 @@ void CAutoConvDlg::OnOK(wxCommandEvent&) {
     if (m_bRunning) return;
     const int selected = m_wndFileList->GetSelectedItemCount();
     if (!Validate() || !TransferDataFromWindow()) return;
-    if (selected == 0 || m_strDest.empty()) return;
+    KindSet kinds;
+    bool anyKind = false;
+    for (std::size_t k = 0; k < m_bKinds.size(); ++k) {
+        if (!m_bKinds[k]) continue;
+        kinds.Add(*MemberKinds()[k]);
+        anyKind = true;
+    }
+    // Like a run without files: nothing to write, nothing happens.
+    if (selected == 0 || m_strDest.empty() || !anyKind) return;
 
     ConversionOptions options;
     // Dest is read-only: its text is the one set from m_destFolder unless the locale
@@ -360,6 +427,8 @@ void CAutoConvDlg::OnOK(wxCommandEvent&) {
     options.m_nTrimLevel = m_nTrimLevel;
     options.m_Format = kFormatChoices[m_nFormat];
     options.m_bMetadata = m_bMetadata;
+    options.m_bMovies = m_bMovies;
+    options.m_Kinds = kinds;
     const std::vector<std::string> paths = SelectedPaths();
     m_nRunFiles = static_cast<int>(paths.size());
     m_wndProgress->SetMinSize(m_wndProgress->GetTextExtent(wxString::Format("file %d of %d", m_nRunFiles, m_nRunFiles)));
@@ -383,6 +452,27 @@ void CAutoConvDlg::OnFormat(wxCommandEvent&) {
 }
 
 void CAutoConvDlg::OnMetadata(wxCommandEvent&) { WriteProfileString(kProfileSection, kMetadataKey, m_wndMetadata->GetValue() ? "1" : "0"); }
+
+void CAutoConvDlg::OnMemberKind(wxCommandEvent&) {
+    std::string keys;
+    for (std::size_t k = 0; k < m_wndKinds.size(); ++k)
+        if (m_wndKinds[k]->GetValue()) keys += (keys.empty() ? "" : ",") + std::string(MemberKinds()[k]->m_szKey);
+    WriteProfileString(kProfileSection, kMembersKey, keys);
+}
+
+void CAutoConvDlg::OnListedFiles(wxCommandEvent&) {
+    SaveListedFiles();
+    RefillFileList();
+}
+
+// The filter, Movies and Include sub-folders, for the next opening.
+void CAutoConvDlg::SaveListedFiles() {
+    Profile profile;
+    profile.SetString(kProfileSection, kFilterKey, m_wndFilterAll->GetValue() ? kFilterAllValue : kFilterCastValue);
+    profile.SetString(kProfileSection, kMoviesKey, m_wndMovies->GetValue() ? "1" : "0");
+    profile.SetString(kProfileSection, kSubFoldersKey, m_wndSubFolders->GetValue() ? "1" : "0");
+    profile.Flush();
+}
 
 void CAutoConvDlg::OnCancel(wxCommandEvent& event) {
     if (m_bRunning)
@@ -414,8 +504,10 @@ void CAutoConvDlg::EnableForRun(bool running) {
     m_bStopRequested = false;
     for (wxWindow* control : std::initializer_list<wxWindow*>{
              m_wndSourceTree, m_wndDestTree, m_wndFileList, m_wndTrimLevel, m_wndErrorSkip, m_wndAutoTrim,
-             m_wndFilterCast, m_wndFilterAll, m_wndFormat, m_wndMetadata, m_btnAll, m_wndOK})
+             m_wndFilterCast, m_wndFilterAll, m_wndMovies, m_wndSubFolders, m_wndFormat, m_wndMetadata, m_btnAll,
+             m_wndOK})
         control->Enable(!running);
+    for (wxCheckBox* box : m_wndKinds) box->Enable(!running);
     if (running) {
         m_paint.Restart();
         m_focusBeforeRun = FindFocus();
@@ -439,6 +531,11 @@ void CAutoConvDlg::PaintRun(bool now) {
 bool CAutoConvDlg::StopRequested() {
     PaintRun(false);
     return m_bStopRequested;
+}
+
+void CAutoConvDlg::ShowMessage(const RunMessage& message) {
+    PaintRun(true);
+    if (ShowRunMessageBox(this, message)) m_bStopRequested = true;
 }
 
 void CAutoConvDlg::ShowProgress(int file) {
@@ -503,12 +600,14 @@ void CAutoConvDlg::OnAll(wxCommandEvent&) {
 void CAutoConvDlg::OnFilterCast(wxCommandEvent&) {
     m_bFilterCast = m_wndFilterCast->GetValue();
     m_wndFilterAll->SetValue(!m_bFilterCast);
+    SaveListedFiles();
     RefillFileList();
 }
 
 void CAutoConvDlg::OnFilterAll(wxCommandEvent&) {
     m_bFilterAll = m_wndFilterAll->GetValue();
     m_wndFilterCast->SetValue(!m_bFilterAll);
+    SaveListedFiles();
     RefillFileList();
 }
 
@@ -652,30 +751,57 @@ void CAutoConvDlg::InsertSubFolders(const ShellFolder& folder, const wxTreeItemI
 void CAutoConvDlg::FillFileList(const ShellFolder& folder) {
     m_bFilterCast = m_wndFilterCast->GetValue();
     m_bFilterAll = m_wndFilterAll->GetValue();
+    m_bMovies = m_wndMovies->GetValue();
+    m_bSubFolders = m_wndSubFolders->GetValue();
     m_wndFileList->DeleteAllItems();
     m_fileItems.clear();
     m_strSelected.clear();
     ShowStatus();
 
+    // A walk through many sub-folders takes a while.
+    std::optional<wxBusyCursor> busy;
+    if (m_bSubFolders) busy.emplace();
+    std::set<std::string> seen;
+    ListFiles(folder, std::string(), seen);
+}
+
+// The filter looks at the name as shown, for the extensions its text names and the
+// compressed casts, and at the start of a file whose name cannot tell; Movies adds the
+// movies.
+bool CAutoConvDlg::Admits(const std::string& name, const std::string& path) const {
+    if (m_bFilterAll) return true;
+    if (!m_bFilterCast) return false;
+    return (m_bMovies && HasExtension(name, {".dir", ".dxr", ".dcr"})) || IsCastFileToChoose(path);
+}
+
+void CAutoConvDlg::ListFiles(const ShellFolder& folder, const std::string& prefix, std::set<std::string>& seen) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(folder.Path(), error);
+    if (error || !seen.insert(real.string()).second) return;
     std::vector<std::string> ids;
     if (!folder.EnumObjects(kShellAllItems, ids)) return;
     for (const std::string& id : ids) {
-        if (folder.GetAttributesOf(id) & kShellAttrFolder) continue;  // sub-folders are never listed
         std::string name;
         if (!folder.GetDisplayNameOf(id, ShellNameForm::Normal, name)) break;
-        // The filter looks at the name as shown, for the extensions its text names.
-        if (!m_bFilterAll && !(m_bFilterCast && HasExtension(name, {".cst", ".cxt"}))) continue;
+        name = prefix + name;
+        if (folder.GetAttributesOf(id) & kShellAttrFolder) {
+            // Sub-folders are never listed, only walked when asked.
+            if (!m_bSubFolders) continue;
+            if (std::optional<ShellFolder> sub = folder.BindToObject(id)) ListFiles(*sub, name + "/", seen);
+            continue;
+        }
+        if (!Admits(name, folder.ItemPath(id))) continue;
 
-        // The list keeps its items sorted by name.
+        // The list keeps its items in path order.
         long low = 0, high = m_wndFileList->GetItemCount();
         while (low < high) {
             const long middle = (low + high) / 2;
-            if (ShellNameLess(name, GetFileItemData(middle)->m_id))
+            if (ShellPathLess(name, GetFileItemData(middle)->m_strName))
                 high = middle;
             else
                 low = middle + 1;
         }
-        auto data = std::make_unique<FileItemData>(FileItemData{folder, id});
+        auto data = std::make_unique<FileItemData>(FileItemData{folder, id, name});
         const long item = m_wndFileList->InsertItem(low, ToWxString(name), kFileImage);
         if (item < 0) break;
         m_wndFileList->SetItemPtrData(item, reinterpret_cast<wxUIntPtr>(data.get()));

@@ -5,6 +5,7 @@
 // after its current file. The chosen folders are kept in the profile for the next
 // opening.
 
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -50,6 +51,9 @@ enum AutoConvControlId {
     IDC_PROGRESS = 3027,
     IDC_FORMAT = 3028,
     IDC_METADATA = 3029,
+    IDC_MOVIES = 3030,
+    IDC_SUB_FOLDERS = 3031,
+    IDC_FIRST_KIND = 3040,  // the member kinds' boxes, in the order of their table
 };
 
 // What every item of the two folder trees carries: its parent folder and its id
@@ -64,10 +68,12 @@ struct FolderItemData : wxTreeItemData {
     bool m_bExpandedOnce = false;  // only the first expansion of a destination sets Dest
 };
 
-// What every item of the file list carries.
+// What every item of the file list carries: its folder, its id there, and its name
+// as listed (with sub-folders, its path from the source folder).
 struct FileItemData {
     ShellFolder m_folder;
     std::string m_id;
+    std::string m_strName;
 };
 
 class CAutoConvDlg : public wxDialog, public ConversionObserver {
@@ -82,6 +88,8 @@ public:
     void ShowStatus(const ConversionStatus& status) override;
     // Cancel (or Esc) during a run asks for the stop; the run is asked between files.
     bool StopRequested() override;
+    // The message with its file and why, in a box whose Stop asks for the stop too.
+    void ShowMessage(const RunMessage& message) override;
 
     // The file list's item data, for an item index; none for an index out of range.
     const FileItemData* GetFileItemData(long item) const;
@@ -107,6 +115,13 @@ public:
     // profile.
     int m_nFormat = 0;  // index into the format choice
     bool m_bMetadata = false;
+    // Which files the list shows, as mivo-cli convert's --movies and a walk through the
+    // sub-folders; kept in the profile with the filter.
+    bool m_bMovies = false;
+    bool m_bSubFolders = false;
+    // The check state of each member kind, in the order of the kinds' table, as
+    // mivo-cli convert's --members; kept in the profile.
+    std::deque<bool> m_bKinds;
 
 private:
     void CreateControls();
@@ -117,6 +132,8 @@ private:
     void OnCancel(wxCommandEvent& event);
     void OnFormat(wxCommandEvent& event);
     void OnMetadata(wxCommandEvent& event);
+    void OnListedFiles(wxCommandEvent& event);
+    void OnMemberKind(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnAll(wxCommandEvent& event);
     void OnFilterCast(wxCommandEvent& event);
@@ -139,6 +156,13 @@ private:
     void EnableForRun(bool running);
     void ShowProgress(int file);
     void FillFileList(const ShellFolder& folder);
+    // The files of `folder` the filter admits, named from `prefix`; with sub-folders
+    // those below it too. `seen` holds the folders walked, so a link back is not
+    // walked again.
+    void ListFiles(const ShellFolder& folder, const std::string& prefix, std::set<std::string>& seen);
+    // `name` as listed, `path` the file's full path.
+    bool Admits(const std::string& name, const std::string& path) const;
+    void SaveListedFiles();
     void RefillFileList();
     void SetDestFrom(const FolderItemData& record);
     void ShowSelectedCount(int count);
@@ -160,6 +184,9 @@ private:
     wxCheckBox* m_wndFilterAll = nullptr;
     wxChoice* m_wndFormat = nullptr;
     wxCheckBox* m_wndMetadata = nullptr;
+    wxCheckBox* m_wndMovies = nullptr;
+    wxCheckBox* m_wndSubFolders = nullptr;
+    std::vector<wxCheckBox*> m_wndKinds;
     wxButton* m_wndOK = nullptr;
     wxButton* m_wndCancel = nullptr;
     wxStaticText* m_wndProgress = nullptr;  // "file i of n" of a run

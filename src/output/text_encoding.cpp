@@ -1,0 +1,166 @@
+#include "output/text_encoding.h"
+
+#include <iconv.h>
+#include <uchardet/uchardet.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "director/byte_reader.h"
+#include "platform/paths.h"
+
+namespace mivo {
+namespace {
+
+struct EncodingEntry {
+    TextEncoding encoding;
+    std::array<const char*, 3> otherNames;  // nullptr where there are fewer
+    // What uchardet calls texts it finds to be in this set (or in a neighbour of it
+    // that Director did not write: Mac Central European stands for the Mac's sets).
+    std::array<const char*, 3> detectorNames;
+};
+
+const std::array<EncodingEntry, 6> kEncodings{{
+    {{"windows-1252", "Windows-1252 (Western European, Windows)"}, {"cp1252", nullptr, nullptr},
+     {"WINDOWS-1252", "ISO-8859-1", "ISO-8859-15"}},
+    {{"macintosh", "Mac Roman (Western European, Mac)"}, {"mac-roman", "macroman", nullptr},
+     {"MAC-CENTRALEUROPE", nullptr, nullptr}},
+    {{"cp932", "Shift-JIS, Windows form (Japanese)"}, {"shift_jis", "sjis", "windows-31j"}, {"SHIFT_JIS", nullptr, nullptr}},
+    {{"cp936", "GBK (Simplified Chinese)"}, {"gbk", "gb2312", nullptr}, {"GB18030", nullptr, nullptr}},
+    {{"cp950", "Big5 (Traditional Chinese)"}, {"big5", nullptr, nullptr}, {"BIG5", nullptr, nullptr}},
+    {{"cp949", "EUC-KR / UHC (Korean)"}, {"euc-kr", "uhc", nullptr}, {"EUC-KR", nullptr, nullptr}},
+}};
+constexpr std::size_t kMacRoman = 1;
+constexpr std::size_t kWindows1252 = 0;
+
+const std::array<TextEncoding, kEncodings.size()> kPublic = [] {
+    std::array<TextEncoding, kEncodings.size()> list{};
+    for (std::size_t i = 0; i < kEncodings.size(); ++i) list[i] = kEncodings[i].encoding;
+    return list;
+}();
+
+const TextEncoding& Entry(std::size_t index) { return kPublic[index]; }
+
+// iconv's conversion of all of `in`; nothing when a byte sequence has no place in
+// either set.
+std::optional<std::string> Convert(const char* to, const char* from, std::string_view in) {
+    const iconv_t converter = iconv_open(to, from);
+    if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::unique_ptr<void, int (*)(iconv_t)> closer(converter, iconv_close);
+    std::string out(in.size() * 4 + 16, '\0');
+    std::vector<char> source(in.begin(), in.end());
+    char* input = source.data();
+    std::size_t inLeft = source.size();
+    std::size_t done = 0;
+    for (;;) {
+        char* output = out.data() + done;
+        std::size_t outLeft = out.size() - done;
+        const std::size_t result = iconv(converter, &input, &inLeft, &output, &outLeft);
+        done = out.size() - outLeft;
+        if (result != static_cast<std::size_t>(-1)) break;
+        if (errno != E2BIG) return std::nullopt;
+        out.resize(out.size() * 2);
+    }
+    char* output = out.data() + done;
+    std::size_t outLeft = out.size() - done;
+    if (iconv(converter, nullptr, nullptr, &output, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The UTF-8 text when the bytes convert and the conversion gives them back.
+std::optional<std::string> RoundTrip(std::string_view bytes, const TextEncoding& encoding) {
+    std::optional<std::string> utf8 = Convert("UTF-8", encoding.name, bytes);
+    if (!utf8) return std::nullopt;
+    const std::optional<std::string> back = Convert(encoding.name, "UTF-8", *utf8);
+    if (!back || *back != bytes) return std::nullopt;
+    return utf8;
+}
+
+// CR LF and lone CR become LF.
+std::string UnixLineEnds(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+        } else {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        }
+    }
+    return out;
+}
+
+// The set uchardet finds, among Director's; nothing when it is unsure or names another.
+std::optional<std::size_t> Detect(std::string_view bytes) {
+    std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
+    if (!detector || uchardet_handle_data(detector.get(), bytes.data(), bytes.size()) != 0) return std::nullopt;
+    uchardet_data_end(detector.get());
+    const std::string found = uchardet_get_charset(detector.get());
+    for (std::size_t i = 0; i < kEncodings.size(); ++i) {
+        for (const char* name : kEncodings[i].detectorNames) {
+            if (name && found == name) return i;
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+std::span<const TextEncoding> TextEncodings() { return kPublic; }
+
+const TextEncoding* FindTextEncoding(std::string_view name) {
+    const std::string text(name);
+    for (std::size_t i = 0; i < kEncodings.size(); ++i) {
+        if (EqualIgnoringCase(text, kEncodings[i].encoding.name)) return &Entry(i);
+        for (const char* other : kEncodings[i].otherNames) {
+            if (other && EqualIgnoringCase(text, other)) return &Entry(i);
+        }
+    }
+    return nullptr;
+}
+
+std::string TextEncodingNames() {
+    std::string names;
+    for (const TextEncoding& encoding : kPublic) names += (names.empty() ? "" : ", ") + std::string(encoding.name);
+    return names;
+}
+
+const char* EncodingChoiceKey(EncodingChoice choice) {
+    switch (choice) {
+    case EncodingChoice::kDetected: return "detected";
+    case EncodingChoice::kByteOrder: return "byte_order";
+    case EncodingChoice::kOption: break;
+    }
+    return "option";
+}
+
+std::optional<DecodedText> DecodeMemberText(std::span<const std::uint8_t> bytes, int byteOrder,
+                                            const TextEncoding* forced) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    auto decoded = [&](const TextEncoding& encoding, EncodingChoice choice) -> std::optional<DecodedText> {
+        std::optional<std::string> utf8 = RoundTrip(text, encoding);
+        if (!utf8) return std::nullopt;
+        return DecodedText{UnixLineEnds(*utf8), &encoding, choice};
+    };
+    if (forced) return decoded(*forced, EncodingChoice::kOption);
+    if (!IsAscii(text)) {
+        if (const std::optional<std::size_t> found = Detect(text)) {
+            if (std::optional<DecodedText> result = decoded(Entry(*found), EncodingChoice::kDetected)) return result;
+        }
+    }
+    const std::size_t platform = byteOrder == kLittleEndian ? kWindows1252 : kMacRoman;
+    if (std::optional<DecodedText> result = decoded(Entry(platform), EncodingChoice::kByteOrder)) return result;
+    // Mac Roman has a character for every byte.
+    return decoded(Entry(kMacRoman), EncodingChoice::kByteOrder);
+}
+
+}  // namespace mivo
