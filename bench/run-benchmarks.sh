@@ -23,10 +23,10 @@
 #   8. the viewer started on a cast of 20,000 members, to its first member drawn,
 #      against one of 3 members (target: at most 1.5; needs the GUI and xvfb-run);
 #   9. the parallel batch: 2,000 generated casts and 2,000 compressed ones, each set
-#      converted with -j 8 against -j 1 (target: at most 0.3), beside the floor of the
-#      file system (the baseline on 8 threads against 1, into the same folder), into a
-#      folder of the work disk and, when /dev/shm is writable, one on tmpfs; and with
-#      -j 1 against the baseline of figures 2 and 7 (target: at most 1.5); the peak memory of -j 8
+#      converted with -j N for N = 1, 2, 4, 8 against the baseline of figures 2 and 7
+#      on N threads, into a folder of the work disk and, when /dev/shm is writable, one
+#      on tmpfs (targets: at most 1.5 at -j 1, and at most 1.05 x that at every N);
+#      -j 8 / -j 1 beside the baseline's own; the peak memory of -j 8
 #      against 8 x (largest image + largest chunk) + the footprint of converting one
 #      small cast (both the median of BENCH_ROUNDS runs).
 # Figures 2 to 7 convert with -j 1, on one thread as their baselines and the dialog.
@@ -323,8 +323,9 @@ else
 fi
 
 echo
-echo "== Parallel batch: -j 8 against -j 1, -j 1 against the baseline, peak memory"
+echo "== Parallel batch: the conversion against the baseline on as many threads, peak memory"
 parallel_jobs=8
+parallel_counts=(1 2 4 8)
 parallel_casts=2000
 parallel_lines=()
 # With fewer processors than jobs, -j 8 / -j 1 cannot go below one over the processors.
@@ -354,41 +355,52 @@ parallel_set() {
     parallel_inputs=("$folder"/*)
     cat "${parallel_inputs[@]}" >/dev/null
     echo "input: ${#parallel_inputs[@]} $label, $(du -sb "$folder" | cut -f1) bytes"
-    convert_jobs() { "$cli" convert -q -j "$parallel_jobs" -o "$1" "${parallel_inputs[@]}"; }
-    convert_one() { "$cli" convert -q -j 1 -o "$1" "${parallel_inputs[@]}"; }
-    baseline_set() { "$baseline" $baseline_flags "$1" "$work/sizes.txt" "${parallel_inputs[@]}"; }
-    baseline_jobs() { "$baseline" -j "$parallel_jobs" $baseline_flags "$1" "$work/sizes.txt" "${parallel_inputs[@]}"; }
-    local jobs_figure= one_figure= floor_figure= above_floor= place
+    convert_jobs() { "$cli" convert -q -j "$jobs" -o "$1" "${parallel_inputs[@]}"; }
+    baseline_jobs() { "$baseline" -j "$jobs" $baseline_flags "$1" "$work/sizes.txt" "${parallel_inputs[@]}"; }
+    local place jobs at_one at_jobs i
     # The same files created on many threads can only be as fast as the file system
-    # lets them: the baseline on as many threads, into the same folder, is the floor.
-    # On ext4 the creations in one folder wait for each other; tmpfs shows the program.
+    # lets them, so each -j N is set against the baseline on N threads into the same
+    # kind of folder: what the program adds is that ratio, and it should not grow
+    # with N. On ext4 the creations in one folder wait for each other; tmpfs shows
+    # the program.
     for place in "$work" /dev/shm; do
         local where="on $(df --output=fstype "$place" | tail -n 1)"
         if [[ $place != "$work" ]]; then
             [[ -d $place && -w $place ]] || continue
             out_root=$(mktemp -d "$place/mivo-bench.XXXXXX") || continue
         fi
-        jobs_figure= floor_figure= above_floor=
-        if compare "-j $parallel_jobs $where" convert_jobs "-j 1 $where" convert_one note_sizes; then
-            jobs_figure=$compared
-            local jobs_seconds=$median_first
-            echo "-j $parallel_jobs / -j 1 $where = $jobs_figure"
-            if compare "baseline -j $parallel_jobs $where" baseline_jobs "baseline -j 1 $where" baseline_set; then
-                floor_figure=$compared
-                above_floor=$(ratio "$jobs_seconds" "$median_first")
-                echo "floor: baseline -j $parallel_jobs / baseline -j 1 $where = $floor_figure"
-                echo "-j $parallel_jobs / baseline -j $parallel_jobs $where = $above_floor"
+        local ratios=() mivo_one= mivo_most= base_one= base_most=
+        for jobs in "${parallel_counts[@]}"; do
+            if compare "-j $jobs $where" convert_jobs "baseline -j $jobs $where" baseline_jobs note_sizes; then
+                ratios+=("$compared")
+                echo "-j $jobs / baseline -j $jobs $where = $compared"
+                if ((jobs == 1)); then
+                    mivo_one=$median_first base_one=$median_second
+                elif ((jobs == parallel_jobs)); then
+                    mivo_most=$median_first base_most=$median_second
+                fi
+            else
+                ratios+=("not measured")
             fi
+        done
+        at_one=${ratios[0]}
+        parallel_lines+=("parallel batch of ${#parallel_inputs[@]} $label $where, on $processors processors: conversion / baseline at the same -j N")
+        for ((i = 0; i < ${#parallel_counts[@]}; i++)); do
+            at_jobs=${ratios[i]}
+            local bound=
+            [[ $at_one != "not measured" ]] && bound=$(awk -v r="$at_one" 'BEGIN { printf "%.2f", 1.05 * r }')
+            if ((parallel_counts[i] == 1)); then
+                parallel_lines+=("  -j 1: $at_jobs (target: at most 1.5)")
+            else
+                parallel_lines+=("  -j ${parallel_counts[i]}: $at_jobs (target: at most 1.05 x the -j 1 figure = ${bound:-not measured})")
+            fi
+        done
+        if [[ -n $mivo_one && -n $mivo_most ]]; then
+            parallel_lines+=("  -j $parallel_jobs / -j 1 = $(ratio "$mivo_most" "$mivo_one") (on $processors processors at best $lowest_ratio; the baseline's own: $(ratio "$base_most" "$base_one"))")
         fi
-        parallel_lines+=("parallel batch of ${#parallel_inputs[@]} $label $where: -j $parallel_jobs / -j 1 = ${jobs_figure:-not measured} (target: at most 0.3; on $processors processors at best $lowest_ratio)")
-        parallel_lines+=("  the floor there, the baseline on $parallel_jobs threads: baseline -j $parallel_jobs / baseline -j 1 = ${floor_figure:-not measured}, -j $parallel_jobs / baseline -j $parallel_jobs = ${above_floor:-not measured}")
         [[ $place == "$work" ]] || rm -rf "$out_root"
         out_root=
     done
-    if compare "-j 1    " convert_one "baseline" baseline_set note_sizes; then
-        one_figure=$compared
-        echo "-j 1 / baseline = $one_figure"
-    fi
     # The bound: per job the largest image (the largest BMP written) and the largest
     # chunk (at most its file, or, inflated, about its image), and what the program
     # needs to convert one small cast.
@@ -401,9 +413,6 @@ parallel_set() {
     if [[ -n $peak && -n $footprint ]]; then
         bound=$((parallel_jobs * (image + chunk) + footprint))
         echo "peak memory of -j $parallel_jobs: $(mib "$peak")"
-    fi
-    parallel_lines+=("  -j 1 / baseline = ${one_figure:-not measured} (target: at most 1.5)")
-    if [[ -n $peak && -n $footprint ]]; then
         parallel_lines+=("  peak memory of -j $parallel_jobs = $(mib "$peak") (bound: $parallel_jobs x ($(mib "$image") + $(mib "$chunk")) + $(mib "$footprint") = $(mib "$bound"))")
     else
         parallel_lines+=("  peak memory: not measured")

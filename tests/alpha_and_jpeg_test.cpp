@@ -242,5 +242,44 @@ TEST(JpegMember, DamagedOrOtherMediaBuildsNothing) {
     }
 }
 
+// The scan data of a JPEG that reads well otherwise: libjpeg would make grey rows of
+// what is missing or corrupt and only warn, so such a member is not taken.
+TEST(JpegMember, DamagedScanDataIsReportedNotDecodedGrey) {
+    constexpr int kSide = 48;
+    const Bytes jpeg = testing::EncodeJpeg(kSide, kSide, Gradient(kSide, kSide));
+    // The scan begins after the start-of-scan segment, whose length follows its marker.
+    std::size_t scan = 0;
+    for (std::size_t k = 2; k + 3 < jpeg.size(); ++k) {
+        if (jpeg[k] == 0xFF && jpeg[k + 1] == 0xDA) {
+            scan = k + 2 + (std::size_t{jpeg[k + 2]} << 8 | jpeg[k + 3]);
+            break;
+        }
+    }
+    ASSERT_GT(scan, 0u);
+    const std::size_t middle = scan + (jpeg.size() - 2 - scan) / 2;
+    Bytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(middle));
+    Bytes endInScan = cut;
+    endInScan.insert(endInScan.end(), {0xFF, 0xD9});
+    Bytes flipped = jpeg;
+    for (std::size_t k = scan + 8; k < middle; k += 16) flipped[k] ^= 0x5A;
+    const struct {
+        const char* name;
+        Bytes media;
+        int built;
+    } cases[] = {
+        {"whole", jpeg, 0},
+        {"cut in the middle of the scan", cut, kJpegDataDamaged},
+        {"an end marker in the middle of the scan", endInScan, kJpegDataDamaged},
+        {"bits flipped in the scan", flipped, kJpegDataDamaged},
+    };
+    for (const auto& c : cases) {
+        for (const int order : {kBigEndian, kLittleEndian}) {
+            fixture::BitmapDescription description = testing::PlainBitmap(32, {}, kSide, kSide);
+            description.mediaData = c.media;
+            EXPECT_EQ(Decode(order, kAlphaVersion, description, order == kLittleEndian).built, c.built) << c.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mivo

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "director/cast.h"
 #include "director/container.h"
 #include "director/decoder.h"
@@ -14,7 +16,9 @@
 #include "director/tags.h"
 #include "output/image_writer.h"
 #include "support/bmp_reader.h"
+#include "support/cast_files.h"
 #include "support/png_reader.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace mivo {
@@ -190,6 +194,44 @@ TEST(CorpusMacPictures, EveryMemberHasTheChunksItsIdGivesIt) {
             EXPECT_EQ(owned[0].m_nLength, chunk.second) << number;
         }
     }
+}
+
+// The film loops of Transitions A-P through their member kind: loop 13 shows the running
+// figure, members 1 to 10, one a frame; loop 16 members 14 and 15. Each sprite has its
+// member's size.
+TEST(CorpusMacPictures, FilmLoopsListTheirFramesInTheMetadata) {
+    OpenedMacFile mac("D3-mac/Transitions A-P");
+    if (!mac.Present()) GTEST_SKIP() << "no " << mac.source;
+    // The program reads a copy of its own: the one loaded here is locked while open.
+    const std::string copy = mac.folder.Path("Transitions A-P");
+    std::filesystem::copy_file(mac.source, copy);
+    const testing::ProgramResult run = testing::RunProgram(
+        MIVO_CLI_PATH, {"convert", "-o", mac.folder.Path("out"), "--members", "filmloop", "--metadata", "-q", copy},
+        {{"MIVO_PROFILE", mac.folder.Path("MIVO.INI")}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    mac.path = mac.folder.Path("loaded");
+    ASSERT_NO_FATAL_FAILURE(mac.Load());
+    const nlohmann::json metadata = nlohmann::json::parse(testing::ReadFileText(mac.folder.Path("out/Transitions A-P.json")));
+    std::map<int, std::vector<int>> shown;  // loop: the member of each frame
+    for (const nlohmann::json& member : metadata["members"]) {
+        if (member["kind"] != "filmloop") continue;
+        ASSERT_TRUE(member.contains("data")) << member.dump();
+        for (const nlohmann::json& frame : member["data"]["frames"]) {
+            ASSERT_EQ(frame["sprites"].size(), 1u);
+            const nlohmann::json& sprite = frame["sprites"][0];
+            const int number = sprite["member"];
+            shown[member["member"]].push_back(number);
+            const BitmapMember* bitmap = nullptr;
+            for (const BitmapMember& m : mac.members) {
+                if (m.m_nMemberNumber == number) bitmap = &m;
+            }
+            ASSERT_NE(bitmap, nullptr) << number;
+            EXPECT_EQ(sprite["width"], bitmap->m_nWidth) << number;
+            EXPECT_EQ(sprite["height"], bitmap->m_nHeight) << number;
+        }
+    }
+    EXPECT_EQ(shown[13], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(shown[16], (std::vector<int>{14, 15}));
 }
 
 // Transitions A-P member 1 is packed across row ends: read row by row, as Director 4

@@ -69,9 +69,9 @@ testing::CliResult CorpusMembers::s_run;
 std::map<std::string, Json> CorpusMembers::s_metadata;
 
 TEST_F(CorpusMembers, EveryMemberIsListedWithItsKind) {
-    // Files of kinds not written yet are void; nothing is passed over with a warning.
+    // Every file has members to write, and none is passed over with a warning.
+    EXPECT_EQ(s_run.status, 0) << s_run.err;
     EXPECT_EQ(s_run.err.find("warning"), std::string::npos) << s_run.err;
-    EXPECT_FALSE(s_metadata.empty()) << s_run.err;
     std::map<std::string, int> kinds;
     for (const auto& [file, metadata] : s_metadata) {
         for (const Json& member : metadata.at("members")) {

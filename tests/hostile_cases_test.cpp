@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "fixture/rifx_builder.h"
+#include "support/bmp_reader.h"
 #include "support/cast_files.h"
+#include "support/jpeg_file.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -180,6 +182,44 @@ const std::vector<HostileCase> kCases = {
      [](const Scene& scene, const testing::ProgramResult& result) {
          EXPECT_EQ(testing::FileNames(scene.Out()), Strings{});
          EXPECT_NE(result.err.find("could not be decoded (29)"), std::string::npos) << result.err;
+     }},
+    {"HardLinkInDestinationWroteThroughToItsOtherName",
+     [](Scene& scene, int order) {
+         testing::WriteBitmapCast(scene.Src("Art.cst"), 1, order);
+         PlantOutside(scene);
+         fs::create_directories(scene.Out());
+         fs::create_hard_link(scene.Path("outside.txt"), scene.Out("Art.bmp"));
+         return Strings{"convert", "--format", "bmp", "-o", scene.Out(), scene.Src("Art.cst")};
+     },
+     0,
+     [](const Scene& scene, const testing::ProgramResult&) {
+         ExpectOutsideKept(scene);
+         EXPECT_TRUE(testing::ReadBmpFile(scene.Out("Art.bmp")));
+     }},
+    // A picture and a JPEG member whose scan ends early (an end marker in the middle).
+    {"DamagedJpegMemberWrittenWithGreyRows",
+     [](Scene& scene, int order) {
+         constexpr int kSide = 32;
+         std::vector<std::uint32_t> pixels;
+         for (int i = 0; i < kSide * kSide; ++i) pixels.push_back(static_cast<std::uint32_t>(i * 2654435761u));
+         Bytes jpeg = testing::EncodeJpeg(kSide, kSide, pixels);
+         jpeg.resize(jpeg.size() * 2 / 3);
+         jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+         BitmapDescription member = testing::PlainBitmap(32, {}, kSide, kSide);
+         member.mediaData = jpeg;
+         fs::create_directories(scene.Src(""));
+         CastBuilder cast(order);
+         cast.AddBitmap(0, 0, testing::PlainBitmap(8, Bytes(8, 1)));
+         cast.AddBitmap(0, 1, member);
+         cast.AddOwnedChunk(1024, MakeTag("VWCF"), fixture::ConfigData(0x744, 1, 2));
+         cast.WriteTo(scene.Src("Art.cst"));
+         return Strings{"convert", "--format", "bmp", "--metadata", "-o", scene.Out(), scene.Src("Art.cst")};
+     },
+     1,
+     [](const Scene& scene, const testing::ProgramResult& result) {
+         EXPECT_EQ(testing::FileNames(scene.Out()), (Strings{"Art.json", "Art_001.bmp"}));
+         EXPECT_NE(result.err.find("position 2 could not be decoded (30)"), std::string::npos) << result.err;
+         EXPECT_NE(testing::ReadFileText(scene.Out("Art.json")).find("\"damaged_jpeg\""), std::string::npos);
      }},
     {"OnlyMemberUndecodableExitedZero",
      [](Scene& scene, int order) {

@@ -269,6 +269,45 @@ TEST(MacMembers, PalettesConvertThroughTheMemberKindsAsFromTheRifxForm) {
     EXPECT_EQ(written, testing::ReadFileText(folder.Path("rifx/Movie.dir_palette.gpl")));
 }
 
+// Director 2 and 3 film loops: updates in words of one byte each, 16-byte records.
+TEST(MacMembers, FilmLoopsListTheirFramesThroughTheirKind) {
+    using fixture::ScoreUpdate;
+    const Bytes first = fixture::Director3Sprite(1, 8, 1, 30, 40, 12, 3);
+    Bytes second = fixture::Director3Sprite(1, 8, 3, 31, 41, 5, 5);
+    const Bytes score = fixture::Director3FilmLoopScore({
+        {{32, first}},                                      // channel 1 whole
+        {{38, Bytes(second.begin() + 6, second.end())}},    // then its member, place and size
+        {{48, fixture::Director3Sprite(1, 0, 1, 1, 2, 12, 3)}},  // and channel 2 beside it
+    });
+    const auto run = [](const Bytes& loopScore, const std::string& name) {
+        testing::TempFolder folder;
+        MacMovieBuilder builder;
+        builder.AddBitmap(1, Bitmap(8, 12, 3, 0), Rows(8, 12, 3));
+        builder.AddMember(2, 2, Bytes(14, 0), "loop", {{kTagSCVW, loopScore}});
+        builder.AddBitmap(3, Bitmap(8, 5, 5, 0), Rows(8, 5, 5, 3));
+        fixture::WriteFile(folder.Path(name), builder.MacBinary());
+        const testing::ProgramResult result = testing::RunProgram(
+            MIVO_CLI_PATH, {"convert", "-o", folder.Path("out"), "--members", "filmloop", "--metadata", folder.Path(name)},
+            {{"MIVO_PROFILE", folder.Path("MIVO.INI")}});
+        return std::make_pair(result, testing::ReadFileText(folder.Path("out/" + name + ".json")));
+    };
+    const auto [result, metadata] = run(score, "Loop");
+    EXPECT_EQ(result.status, 0) << result.err;
+    // Frame by frame: channel, member, x, y, width, height.
+    EXPECT_THAT(metadata, ::testing::HasSubstr("\"frame_count\": 3"));
+    for (const char* sprite : {"\"channel\": 1,\n                \"cast_library\": -1,\n                \"member\": 1,\n                \"x\": 30,\n                \"y\": 40,\n                \"width\": 12,\n                \"height\": 3,\n                \"ink\": 8",
+                               "\"member\": 3,\n                \"x\": 31,\n                \"y\": 41,\n                \"width\": 5",
+                               "\"channel\": 2,\n                \"cast_library\": -1,\n                \"member\": 1,\n                \"x\": 1"}) {
+        EXPECT_THAT(metadata, ::testing::HasSubstr(sprite)) << metadata;
+    }
+    // A used length past the chunk passes the loop over with its reason.
+    Bytes cut = score;
+    cut[3] = static_cast<std::uint8_t>(cut[3] + 1);
+    const auto [damaged, damagedMetadata] = run(cut, "Damaged");
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_THAT(damagedMetadata, ::testing::HasSubstr("the film loop's frames run outside its chunk"));
+}
+
 // ---- Damaged files ---------------------------------------------------------------
 
 Bytes PatchedFork(const std::function<void(Bytes&)>& patch) {

@@ -52,6 +52,9 @@ mivo::fixture::MacMovieBuilder MacMovie(std::int16_t castTableId) {
     movie.AddBitmap(2, oneBit, Bytes(16, 0xF0));
     movie.AddPalette(3, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, "NewPal");
     movie.AddMember(5, 3, Bytes(28, 0), "field", {{mivo::MakeTag("STXT"), Bytes(20, 'a')}});
+    const Bytes sprite = mivo::fixture::Director3Sprite(1, 0, 1, 3, 4, 12, 5);
+    movie.AddMember(6, 2, Bytes(14, 0), "loop",
+                    {{mivo::MakeTag("SCVW"), mivo::fixture::Director3FilmLoopScore({{{32, sprite}}, {{38, Bytes{0, 2}}}})}});
     return movie;
 }
 

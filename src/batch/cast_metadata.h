@@ -58,6 +58,7 @@ struct CastMetadata {
 
 // The reasons the batch run adds to the cast reader's.
 inline constexpr const char* kNotBuiltReason = "not_built";
+inline constexpr const char* kDamagedJpegReason = "damaged_jpeg";  // its JPEG data ends early or is corrupt
 inline constexpr const char* kNothingVisibleReason = "nothing_visible";
 inline constexpr const char* kOutputLimitReason = "output_limit";  // beyond what one source file may write
 inline constexpr const char* kKindNotChosenReason = "kind_not_chosen";

@@ -104,7 +104,9 @@ public:
     static KindSet BitmapsOnly();
     static KindSet All();
     // A comma list of keys, or "all"; nothing when a key is unknown (`unknown` gets it).
-    static std::optional<KindSet> Parse(std::string_view list, std::string* unknown = nullptr);
+    // With `other`, "other" is a key too, for the members of no kind, and "all" takes
+    // them as well: `other` says whether they are asked for.
+    static std::optional<KindSet> Parse(std::string_view list, std::string* unknown = nullptr, bool* other = nullptr);
 
     bool Has(const MemberKind& kind) const;
     bool OnlyBitmaps() const;

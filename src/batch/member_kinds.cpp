@@ -90,14 +90,18 @@ KindSet KindSet::All() {
     return set;
 }
 
-std::optional<KindSet> KindSet::Parse(std::string_view list, std::string* unknown) {
+std::optional<KindSet> KindSet::Parse(std::string_view list, std::string* unknown, bool* other) {
     KindSet set;
+    if (other) *other = false;
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = list.find(',', start);
         const std::string_view key = list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         if (EqualIgnoringCase(std::string(key), kAllKindsKey)) {
             set = All();
+            if (other) *other = true;
+        } else if (other && EqualIgnoringCase(std::string(key), kOtherKindKey)) {
+            *other = true;
         } else if (const MemberKind* kind = FindMemberKind(key)) {
             set.Add(*kind);
         } else {

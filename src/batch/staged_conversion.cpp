@@ -14,6 +14,20 @@ namespace {
 // Files a worker may be ahead of the run: enough to keep every worker busy behind a
 // large file, few enough that a run ending early wastes little.
 constexpr std::size_t kFilesAheadPerJob = 16;
+// Steps handed to the run at once, unless the file ends first: the run then waits for
+// a worker, and is woken, once per file or per this many steps, not once per step.
+constexpr std::size_t kStepsAtOnce = 32;
+
+// Whether the step is the last of its file: its end, or an output that could not be
+// written, after which its worker records nothing more.
+bool EndsFile(const StagedStep& step) {
+    return step.m_Kind == StagedStep::kEnd || step.m_Kind == StagedStep::kFailed ||
+           (step.m_Kind == StagedStep::kOutput && step.m_Staged.m_Failure);
+}
+
+bool ReadyToHand(const std::deque<StagedStep>& steps) {
+    return steps.size() >= kStepsAtOnce || (!steps.empty() && EndsFile(steps.back()));
+}
 
 // The profile is one object for the whole program; its reads are not made for threads.
 std::mutex g_profileMutex;
@@ -104,6 +118,9 @@ StagedConversion::~StagedConversion() {
     m_windowMoved.notify_all();
     for (std::thread& worker : m_workers) worker.join();
     // Only the files given to workers and not wholly taken can have steps left.
+    for (const StagedStep& step : m_taken) {
+        if (step.m_Kind == StagedStep::kOutput) DiscardOutput(m_taking, step);
+    }
     for (std::size_t index = m_taking; index < m_nextFile; ++index) {
         for (const StagedStep& step : StepsOf(index)) {
             if (step.m_Kind == StagedStep::kOutput) DiscardOutput(index, step);
@@ -115,15 +132,19 @@ StagedConversion::~StagedConversion() {
 std::deque<StagedStep>& StagedConversion::StepsOf(std::size_t index) { return m_steps[index % m_steps.size()]; }
 
 StagedStep StagedConversion::Next(std::size_t index) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    std::deque<StagedStep>& steps = StepsOf(index);
-    m_stepKept.wait(lock, [&] { return !steps.empty(); });
-
-    StagedStep step = std::move(steps.front());
-    steps.pop_front();
+    if (m_taken.empty()) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        std::deque<StagedStep>& steps = StepsOf(index);
+        m_stepKept.wait(lock, [&] { return ReadyToHand(steps); });
+        m_taken.swap(steps);
+    }
+    StagedStep step = std::move(m_taken.front());
+    m_taken.pop_front();
     if (step.m_Kind == StagedStep::kEnd || step.m_Kind == StagedStep::kFailed) {
-        m_taking = index + 1;
-        lock.unlock();
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_taking = index + 1;
+        }
         m_windowMoved.notify_one();  // one more file may be started
     }
     return step;
@@ -141,8 +162,9 @@ void StagedConversion::Record(std::size_t index, StagedStep step) {
     bool taken = false;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        StepsOf(index).push_back(std::move(step));
-        taken = index == m_taking;
+        std::deque<StagedStep>& steps = StepsOf(index);
+        steps.push_back(std::move(step));
+        taken = index == m_taking && ReadyToHand(steps);
     }
     if (taken) m_stepKept.notify_one();  // the run waits only for the file it takes
 }

@@ -81,6 +81,7 @@ private:
     std::condition_variable m_stepKept;     // for the run, waiting for the file it takes
     std::condition_variable m_windowMoved;  // for the workers, waiting for a file to take
     std::vector<std::deque<StagedStep>> m_steps;  // per file in the window, those not taken yet
+    std::deque<StagedStep> m_taken;               // of the file being taken, handed over, not yet returned
     std::size_t m_nextFile = 0;                   // the next to give a worker
     std::size_t m_taking = 0;                     // the file whose steps are being taken
     std::atomic<bool> m_stopping{false};

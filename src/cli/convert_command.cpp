@@ -88,8 +88,8 @@ const CommandDeclaration kConvertCommand{
     kConvertOptions,
     "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct) and its Director 2\n"
     "and 3 movies from the Macintosh (MacBinary by content, .rsrc forks), sorted by name.\n"
-    "Exit status: 0 every file converted, 1 some file rejected or without bitmaps, or\n"
-    "some member not written (it could not be decoded),\n"
+    "Exit status: 0 every file converted, 1 some file rejected or without members of\n"
+    "the kinds written, or some member not written (it could not be decoded),\n"
     "2 usage error, 3 the run ended on a file-system error.\n"
     "Ctrl-C (or SIGTERM, SIGHUP) stops the run after the file being converted;\n"
     "nothing of a later file is left, and the program ends by that signal.\n"};

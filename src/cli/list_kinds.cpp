@@ -3,29 +3,14 @@
 #include "cli/terminal_text.h"
 #include "director/tags.h"
 #include "platform/json_text.h"
-#include "platform/paths.h"
 
 namespace mivo::cli {
 
 std::optional<ListedKinds> ListedKinds::Parse(std::string_view list, std::string& unknown) {
     ListedKinds listed;
-    std::string rest;  // the table's keys, for KindSet
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = list.find(',', start);
-        const std::string key(list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (EqualIgnoringCase(key, kOtherKindKey) || EqualIgnoringCase(key, kAllKindsKey)) {
-            listed.other = true;
-        }
-        if (!EqualIgnoringCase(key, kOtherKindKey)) rest += (rest.empty() ? "" : ",") + key;
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    if (!rest.empty()) {
-        const std::optional<KindSet> kinds = KindSet::Parse(rest, &unknown);
-        if (!kinds) return std::nullopt;
-        listed.kinds = *kinds;
-    }
+    const std::optional<KindSet> kinds = KindSet::Parse(list, &unknown, &listed.other);
+    if (!kinds) return std::nullopt;
+    listed.kinds = *kinds;
     return listed;
 }
 

@@ -359,26 +359,29 @@ void DecodeAlpha(BlockReader data, AlphaSource source, std::int64_t width, std::
 
 // The picture from the media chunk, and the alpha chunk's bytes when there is one.
 // A JPEG smaller than the member's rectangle cannot fill its picture and is refused
-// before the image is allocated, as bitmap data too short for it is.
-bool BuildJpegImage(const Container& container, int byteOrder, const BitmapMember& member, const ImageLayout& layout,
-                    std::int64_t size, BmpImage& image) {
+// before the image is allocated, as bitmap data too short for it is. 0, or why the
+// picture was not built.
+int BuildJpegImage(const Container& container, int byteOrder, const BitmapMember& member, const ImageLayout& layout,
+                   std::int64_t size, BmpImage& image) {
     Block media;
     std::int64_t length = 0;
-    if (ReadChunk(container, member.m_nMediaPos, byteOrder, media, length) != 0) return false;
+    if (ReadChunk(container, member.m_nMediaPos, byteOrder, media, length) != 0) return kImageNotBuilt;
     const std::optional<JpegSize> jpegSize = ReadJpegSize(ChunkData(media));
-    if (!jpegSize || jpegSize->width < member.m_nWidth || jpegSize->height < member.m_nHeight) return false;
+    if (!jpegSize || jpegSize->width < member.m_nWidth || jpegSize->height < member.m_nHeight) return kImageNotBuilt;
     ReserveImage(image, size);
     const std::span<std::uint8_t> block = std::span<std::uint8_t>(image.m_block).first(static_cast<std::size_t>(size));
     WriteHeaders(block, layout, member.m_nWidth, member.m_nHeight);
-    if (!DecodeJpegIntoRows(ChunkData(media), block.data() + layout.headerSize, layout.stride, member.m_nWidth,
-                            member.m_nHeight)) {
-        return false;
+    switch (DecodeJpegIntoRows(ChunkData(media), block.data() + layout.headerSize, layout.stride, member.m_nWidth,
+                               member.m_nHeight)) {
+    case JpegDecoded::kWhole: break;
+    case JpegDecoded::kUnreadable: return kImageNotBuilt;
+    case JpegDecoded::kDamaged: return kJpegDataDamaged;
     }
     Block alpha;
     if (member.m_nAlphaPos != 0 && ReadChunk(container, member.m_nAlphaPos, byteOrder, alpha, length) == 0) {
         DecodeAlpha(BlockReader(ChunkData(alpha)), AlphaSource::kByteRows, member.m_nWidth, member.m_nHeight, image);
     }
-    return true;
+    return 0;
 }
 
 }  // namespace
@@ -424,7 +427,7 @@ int BuildMemberImage(const Container& container, int byteOrder, const BitmapMemb
     if (size > kLargestImage) return kImageNotBuilt;
     try {
         if (jpeg) {
-            if (!BuildJpegImage(container, byteOrder, member, *layout, size, image)) return kImageNotBuilt;
+            if (int code = BuildJpegImage(container, byteOrder, member, *layout, size, image); code != 0) return code;
             image.m_nSize = static_cast<std::uint32_t>(size);
             return 0;
         }

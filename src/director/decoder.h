@@ -43,11 +43,14 @@ struct BmpImage {
 // bitmap data could not be read, or it is larger than 16 MiB and its data is too short
 // to fill it (refused before the block is allocated).
 inline constexpr int kImageNotBuilt = 29;
+// The member's JPEG data ends early or is corrupt: it would be a picture with grey rows.
+inline constexpr int kJpegDataDamaged = 30;
 
 // Decodes the member into `image`, its colours from the CLUT in the same file when the
 // record names one (read into `palette`, and the palette member's name into
 // `paletteLabel`), else from `palette` when given, else from the built-in table of its
-// palette id. 0 when the image was written; otherwise kImageNotBuilt, with m_nSize 0.
+// palette id. 0 when the image was written; otherwise kImageNotBuilt or
+// kJpegDataDamaged, with m_nSize 0.
 int BuildMemberImage(const Container& container, int byteOrder, const BitmapMember& member, PaletteBuffer* palette,
                      char (&paletteLabel)[kNameSize], BmpImage& image);
 

@@ -12,15 +12,21 @@ namespace mivo {
 namespace {
 
 // libjpeg reports a fatal error through error_exit, which must not return; it jumps
-// back to the decoding function, whose locals are all plain.
+// back to the decoding function, whose locals are all plain. Damaged data (a stream that
+// ends early, a corrupt scan) is only a warning to it, decoded as grey rows: it is
+// counted, and such a picture is not taken.
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf back;
+    bool damaged = false;
 };
 
 void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->back, 1); }
 
-void IgnoreMessage(j_common_ptr, int) {}
+// Level -1 is a warning; the others are traces.
+void OnMessage(j_common_ptr info, int level) {
+    if (level < 0) reinterpret_cast<ErrorManager*>(info->err)->damaged = true;
+}
 
 // What libjpeg may allocate beyond the rows: a progressive picture holds all its
 // coefficients, so a hostile header cannot ask for more than a generous multiple
@@ -72,7 +78,7 @@ bool ReadHeader(jpeg_decompress_struct& info, ErrorManager& errors, std::span<co
 void Prepare(jpeg_decompress_struct& info, ErrorManager& errors) {
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = OnError;
-    errors.base.emit_message = IgnoreMessage;
+    errors.base.emit_message = OnMessage;
 }
 
 }  // namespace
@@ -89,21 +95,22 @@ std::optional<JpegSize> ReadJpegSize(std::span<const std::uint8_t> jpeg) {
     return size;
 }
 
-bool DecodeJpegIntoRows(std::span<const std::uint8_t> jpeg, std::uint8_t* pixels, std::int64_t stride,
-                        std::int64_t width, std::int64_t height) {
-    if (jpeg.empty()) return false;
+JpegDecoded DecodeJpegIntoRows(std::span<const std::uint8_t> jpeg, std::uint8_t* pixels, std::int64_t stride,
+                               std::int64_t width, std::int64_t height) {
+    if (jpeg.empty()) return JpegDecoded::kUnreadable;
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     Prepare(info, errors);
     std::vector<std::uint8_t> scanline;
-    bool decoded = false;
+    bool read = false;
     try {
-        decoded = Decode(info, errors, jpeg, scanline, pixels, stride, width, height);
+        read = Decode(info, errors, jpeg, scanline, pixels, stride, width, height);
     } catch (const std::bad_alloc&) {
-        decoded = false;
+        read = false;
     }
     jpeg_destroy_decompress(&info);
-    return decoded;
+    if (!read) return JpegDecoded::kUnreadable;
+    return errors.damaged ? JpegDecoded::kDamaged : JpegDecoded::kWhole;
 }
 
 }  // namespace mivo

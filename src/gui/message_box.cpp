@@ -44,9 +44,10 @@ private:
 
 }  // namespace
 
-int ShowMessageDialog(wxWindow* parent, const wxString& text, long style) {
+int ShowMessageDialog(wxWindow* parent, const wxString& text, long style, const wxString& cancelLabel) {
     if (!parent && wxTheApp) parent = wxTheApp->GetTopWindow();
     CaptionWideMessageDialog dialog(parent, text, style);
+    if (!cancelLabel.empty()) dialog.SetOKCancelLabels(wxID_OK, cancelLabel);
     return dialog.ShowModal();
 }
 

@@ -15,8 +15,9 @@ class wxWindow;
 namespace mivo {
 
 // A modal box with the application's caption; `style` as for wxMessageBox (buttons
-// and icon). Returns the id of the button pressed (wxID_OK, wxID_YES, ...).
-int ShowMessageDialog(wxWindow* parent, const wxString& text, long style);
+// and icon), `cancelLabel` the Cancel button's own label when it has one. Returns the
+// id of the button pressed (wxID_OK, wxID_YES, ...).
+int ShowMessageDialog(wxWindow* parent, const wxString& text, long style, const wxString& cancelLabel = wxString());
 
 void ShowMessageBox(const std::string& text);
 // Makes ShowMessageBox the active sink; returns the one it replaces.

@@ -133,7 +133,7 @@ void CFile::Open(const std::string& path, unsigned flags) {
     m_reading = !(flags & modeWrite);
     m_length = info.st_size;
     m_position = 0;
-    m_buffer.clear();
+    m_bufferSize = 0;
     m_bufferStart = 0;
 }
 
@@ -182,10 +182,10 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         const std::int64_t at = m_position;
-        const std::int64_t bufferEnd = m_bufferStart + static_cast<std::int64_t>(m_buffer.size());
+        const std::int64_t bufferEnd = m_bufferStart + static_cast<std::int64_t>(m_bufferSize);
         if (at >= m_bufferStart && at < bufferEnd) {
             const std::size_t n = std::min<std::size_t>(count - done, static_cast<std::size_t>(bufferEnd - at));
-            std::memcpy(out + done, m_buffer.data() + (at - m_bufferStart), n);
+            std::memcpy(out + done, m_buffer.get() + (at - m_bufferStart), n);
             done += n;
             m_position += static_cast<std::int64_t>(n);
             continue;
@@ -200,9 +200,13 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
         // No more than the file holds: most casts are smaller than the read-ahead.
         if (at >= m_length) break;
         const std::size_t ahead = std::min<std::size_t>(kReadAhead, static_cast<std::size_t>(m_length - at));
-        m_buffer.resize(ahead);
-        const std::size_t n = ReadFromFile(at, m_buffer.data(), ahead);
-        m_buffer.resize(n);
+        if (m_bufferCapacity < ahead) {
+            m_buffer = std::make_unique_for_overwrite<char[]>(ahead);
+            m_bufferCapacity = ahead;
+        }
+        m_bufferSize = 0;
+        const std::size_t n = ReadFromFile(at, m_buffer.get(), ahead);
+        m_bufferSize = n;
         m_bufferStart = at;
         if (n == 0) break;
     }
@@ -210,7 +214,8 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
 }
 
 void CFile::ReleaseReadAhead() {
-    std::vector<char>().swap(m_buffer);
+    m_buffer.reset();
+    m_bufferSize = m_bufferCapacity = 0;
     m_bufferStart = 0;
 }
 

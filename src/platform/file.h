@@ -7,6 +7,7 @@
 // opened; outputs are created without following a symbolic link.
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,7 +101,9 @@ private:
     bool m_reading = false;
     std::int64_t m_length = 0;    // of a file opened for reading
     std::int64_t m_position = 0;  // where the next read starts
-    std::vector<char> m_buffer;   // the bytes from m_bufferStart on
+    // The bytes from m_bufferStart on; never cleared, as every byte used is read into it.
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_bufferSize = 0, m_bufferCapacity = 0;
     std::int64_t m_bufferStart = 0;
 };
 

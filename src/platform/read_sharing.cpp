@@ -12,12 +12,17 @@ thread_local ReadSharingGroup* t_group = nullptr;
 
 }  // namespace
 
+ReadSharingGroup::Shard& ReadSharingGroup::ShardOf(const Key& key) {
+    return m_shards[(key.first * 31 + key.second) % kShards];
+}
+
 int ReadSharingGroup::Hold(int fd, std::uint64_t device, std::uint64_t inode) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
     const auto key = std::make_pair(device, inode);
+    Shard& shard = ShardOf(key);
+    const std::lock_guard<std::mutex> lock(shard.mutex);
     const std::thread::id self = std::this_thread::get_id();
-    auto found = m_held.find(key);
-    if (found != m_held.end() && std::find(found->second.holders.begin(), found->second.holders.end(), self) ==
+    auto found = shard.held.find(key);
+    if (found != shard.held.end() && std::find(found->second.holders.begin(), found->second.holders.end(), self) ==
                                      found->second.holders.end()) {
         found->second.holders.push_back(self);
         return 0;
@@ -27,20 +32,22 @@ int ReadSharingGroup::Hold(int fd, std::uint64_t device, std::uint64_t inode) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno;
     const int lockFd = ::dup(fd);
     if (lockFd < 0) return errno;
-    m_held.emplace(key, Held{lockFd, {self}});
+    shard.held.emplace(key, Held{lockFd, {self}});
     return 0;
 }
 
 void ReadSharingGroup::Release(std::uint64_t device, std::uint64_t inode) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    auto found = m_held.find(std::make_pair(device, inode));
-    if (found == m_held.end()) return;
+    const auto key = std::make_pair(device, inode);
+    Shard& shard = ShardOf(key);
+    const std::lock_guard<std::mutex> lock(shard.mutex);
+    auto found = shard.held.find(key);
+    if (found == shard.held.end()) return;
     std::vector<std::thread::id>& holders = found->second.holders;
     const auto self = std::find(holders.begin(), holders.end(), std::this_thread::get_id());
     if (self != holders.end()) holders.erase(self);
     if (holders.empty()) {
         ::close(found->second.lockFd);
-        m_held.erase(found);
+        shard.held.erase(found);
     }
 }
 

@@ -6,6 +6,8 @@
 // A thread that opens a file it already holds is refused as before, so a run on many
 // threads meets exactly the refusals of a run on one.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -29,12 +31,22 @@ public:
     void Release(std::uint64_t device, std::uint64_t inode);
 
 private:
+    using Key = std::pair<std::uint64_t, std::uint64_t>;
     struct Held {
         int lockFd;  // keeps the lock while any member reads the file
         std::vector<std::thread::id> holders;
     };
-    std::mutex m_mutex;
-    std::map<std::pair<std::uint64_t, std::uint64_t>, Held> m_held;
+    // The files held, spread by their key over shards with a lock each: the lock of a
+    // file is taken and released under its shard's mutex (so that no member is refused
+    // while another is between the two), and workers opening different files seldom
+    // wait for each other.
+    struct Shard {
+        std::mutex mutex;
+        std::map<Key, Held> held;
+    };
+    static constexpr std::size_t kShards = 64;
+    Shard& ShardOf(const Key& key);
+    std::array<Shard, kShards> m_shards;
 };
 
 // The calling thread's group for the lifetime of the scope.

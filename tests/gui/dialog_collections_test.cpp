@@ -9,6 +9,7 @@
 #include "fixture/afterburner_builder.h"
 #include "fixture/mac_builder.h"
 #include "platform/paths.h"
+#include "support/cast_files.h"
 
 namespace mivo {
 namespace {
@@ -21,16 +22,7 @@ void WriteVoidCast(const fs::path& path) {
 }
 
 // A movie with one bitmap member.
-void WriteMovie(const fs::path& path) {
-    fixture::CastBuilder movie(kBigEndian, kTagMV93);
-    fixture::BitmapDescription bitmap;
-    bitmap.width = 4;
-    bitmap.height = 2;
-    bitmap.depth = 8;
-    bitmap.bitmapData = fixture::Bytes(8, 0x33);
-    movie.AddBitmap(0, 0, bitmap);
-    movie.WriteTo(path);
-}
+void WriteMovie(const fs::path& path) { testing::WriteBitmapCast(path.string(), 1, kBigEndian, kTagMV93); }
 
 // What mivo-cli convert writes for `sources` with `options`, into a folder of its own.
 fs::path ConvertWithCli(const fs::path& out, const std::vector<fs::path>& sources, const std::string& options = "") {
@@ -67,13 +59,9 @@ void WriteCompressedCast(const fs::path& path, int count, int order) {
 // A Director 3 movie from the Macintosh, as MacBinary, with one 8-bit bitmap.
 void WriteMacMovie(const fs::path& path) {
     fixture::MacMovieBuilder movie;
-    fixture::BitmapDescription bitmap;
-    bitmap.width = 8;
-    bitmap.height = 2;
-    bitmap.depth = 8;
     fixture::Bytes rows(16);
     for (std::size_t k = 0; k < rows.size(); ++k) rows[k] = static_cast<std::uint8_t>(k * 13);
-    movie.AddBitmap(1, bitmap, rows);
+    movie.AddBitmap(1, testing::PlainBitmap(8, {}, 8, 2), rows);
     const fixture::Bytes file = movie.MacBinary();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
@@ -405,11 +393,7 @@ TEST_P(MemberKindChoice, WritesWhatTheCommandLineWritesForTheSameMembers) {
     // Two bitmaps and two palettes, in each byte order.
     for (const auto& [name, order] : {std::pair{"Art.cst", kBigEndian}, std::pair{"Web.cxt", kLittleEndian}}) {
         fixture::CastBuilder cast(order);
-        fixture::BitmapDescription bitmap;
-        bitmap.width = 4;
-        bitmap.height = 2;
-        bitmap.depth = 8;
-        bitmap.bitmapData = fixture::Bytes(8, 0x21);
+        const fixture::BitmapDescription bitmap = testing::PlainBitmap(8, fixture::Bytes(8, 0x21));
         cast.AddBitmap(0, 0, bitmap);
         cast.AddPalette(0, 1, {0xFF0000, 0x00FF00, 0x0000FF}, std::string("Warm"));
         cast.AddBitmap(0, 2, bitmap);

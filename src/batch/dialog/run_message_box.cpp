@@ -1,11 +1,10 @@
 #include "batch/dialog/run_message_box.h"
 
 #include <wx/msgdlg.h>
-#include <wx/generic/msgdlgg.h>
 
+#include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "platform/file_error_text.h"
-#include "platform/message_sink.h"
 
 namespace mivo {
 namespace {
@@ -33,12 +32,9 @@ std::string RunMessageText(const RunMessage& message) {
 }
 
 bool ShowRunMessageBox(wxWindow* parent, const RunMessage& message) {
-    // The generic box: a window of the program's own, whose Esc answers as its
-    // Cancel button, here the Stop button.
-    wxGenericMessageDialog box(parent, ToWxString(RunMessageText(message)), kMessageCaption,
-                               wxOK | wxCANCEL | wxICON_INFORMATION);
-    box.SetOKCancelLabels(wxID_OK, kStopLabel);
-    return box.ShowModal() == wxID_CANCEL;
+    // Esc answers as the Cancel button, here the Stop button.
+    return ShowMessageDialog(parent, ToWxString(RunMessageText(message)), wxOK | wxCANCEL | wxICON_INFORMATION,
+                             kStopLabel) == wxID_CANCEL;
 }
 
 }  // namespace mivo

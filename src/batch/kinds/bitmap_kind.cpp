@@ -50,7 +50,9 @@ void ConvertBitmaps(KindFile& file) {
             record->m_strReason = SkipReasonKey(member.m_Reason);
         }
     }
-    BmpImage image;
+    // One image per thread, kept from file to file: its block grows to the largest
+    // member and is not cleared anew for each file, as decoding writes all of it.
+    thread_local BmpImage image;
     MemberRenderState state;
     for (std::size_t i = 1; i <= members.size(); ++i) {
         const BitmapMember& member = members[i - 1];
@@ -62,7 +64,7 @@ void ConvertBitmaps(KindFile& file) {
             built != 0) {
             // Never written: nothing of this member goes out, and it is not counted.
             file.steps.MemberNotBuilt(position, built);
-            PassOver(file, position, member, kNotBuiltReason);
+            PassOver(file, position, member, built == kJpegDataDamaged ? kDamagedJpegReason : kNotBuiltReason);
             continue;
         }
         int keep = 1;

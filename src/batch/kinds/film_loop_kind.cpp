@@ -6,7 +6,8 @@
 // updates of a u16 byte count, a u16 offset into the table and the bytes. Director 4
 // and 5 files start with the used length, the frames offset and the record size at
 // 14; later files wrap the frames in a list of entries, entry 0 holding them behind a
-// header of its own.
+// header of its own. Director 2 and 3 put the frames right behind the used length, and
+// count and place their updates in 16-bit words, one byte each.
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ constexpr std::int64_t kLaterFramesOffsetAt = 4, kLaterFrameCountAt = 8;
 constexpr std::int64_t kLaterRecordSizeAt = 14, kLaterChannelsAt = 16;
 // The earlier form.
 constexpr std::int64_t kEarlyFramesOffsetAt = 4, kEarlyRecordSizeAt = 14, kEarlySpriteChannelsAt = 16;
+constexpr std::uint32_t kEarlyFramesOffset = 20;
+// Director 2 and 3: no header but the used length; 16-byte records, as many as a word
+// offset and a word count of one byte each can reach.
+constexpr int kFirstDirector4Version = 0x45B;
+constexpr std::int64_t kDirector3FramesAt = 4, kDirector3RecordSize = 16;
+constexpr std::int64_t kDirector3Records = 2 * (255 + 255) / kDirector3RecordSize + 1;
 
 // Records before the first sprite channel: tempo, palette, transition, sounds, script.
 constexpr std::int64_t kEarlyMainRecords = 2;
@@ -39,6 +46,7 @@ struct RecordLayout {
     std::int64_t size, typeAt, inkAt, libraryAt, memberAt, yAt;  // x, height, width follow y
 };
 constexpr RecordLayout kLayouts[] = {
+    {16, 1, 5, -1, 6, 8},     // Director 2 and 3
     {20, 1, 5, -1, 6, 8},     // Director 4: no library field, the member's own
     {24, 0, 1, 2, 4, 12},     // Director 5
     {48, 0, 1, 4, 6, 12},     // Director 7 and later
@@ -54,9 +62,10 @@ struct Score {
     std::int64_t records = 0;  // records in the channel table
     std::int64_t mainRecords = 0;
     std::optional<std::int64_t> statedFrames;
+    bool wordUpdates = false;  // Director 2 and 3: update counts and offsets in words, one byte each
 };
 
-std::optional<Score> FindScore(BlockReader data, std::string& why) {
+std::optional<Score> FindScore(BlockReader data, int fileVersion, std::string& why) {
     Score score;
     if (data.Big32(4) == kListMark) {
         const std::int64_t count = data.Big32(kListCountAt);
@@ -71,6 +80,17 @@ std::optional<Score> FindScore(BlockReader data, std::string& why) {
         score.frames = entry.Sub(framesAt, length - framesAt);
         if (!data.ok() || count < 1 || !entry.ok()) {
             why = "the film loop's score list runs outside its chunk";
+            return std::nullopt;
+        }
+    } else if (fileVersion < kFirstDirector4Version && data.Big32(kEarlyFramesOffsetAt) != kEarlyFramesOffset) {
+        const std::int64_t used = data.Big32(0);
+        score.recordSize = kDirector3RecordSize;
+        score.mainRecords = kEarlyMainRecords;
+        score.records = kDirector3Records;
+        score.wordUpdates = true;
+        score.frames = data.Sub(kDirector3FramesAt, used - kDirector3FramesAt);
+        if (!data.ok()) {
+            why = "the film loop's frames run outside its chunk";
             return std::nullopt;
         }
     } else {
@@ -126,7 +146,7 @@ MemberExtract ExtractFilmLoop(const MemberInput& input) {
         extract.m_strPassedOver = "the film loop has no score";
         return extract;
     }
-    const std::optional<Score> score = FindScore(BlockReader(*chunk), extract.m_strPassedOver);
+    const std::optional<Score> score = FindScore(BlockReader(*chunk), input.member.m_nFileVersion, extract.m_strPassedOver);
     if (!score) return extract;
     const RecordLayout* layout = LayoutOf(score->recordSize);
     if (!layout) {
@@ -146,14 +166,16 @@ MemberExtract ExtractFilmLoop(const MemberInput& input) {
             return extract;
         }
         for (std::int64_t update = 2; update < length;) {
-            const std::int64_t count = frame.BigU16(update), offset = frame.BigU16(update + 2);
-            const std::span<const std::uint8_t> bytes = frame.Bytes(update + 4, count);
+            const std::int64_t header = score->wordUpdates ? 2 : 4;
+            const std::int64_t count = score->wordUpdates ? 2 * frame.U8(update) : frame.BigU16(update);
+            const std::int64_t offset = score->wordUpdates ? 2 * frame.U8(update + 1) : frame.BigU16(update + 2);
+            const std::span<const std::uint8_t> bytes = frame.Bytes(update + header, count);
             if (!frame.ok() || offset + count > static_cast<std::int64_t>(table.size())) {
                 extract.m_strPassedOver = "a film loop frame update runs outside its frame or channel table";
                 return extract;
             }
             std::copy(bytes.begin(), bytes.end(), table.begin() + offset);
-            update += 4 + count;
+            update += header + count;
         }
         frames.push_back({{"sprites", SpritesOf(BlockReader(table), *layout, *score, total)}});
         if (total > kMostSprites) {
