@@ -6,6 +6,8 @@
 #   1. auto trim of a large 24-bit image with a small visible area, against decoding it;
 #   2. a batch conversion of generated casts by mivo-cli, against a baseline that reads
 #      the same input bytes and writes the same output files (target: at most 2);
+#   2a. writing small outputs whole, an unnamed file linked into place (as the writer
+#      does) and a hidden name renamed, against creating them in place;
 #   3. the growth from a cast of 2,000 members to one of 20,000 (target: at most 15);
 #   4. a run of the Auto Conversion dialog under a virtual display over the casts of
 #      figure 2, from OK to "Conversion End", against mivo-cli convert -j 1 on the same
@@ -22,6 +24,8 @@
 #      --members bitmap (target: at most 1.2);
 #   8. the viewer started on a cast of 20,000 members, to its first member drawn,
 #      against one of 3 members (target: at most 1.5; needs the GUI and xvfb-run);
+#   8a. a folder of 3,000 casts listed in the viewer's folder panel, against mivo-cli
+#      list of the same folder (target: at most 1.5; needs the GUI and xvfb-run);
 #   9. the parallel batch: 2,000 generated casts and 2,000 compressed ones, each set
 #      converted with -j N for N = 1, 2, 4, 8 against the baseline of figures 2 and 7
 #      on N threads, into a folder of the work disk and, when /dev/shm is writable, one
@@ -49,7 +53,7 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake -S "$root" -B "$build" -DMIVO_BENCH=ON >/dev/null
 fi
 cmake --build "$build" -j8 --target mivo-cli decode_bench auto_trim_bench inflate_bench png_encode_bench make_bench_casts \
-    copy_baseline >/dev/null
+    copy_baseline output_write >/dev/null
 
 cli=$build/src/cli/mivo-cli
 generate=$build/bench/make_bench_casts
@@ -189,6 +193,13 @@ if compare "conversion" convert_set "baseline  " copy_set note_sizes; then
 fi
 
 echo
+echo "== Writing an output whole: an unnamed file linked into place, a hidden name renamed, against creating in place"
+"$build/bench/output_write" "$work/output-write" | tee "$work/output-write.txt"
+write_figure() { sed -n "s/^$1: .*, \([0-9.]*\) x creating in place/\1/p" "$work/output-write.txt"; }
+write_linked=$(write_figure "unnamed file linked into place (the writer)")
+write_renamed=$(write_figure "hidden name renamed into place")
+
+echo
 echo "== Batch conversion to PNG against the same run to BMP, on the batch's casts"
 trim_options=()
 png_set "${#inputs[@]} casts" 2.1 "${inputs[@]}"
@@ -323,6 +334,35 @@ else
 fi
 
 echo
+echo "== A folder of 3,000 casts in the viewer's folder panel against mivo-cli list"
+# From asking for the folder to its last file listed, while the window goes on; the
+# command line lists the same files (and reads each one).
+folder_figure=
+folder_list=$build/bench/folder_panel_list
+if ! command -v xvfb-run >/dev/null; then
+    echo "not measured: no xvfb-run"
+elif cmake --build "$build" -j8 --target folder_panel_list >/dev/null 2>&1 && [[ -x $folder_list ]]; then
+    mkdir -p "$work/folder"
+    "$generate" mixed "$work/folder" 3000 >/dev/null
+    panel_runs=()
+    cli_runs=()
+    for ((r = 0; r < rounds; r++)); do
+        listed=$(MIVO_PROFILE=$work/folder.ini HOME=$work xvfb-run -a -s "-screen 0 1280x1024x24" "$folder_list" "$work/folder")
+        panel_runs+=("${listed%% *}")
+        start=$(now)
+        "$cli" list "$work/folder" >/dev/null
+        cli_runs+=("$(elapsed "$start" "$(now)")")
+    done
+    median_panel=$(median "${panel_runs[@]}")
+    median_cli=$(median "${cli_runs[@]}")
+    folder_figure=$(ratio "$median_panel" "$median_cli")
+    echo "panel: ${median_panel} s for ${listed##* } files (rounds: ${panel_runs[*]}); mivo-cli list: ${median_cli} s (rounds: ${cli_runs[*]})"
+    echo "panel / mivo-cli list = $folder_figure"
+else
+    echo "not measured: no viewer in this build"
+fi
+
+echo
 echo "== Parallel batch: the conversion against the baseline on as many threads, peak memory"
 parallel_jobs=8
 parallel_counts=(1 2 4 8)
@@ -432,6 +472,7 @@ done <<<"$decode_figures"
 echo "auto trim, 24-bit 2000 x 2000 with a small visible area: trim / decode = ${trim_figure:-not measured}"
 echo "batch conversion of ${#inputs[@]} casts: conversion / baseline = ${batch_figure:-not measured} (target: at most 2)"
 [[ -n $trimmed_figure ]] && echo "  the same with --auto-trim: conversion / baseline = $trimmed_figure"
+echo "writing a small output whole / creating it in place: unnamed file linked ${write_linked:-not measured}, hidden name renamed ${write_renamed:-not measured} (the writer links)"
 printf '%s\n' "${png_lines[@]}"
 echo "PNG encoding, libspng at level 1 unfiltered / the writer's default level: 8-bit $png_library_8, 24-bit with alpha $png_library_24"
 echo "growth, 20,000 members against 2,000: ${growth_figure:-not measured} (target: at most 15)"
@@ -440,5 +481,6 @@ echo "inflating compressed chunks: zlib / libdeflate = ${inflate_figure:-not mea
 echo "batch conversion of ${#compressed[@]} compressed casts: conversion / baseline = ${compressed_figure:-not measured} (target: at most 1.5)"
 echo "every member kind on the ${#compressed[@]} compressed casts: --members all / --members bitmap = ${kinds_figure:-not measured} (target: at most 1.2)"
 echo "viewer start-up on 20,000 members against 3: ${open_figure:-not measured} (target: at most 1.5)"
+echo "folder panel listing 3,000 casts against mivo-cli list: ${folder_figure:-not measured} (target: at most 1.5)"
 printf '%s\n' "${parallel_lines[@]}"
 [[ -n $batch_figure && -n $growth_figure && -n $compressed_figure ]]

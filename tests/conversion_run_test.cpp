@@ -20,6 +20,7 @@
 #include "fixture/rifx_builder.h"
 #include "support/cast_files.h"
 #include "support/message_recorder.h"
+#include "support/real_file_copy.h"
 #include "support/temp_folder.h"
 
 namespace mivo {
@@ -625,8 +626,7 @@ TEST_F(RunTest, RealCastsComeOutWhole) {
     if (!fs::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
     testing::TempFolder copies;  // an open file is locked against other openers, and tests run in parallel
     for (const char* name : {"ImgCast.cst", "MovieClipTest.cst"}) {
-        const std::string path = copies.Path(name);
-        fs::copy_file(folder / name, path);
+        const std::string path = testing::CopyRealFile(folder / name, copies.path());
         CFile file(path, CFile::modeRead);
         std::vector<BitmapMember> members;
         int order = 0;

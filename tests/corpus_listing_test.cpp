@@ -15,7 +15,7 @@
 #include "director/tags.h"
 #include "support/bmp_reader.h"
 #include "support/sha256.h"
-#include "support/temp_folder.h"
+#include "support/real_file_copy.h"
 
 namespace mivo {
 namespace {
@@ -37,13 +37,12 @@ struct Expected {
 class CorpusFile {
 public:
     explicit CorpusFile(const std::string& relative)
-        : m_source(kCorpus + relative), m_path(m_folder.Path(std::filesystem::path(relative).filename().string())) {}
+        : m_copy(kCorpus + relative) {}
 
-    bool Present() const { return std::filesystem::exists(m_source); }
+    bool Present() const { return m_copy.Present(); }
 
     void Load() {
-        std::filesystem::copy_file(m_source, m_path, std::filesystem::copy_options::overwrite_existing);
-        m_file.Open(m_path, CFile::modeRead);
+        m_file.Open(m_copy.path(), CFile::modeRead);
         ASSERT_EQ(ReadCast(m_file, 0, "zero", m_members, m_byteOrder, CastFormPolicy{true}, &m_skipped), 0);
     }
 
@@ -90,9 +89,7 @@ public:
     }
 
 private:
-    testing::TempFolder m_folder;
-    std::string m_source;
-    std::string m_path;
+    testing::RealFileCopy m_copy;
     CFile m_file;
     std::vector<BitmapMember> m_members;
     std::vector<SkippedMember> m_skipped;

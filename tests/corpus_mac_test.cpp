@@ -18,6 +18,7 @@
 #include "support/bmp_reader.h"
 #include "support/cast_files.h"
 #include "support/png_reader.h"
+#include "support/real_file_copy.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -64,12 +65,11 @@ const MacFile kFiles[] = {
 
 // A corpus file read from a private copy (an open file is locked against other openers).
 struct OpenedMacFile {
-    explicit OpenedMacFile(const std::string& relative)
-        : source(kCorpusMac + relative), path(folder.Path(std::filesystem::path(relative).filename().string())) {}
+    explicit OpenedMacFile(const std::string& relative) : source(kCorpusMac + relative) {}
 
     bool Present() const { return std::filesystem::exists(source); }
     void Load() {
-        std::filesystem::copy_file(source, path);
+        path = testing::CopyRealFile(source, folder.path());
         file.Open(path, CFile::modeRead);
         ASSERT_EQ(OpenContainer(file, container), 0);
         ASSERT_EQ(container.Form(), ContainerForm::kResourceFork);
@@ -203,13 +203,11 @@ TEST(CorpusMacPictures, FilmLoopsListTheirFramesInTheMetadata) {
     OpenedMacFile mac("D3-mac/Transitions A-P");
     if (!mac.Present()) GTEST_SKIP() << "no " << mac.source;
     // The program reads a copy of its own: the one loaded here is locked while open.
-    const std::string copy = mac.folder.Path("Transitions A-P");
-    std::filesystem::copy_file(mac.source, copy);
+    const std::string copy = testing::CopyRealFile(mac.source, mac.folder.Path("in"));
     const testing::ProgramResult run = testing::RunProgram(
         MIVO_CLI_PATH, {"convert", "-o", mac.folder.Path("out"), "--members", "filmloop", "--metadata", "-q", copy},
         {{"MIVO_PROFILE", mac.folder.Path("MIVO.INI")}});
     ASSERT_EQ(run.status, 0) << run.err;
-    mac.path = mac.folder.Path("loaded");
     ASSERT_NO_FATAL_FAILURE(mac.Load());
     const nlohmann::json metadata = nlohmann::json::parse(testing::ReadFileText(mac.folder.Path("out/Transitions A-P.json")));
     std::map<int, std::vector<int>> shown;  // loop: the member of each frame

@@ -14,6 +14,7 @@
 
 #include "support/cast_files.h"
 #include "support/cli_runner.h"
+#include "support/real_file_copy.h"
 #include "support/temp_folder.h"
 
 namespace mivo {
@@ -40,8 +41,7 @@ protected:
     static void SetUpTestSuite() {
         if (!fs::is_directory(kCorpus)) return;
         s_temp = new testing::TempFolder;
-        fs::create_directories(s_temp->Path("in"));
-        for (const char* file : kFiles) fs::copy_file(kCorpus / file, s_temp->Path("in/" + fs::path(file).filename().string()));
+        for (const char* file : kFiles) testing::CopyRealFile(kCorpus / file, s_temp->Path("in"));
         s_run = testing::RunCli({"convert", "-q", "--movies", "--all-files", "-o", s_temp->Path("out"), "--members", "all",
                                  "--metadata", "-j", "2", s_temp->Path("in")},
                                 s_temp->Path("MIVO.INI"), s_temp->path().string());

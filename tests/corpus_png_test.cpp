@@ -19,7 +19,7 @@
 #include "output/image_writer.h"
 #include "support/bmp_reader.h"
 #include "support/png_reader.h"
-#include "support/temp_folder.h"
+#include "support/real_file_copy.h"
 
 namespace mivo {
 namespace {
@@ -76,10 +76,8 @@ TEST(CorpusPng, PixelsEqualTheBmpAndAlphaIsKept) {
     if (files.empty()) GTEST_SKIP() << "corpus absent";
     Counts counts;
     for (const std::string& source : files) {
-        testing::TempFolder folder;
-        const std::string path = folder.Path("copy");
-        fs::copy_file(source, path);
-        CFile file(path, CFile::modeRead);
+        const testing::RealFileCopy copy(source);
+        CFile file(copy.path(), CFile::modeRead);
         Container container;
         ASSERT_EQ(OpenContainer(file, container), 0) << source;
         std::vector<BitmapMember> members;
@@ -90,7 +88,7 @@ TEST(CorpusPng, PixelsEqualTheBmpAndAlphaIsKept) {
             SCOPED_TRACE(source + " member " + std::to_string(member.m_nMemberNumber));
             char label[kNameSize] = {};
             BmpImage image;
-            if (RenderMemberImage(container, "zero", order, member, path, state, label, image) != 0) continue;
+            if (RenderMemberImage(container, "zero", order, member, copy.path(), state, label, image) != 0) continue;
             ++counts.members;
             const auto bmp = testing::ReadBmp(std::span<const std::uint8_t>(image.data(), image.m_nSize));
             std::vector<std::uint8_t> scratch;

@@ -12,6 +12,7 @@
 #include "director/decoder.h"
 #include "fixture/rifx_builder.h"
 #include "support/bmp_reader.h"
+#include "support/real_file_copy.h"
 #include "support/temp_folder.h"
 
 namespace mivo {
@@ -554,13 +555,12 @@ const std::string kTongueTwister = std::string(MIVO_CORPUS_DIR) + "/corpus/tongu
 // open file is locked against other openers (tests run in parallel).
 class CorpusMovie {
 public:
-    explicit CorpusMovie(const std::string& name) : m_source(kTongueTwister + name), m_path(m_folder.Path(name)) {}
+    explicit CorpusMovie(const std::string& name) : m_copy(kTongueTwister + name) {}
 
-    bool Present() const { return std::filesystem::exists(m_source); }
+    bool Present() const { return m_copy.Present(); }
 
     void Load() {
-        std::filesystem::copy_file(m_source, m_path);
-        m_file.Open(m_path, CFile::modeRead);
+        m_file.Open(m_copy.path(), CFile::modeRead);
         ASSERT_EQ(ReadCast(m_file, 0, "zero", m_members, m_byteOrder, CastFormPolicy{true}), 0);
     }
 
@@ -581,8 +581,7 @@ public:
     }
 
 private:
-    testing::TempFolder m_folder;
-    std::string m_source, m_path;
+    testing::RealFileCopy m_copy;
     CFile m_file;
     std::vector<BitmapMember> m_members;
     int m_byteOrder = -1;

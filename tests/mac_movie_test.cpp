@@ -409,6 +409,13 @@ const DamageCase kDamageCases[] = {
      },
      kForkCastBad},
     {"MacBinaryWithoutAResourceFork", [] { return fixture::MacBinaryFile(Bytes{}); }, kForkNoMovie},
+    {"AppleDoubleWithoutAResourceFork",
+     [] {
+         Bytes file = fixture::AppleDoubleFile(Bytes{});
+         file[24 + 1] = 1;  // the Finder info entry only
+         return file;
+     },
+     kForkNoMovie},
     {"BareForkWithoutAMovie",
      [] { return fixture::ResourceFork({{MakeTag("ICON"), 128, Bytes(128, 0), std::string("icon"), 0}}); }, kForkNoMovie},
 };

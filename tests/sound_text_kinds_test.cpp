@@ -19,6 +19,7 @@
 #include "support/cast_files.h"
 #include "support/cli_runner.h"
 #include "support/real_chunks.h"
+#include "support/real_file_copy.h"
 #include "support/temp_folder.h"
 
 namespace mivo {
@@ -204,9 +205,12 @@ INSTANTIATE_TEST_SUITE_P(Forms, SoundTextKinds, ::testing::ValuesIn(kForms),
 
 const fs::path kCorpus = fs::path(MIVO_CORPUS_DIR) / "corpus";
 
+// Converts copies of the files, each under its own name.
 testing::CliResult ConvertReal(const testing::TempFolder& temp, const Strings& files, const char* kinds) {
+    const testing::TempFolder inputs;
     Strings args{"convert", "-o", temp.Path("out"), "--movies", "--all-files", "--members", kinds, "-j", "1"};
-    args.insert(args.end(), files.begin(), files.end());
+    const Strings copies = testing::CopyRealFiles(files, inputs.path());
+    args.insert(args.end(), copies.begin(), copies.end());
     return testing::RunCli(args, temp.Path("MIVO.INI"), temp.path().string());
 }
 

@@ -69,6 +69,13 @@ int ResolvePaletteFile(const std::string& folder, const std::string& fileName, s
 
 }  // namespace
 
+int ResolveFileBeside(const std::string& folder, const std::string& storedName, std::string& found) {
+    // Only the last component: a name inside a file never leads out of the cast's folder.
+    const std::size_t separator = storedName.find_last_of(":/\\");
+    const std::string fileName = separator == std::string::npos ? storedName : storedName.substr(separator + 1);
+    return ResolvePaletteFile(folder, fileName, found);
+}
+
 void ExternalPaletteCache::Clear() {
     m_szPaletteFilePath.clear();
     m_nPaletteCastLib = -1;
@@ -88,13 +95,11 @@ int FindExternalPalette(const Container& container, const std::string& offsetSet
             return code;
         }
         if (StartsWithUnknown(name)) return kPaletteLibraryUnknown;
-        // Only the last component: a name inside a file never leads out of the cast's folder.
-        const std::size_t separator = name.find_last_of(":/\\");
-        fileName = separator == std::string::npos ? name : name.substr(separator + 1);
+        fileName = name;
     }
 
     std::string paletteFile;
-    if (int code = ResolvePaletteFile(folder, fileName, paletteFile); code != 0) return code;
+    if (int code = ResolveFileBeside(folder, fileName, paletteFile); code != 0) return code;
 
     if (cache.m_nPaletteCastLib != -1 && cache.m_szPaletteFilePath == paletteFile &&
         cache.m_nPaletteCastLib == member.m_nPaletteLib && cache.m_nPaletteMember == member.m_nPaletteId) {

@@ -32,6 +32,13 @@ struct ExternalPaletteCache {
     void Clear();
 };
 
+// The file another Director file names (`storedName`, as stored: only its last
+// component counts, split at "/", "\\" and ":"), looked for in `folder` (with its
+// separator): that name, else its stem with each of the extensions of movies and casts
+// (so a compressed .cct stands for the .cst it was made from), without regard to case,
+// a regular file inside the folder. 0 with `found` set, or kPaletteFileMissing.
+int ResolveFileBeside(const std::string& folder, const std::string& storedName, std::string& found);
+
 int FindExternalPalette(const Container& container, const std::string& offsetSetting, int byteOrder,
                         const BitmapMember& member, const std::string& filePath,
                         ExternalPaletteCache& cache);

@@ -123,7 +123,8 @@ int LocateResourceFork(std::span<const std::uint8_t> file, ForkLocation& locatio
             location.creator = header.Big32(finder.offset + 4);
         }
         const AppleEntry fork = FindAppleEntry(file, kResourceForkEntry);
-        if (fork.offset < 0 || fork.offset > size || fork.length > size - fork.offset) return kForkWrapperBad;
+        if (fork.offset < 0) return 0;  // no resource fork: an empty one
+        if (fork.offset > size || fork.length > size - fork.offset) return kForkWrapperBad;
         location.offset = fork.offset;
         location.length = fork.length;
         return 0;

@@ -54,8 +54,9 @@ bool IsAppleDoubleHeader(std::span<const std::uint8_t> start);
 bool IsMacDirectorStart(std::span<const std::uint8_t> start);
 
 // Finds the resource fork of `file`: in a MacBinary or AppleDouble wrapper when the
-// file starts with one, else the whole file. 0, or kForkWrapperBad when the wrapper's
-// fork lies past the end of the file (a truncated file) or it has no resource fork.
+// file starts with one (an empty fork when an AppleDouble file has none), else the
+// whole file. 0, or kForkWrapperBad when the wrapper's fork lies past the end of the
+// file (a truncated file).
 int LocateResourceFork(std::span<const std::uint8_t> file, ForkLocation& location);
 
 // Whether `fork` starts with a resource-fork header whose data and map lie inside it;

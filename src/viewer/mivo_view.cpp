@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/dirdlg.h>
 #include <wx/dc.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -20,7 +21,9 @@
 #include "gui/title.h"
 #include "gui/wx_text.h"
 #include "platform/message_sink.h"
+#include "platform/paths.h"
 #include "platform/profile/profile.h"
+#include "viewer/folder_panel.h"
 #include "viewer/member_list.h"
 #include "viewer/mivo_doc.h"
 
@@ -31,6 +34,7 @@ constexpr int kFrameTextPane = 1;
 constexpr int kMemberTextPane = 2;
 constexpr int kZoomPane = 3;
 constexpr int kMemberListWidth = 480;
+constexpr int kFolderPanelWidth = 240;
 constexpr int kMinimumPaneWidth = 60;
 // The zoom steps of Zoom In and Zoom Out; Fit to Window may choose any factor between.
 constexpr double kZoomLevels[] = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
@@ -124,6 +128,10 @@ wxBEGIN_EVENT_TABLE(CMivoView, wxView)
     EVT_MENU(ID_VIEW_MEMBER_LIST, CMivoView::OnMemberList)
     EVT_MENU(ID_EDIT_COPY, CMivoView::OnEditCopy)
     EVT_MENU(ID_EDIT_FIND, CMivoView::OnEditFind)
+    EVT_MENU(ID_FILE_OPEN_FOLDER, CMivoView::OnOpenFolder)
+    EVT_MENU(ID_FILE_NEXT, CMivoView::OnNextFile)
+    EVT_MENU(ID_FILE_PREVIOUS, CMivoView::OnPreviousFile)
+    EVT_UPDATE_UI_RANGE(ID_FILE_NEXT, ID_FILE_PREVIOUS, CMivoView::OnUpdateFolderStep)
     EVT_UPDATE_UI_RANGE(ID_VIEW_ZOOM_IN, ID_VIEW_FIT_TO_WINDOW, CMivoView::OnUpdatePicture)
     EVT_UPDATE_UI(ID_EDIT_COPY, CMivoView::OnUpdatePicture)
     EVT_UPDATE_UI_RANGE(ID_VIEW_BACKDROP_CHEQUERBOARD, ID_VIEW_BACKDROP_BLACK, CMivoView::OnUpdateBackdrop)
@@ -142,8 +150,17 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
     wxWindow* frame = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     if (!frame) return false;
     SetFrame(frame);
-    m_pSplitter = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    m_pOuterSplitter = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                            wxSP_LIVE_UPDATE | wxSP_3DSASH | wxSP_NO_XP_THEME);
+    m_pOuterSplitter->SetMinimumPaneSize(kMinimumPaneWidth);
+    m_pFolders = new CFolderPanel(m_pOuterSplitter, [doc](const std::string& path) {
+        wxDocManager* manager = doc->GetDocumentManager();
+        return manager && manager->CreateDocument(ToWxString(path), wxDOC_SILENT) != nullptr;
+    });
+    m_pFolders->Hide();
+    m_pSplitter = new wxSplitterWindow(m_pOuterSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                        wxSP_LIVE_UPDATE | wxSP_3DSASH | wxSP_NO_XP_THEME);
+    m_pOuterSplitter->Initialize(m_pSplitter);
     m_pSplitter->SetMinimumPaneSize(kMinimumPaneWidth);
     m_pListPane = new wxPanel(m_pSplitter);
     m_pFilter = new wxTextCtrl(m_pListPane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -180,7 +197,9 @@ bool CMivoView::OnClose(bool deleteWindow) {
     Activate(false);
     if (m_pCanvas) m_pCanvas->DetachView();
     if (m_pList) m_pList->DetachView();
-    if (m_pSplitter && deleteWindow) m_pSplitter->Destroy();
+    if (m_pOuterSplitter && deleteWindow) m_pOuterSplitter->Destroy();
+    m_pOuterSplitter = nullptr;
+    m_pFolders = nullptr;
     m_pSplitter = nullptr;
     m_pCanvas = nullptr;
     m_pList = nullptr;
@@ -481,5 +500,34 @@ void CMivoView::OnFilterEnter(wxCommandEvent&) {
     if (!m_pList) return;
     if (const int position = m_pList->FirstShownPosition(); position > 0) ShowMember(position);
 }
+
+bool CMivoView::IsFolderPanelShown() const { return m_pOuterSplitter && m_pOuterSplitter->IsSplit(); }
+
+void CMivoView::ShowFolder(const std::string& folder) {
+    if (!m_pFolders) return;
+    if (!IsFolderPanelShown()) {
+        m_pFolders->Show();
+        m_pOuterSplitter->SplitVertically(m_pFolders, m_pSplitter, m_pOuterSplitter->FromDIP(kFolderPanelWidth));
+    }
+    m_pFolders->ShowFolder(folder);
+}
+
+void CMivoView::OnOpenFolder(wxCommandEvent&) {
+    const CMivoDoc* doc = GetMivoDoc();
+    const std::string start = doc && !doc->GetFilePath().empty() ? FolderOf(doc->GetFilePath()) : std::string();
+    wxDirDialog dialog(GetFrame(), "Open Folder", ToWxString(start), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return;
+    ShowFolder(FromWxString(dialog.GetPath()));
+}
+
+void CMivoView::OnNextFile(wxCommandEvent&) {
+    if (m_pFolders && IsFolderPanelShown()) m_pFolders->Step(+1);
+}
+
+void CMivoView::OnPreviousFile(wxCommandEvent&) {
+    if (m_pFolders && IsFolderPanelShown()) m_pFolders->Step(-1);
+}
+
+void CMivoView::OnUpdateFolderStep(wxUpdateUIEvent& event) { event.Enable(IsFolderPanelShown()); }
 
 }  // namespace mivo

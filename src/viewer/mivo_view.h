@@ -8,6 +8,8 @@
 #include <wx/scrolwin.h>
 #include <wx/string.h>
 
+#include <string>
+
 #include "viewer/picture.h"
 
 class wxSplitterWindow;
@@ -15,6 +17,7 @@ class wxTextCtrl;
 
 namespace mivo {
 
+class CFolderPanel;
 class CMemberList;
 class CMivoDoc;
 class CMivoView;
@@ -69,6 +72,10 @@ public:
     CMivoCanvas* GetCanvas() const { return m_pCanvas; }
     CMemberList* GetMemberList() const { return m_pList; }
     wxTextCtrl* GetMemberFilter() const { return m_pFilter; }
+    CFolderPanel* GetFolderPanel() const { return m_pFolders; }
+    bool IsFolderPanelShown() const;
+    // File > Open Folder... once the folder is chosen.
+    void ShowFolder(const std::string& folder);
     CMivoDoc* GetMivoDoc() const;
     // The two information texts for the member on show; empty when nothing is.
     wxString FrameText() const;
@@ -106,6 +113,10 @@ private:
     void OnEditCopy(wxCommandEvent& event);
     // Ctrl+F: to the filter box above the list (shown if it was hidden).
     void OnEditFind(wxCommandEvent& event);
+    void OnOpenFolder(wxCommandEvent& event);
+    void OnNextFile(wxCommandEvent& event);
+    void OnPreviousFile(wxCommandEvent& event);
+    void OnUpdateFolderStep(wxUpdateUIEvent& event);
     void OnFilterText(wxCommandEvent& event);
     // Return in the filter box: the first member listed that can be shown.
     void OnFilterEnter(wxCommandEvent& event);
@@ -113,6 +124,10 @@ private:
     void OnUpdateBackdrop(wxUpdateUIEvent& event);
     void OnUpdateMemberList(wxUpdateUIEvent& event);
 
+    // The folder panel beside the member list and the canvas, split off once a folder
+    // is opened.
+    wxSplitterWindow* m_pOuterSplitter = nullptr;
+    CFolderPanel* m_pFolders = nullptr;
     wxSplitterWindow* m_pSplitter = nullptr;
     // The filter box above the member list, in one pane of the splitter.
     wxWindow* m_pListPane = nullptr;

@@ -225,7 +225,8 @@ TEST_F(CollectionDialogTest, CompressedCastsAreListedUnderTheCastFilterAndConver
 TEST_F(CollectionDialogTest, RealMacMoviesAreListedUnderTheCastFilterAndConvertAsTheCommandLineDoes) {
     const fs::path mac = fs::path(MIVO_CORPUS_DIR) / "corpus-mac" / "director-tests" / "D3-mac";
     if (!fs::is_directory(mac)) GTEST_SKIP() << "no real files at " << mac;
-    Choose(IDC_SOURCE_TREE, mac);
+    // The tree holds folders, not "..": reach it by its canonical path.
+    Choose(IDC_SOURCE_TREE, fs::canonical(mac));
     const std::vector<std::string> listed = Listed();
     EXPECT_GE(listed.size(), 8u);
     EXPECT_EQ(std::find(listed.begin(), listed.end(), "README.md"), listed.end());

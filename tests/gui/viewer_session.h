@@ -503,7 +503,7 @@ public:
         m_lastClick = at;
     }
     // A key with Ctrl, typed while the pointer is over the canvas.
-    void CtrlKey(char key) { TypeKey(*Canvas(), key, wxMOD_CONTROL); }
+    void CtrlKey(int key) { TypeKey(*Canvas(), key, wxMOD_CONTROL); }
 
     // What the canvas shows from the picture's top left on (it is centred when smaller).
     wxImage CanvasScreen() {

@@ -166,6 +166,12 @@ TEST(ViewerMainWindow, MenusHaveTheirTextsOrderCommandsAndPrompts) {
     EXPECT_THAT(MenuItems(*bar.GetMenu(0)), ElementsAreArray(std::vector<Item>{
                                     {"&New\tCtrl+N", ID_FILE_NEW, true, "Create a new document"},
                                     {"&Open...\tCtrl+O", ID_FILE_OPEN, true, "Open an existing document"},
+                                    {"Open &Folder...", ID_FILE_OPEN_FOLDER, true,
+                                     "List the Director files of a folder and its sub-folders beside the members"},
+                                    // Greyed while no folder is listed.
+                                    {"Ne&xt File\tCtrl+PgDn", ID_FILE_NEXT, false, "Open the next file of the folder"},
+                                    {"Pre&vious File\tCtrl+PgUp", ID_FILE_PREVIOUS, false,
+                                     "Open the previous file of the folder"},
                                     {"&Save\tCtrl+S", ID_FILE_SAVE, true, "Save the active document"},
                                     {"Save &As...", ID_FILE_SAVE_AS, true, "Save the active document with a new name"},
                                     kSeparator,
@@ -327,12 +333,12 @@ TEST(ViewerRecentFiles, TheListOfFourIsKeptInTheProfileAndOpensItsFiles) {
     // Read back at the next start, shown after Print Setup, and opened from the menu.
     ASSERT_TRUE(session.Start());
     const std::vector<Item> items = MenuItems(*session.Frame().GetFileMenu());
-    ASSERT_EQ(items.size(), 15u);
-    EXPECT_EQ(items[9].label, "&1 " + paths[4]);
-    EXPECT_EQ(items[9].id, ID_FILE_MRU_FILE1);
-    EXPECT_EQ(items[9].prompt, "Open this document");
-    EXPECT_EQ(items[12].label, "&4 " + paths[1]);
-    EXPECT_EQ(items[13].label, "-");
+    ASSERT_EQ(items.size(), 18u);
+    EXPECT_EQ(items[12].label, "&1 " + paths[4]);
+    EXPECT_EQ(items[12].id, ID_FILE_MRU_FILE1);
+    EXPECT_EQ(items[12].prompt, "Open this document");
+    EXPECT_EQ(items[15].label, "&4 " + paths[1]);
+    EXPECT_EQ(items[16].label, "-");
     session.Command(ID_FILE_MRU_FILE1 + 2);
     EXPECT_EQ(session.Title(), "c.cst - MIVO");
     EXPECT_EQ(session.Doc()->GetFilePath(), paths[2]);

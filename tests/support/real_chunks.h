@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "director/tags.h"
 #include "fixture/rifx_builder.h"
 #include "platform/file.h"
+#include "support/real_file_copy.h"
 
 namespace mivo::testing {
 
@@ -21,12 +21,13 @@ struct RealChunks {
     std::vector<fixture::Bytes> chunks;   // in map order, those with data only
 };
 
-// Every chunk of `tag` with data in the file at `path`; none, and order -1, when
-// there is no such file or it is no container.
+// Every chunk of `tag` with data in the file at `path`, read from a private copy; none,
+// and order -1, when there is no such file or it is no container.
 inline RealChunks ChunksTagged(const std::string& path, std::uint32_t tag) {
     RealChunks found;
-    if (!std::filesystem::is_regular_file(path)) return found;
-    CFile file(path, CFile::modeRead);
+    const RealFileCopy copy(path);
+    if (!copy.Present()) return found;
+    CFile file(copy.path(), CFile::modeRead);
     RifxMap map;
     static constexpr std::array<std::uint32_t, 2> kForms{kTagMC95, kTagMV93};
     if (OpenRifx(file, kForms, "zero", map) != 0) return found;
