@@ -15,6 +15,7 @@
 #include "director/bmp_header.h"
 #include "director/decoder.h"
 #include "output/image_writer.h"
+#include "support/bmp_image.h"
 
 namespace {
 
@@ -22,26 +23,14 @@ constexpr int kWidth = 800, kHeight = 600;
 
 // A picture of short runs, as decoded members hold: `bitCount` 8 or 24.
 mivo::BmpImage Picture(int bitCount) {
-    const std::int64_t stride = mivo::BmpStride(kWidth, bitCount);
-    const int entries = bitCount == 8 ? 256 : 0;
-    const std::int64_t offset = mivo::kBmpColorTableOffset + 4 * entries;
-    mivo::BmpImage image;
-    image.m_block.assign(static_cast<std::size_t>(offset + stride * kHeight), 0);
-    mivo::BmpHeader header;
-    header.m_nFileSize = static_cast<std::uint32_t>(image.m_block.size());
-    header.m_nPixelOffset = static_cast<std::uint32_t>(offset);
-    header.m_nWidth = kWidth;
-    header.m_nHeight = kHeight;
-    header.m_nBitCount = static_cast<std::uint16_t>(bitCount);
-    header.m_nColorsUsed = static_cast<std::uint32_t>(entries);
-    mivo::WriteBmpHeader(image.m_block, header);
+    mivo::BmpImage image = mivo::testing::BlankBmpImage(bitCount, kWidth, kHeight);
+    const std::int64_t offset = mivo::testing::BlankBmpPixelOffset(bitCount);
     std::mt19937 random(7);
     for (std::size_t i = mivo::kBmpColorTableOffset; i < std::size_t(offset); ++i) image.m_block[i] = std::uint8_t(random());
     for (std::size_t i = std::size_t(offset); i < image.m_block.size();) {
         const std::uint8_t value = std::uint8_t(random() % 16 * 16);
         for (std::size_t n = 1 + random() % 12; n > 0 && i < image.m_block.size(); --n) image.m_block[i++] = value;
     }
-    image.m_nSize = header.m_nFileSize;
     image.m_nDepth = bitCount == 8 ? 8 : 32;
     if (bitCount == 24) {
         image.m_alpha.assign(kWidth * kHeight, 255);

@@ -10,11 +10,15 @@
 
 #include "director/bmp_header.h"
 #include "director/decoder.h"
+#include "fuzz_checks.h"
 #include "output/image_writer.h"
+#include "support/bmp_image.h"
 #include "support/bmp_reader.h"
 #include "support/png_reader.h"
 
 namespace {
+
+using mivo::fuzzing::Check;
 
 struct Layout {
     int bitCount;  // of the BMP rows
@@ -26,10 +30,6 @@ constexpr Layout kLayouts[] = {{1, 1, false}, {4, 2, false}, {4, 4, false},
                                {8, 8, false}, {24, 32, false}, {24, 32, true}};
 constexpr std::size_t kChoiceBytes = 5;
 constexpr std::uint8_t kTwoBitValues = 0x33;  // a 2-bit member's 4-bit pixels hold 0-3
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 // The input's bytes over and over, zeros when there are none.
 class Filler {
@@ -43,19 +43,10 @@ private:
 };
 
 mivo::BmpImage MakeImage(const Layout& layout, int width, int height, Filler& fill) {
+    const bool topDown = fill.Next() % 2 == 0;  // either row order
+    mivo::BmpImage image = mivo::testing::BlankBmpImage(layout.bitCount, width, height, topDown);
+    const std::int64_t offset = mivo::testing::BlankBmpPixelOffset(layout.bitCount);
     const std::int64_t stride = mivo::BmpStride(width, layout.bitCount);
-    const int entries = layout.bitCount <= 8 ? 1 << layout.bitCount : 0;
-    const std::int64_t offset = mivo::kBmpColorTableOffset + mivo::kBmpColorEntrySize * entries;
-    mivo::BmpImage image;
-    image.m_block.assign(static_cast<std::size_t>(offset + stride * height), 0);
-    mivo::BmpHeader header;
-    header.m_nFileSize = static_cast<std::uint32_t>(image.m_block.size());
-    header.m_nPixelOffset = static_cast<std::uint32_t>(offset);
-    header.m_nWidth = width;
-    header.m_nHeight = fill.Next() % 2 ? height : -height;  // either row order
-    header.m_nBitCount = static_cast<std::uint16_t>(layout.bitCount);
-    header.m_nColorsUsed = static_cast<std::uint32_t>(entries);
-    mivo::WriteBmpHeader(image.m_block, header);
     for (std::int64_t i = mivo::kBmpColorTableOffset; i < offset; ++i) {
         // RGBQUAD's fourth byte stays 0.
         if ((i - mivo::kBmpColorTableOffset) % mivo::kBmpColorEntrySize != 3) image.m_block[i] = fill.Next();
@@ -68,7 +59,6 @@ mivo::BmpImage MakeImage(const Layout& layout, int width, int height, Filler& fi
             image.m_block[static_cast<std::size_t>(offset + y * stride + x)] = value;
         }
     }
-    image.m_nSize = header.m_nFileSize;
     image.m_nDepth = layout.depth;
     if (layout.alpha) {
         image.m_alpha.resize(static_cast<std::size_t>(width) * height);

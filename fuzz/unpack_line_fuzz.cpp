@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "director/run_length.h"
+#include "fuzz_checks.h"
 #include "support/run_length_reference.h"
 
 namespace {
 
 constexpr std::size_t kChoiceBytes = 5;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+using mivo::fuzzing::Check;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "director/vector_bytes.h"
 
 namespace mivo {
 namespace {
@@ -41,16 +42,6 @@ void CompactXrgbBytes(std::uint8_t* out, const std::uint8_t* source, std::int64_
 // x86-64 guarantees only SSE2, whose byte shuffles are slower than the plain loops;
 // SSSE3 has a single-instruction one.
 #define MIVO_SHUFFLE_TARGET MIVO_SSSE3_TARGET
-
-using Vector16 = std::uint8_t __attribute__((vector_size(16)));
-
-MIVO_SHUFFLE_TARGET Vector16 Load16(const std::uint8_t* at) {
-    Vector16 v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
-
-MIVO_SHUFFLE_TARGET void Store16(std::uint8_t* at, Vector16 v) { std::memcpy(at, &v, sizeof v); }
 
 // 16 pixels at a time: blue and green paired first, red placed into every third byte.
 MIVO_SHUFFLE_TARGET void InterleaveRgbShuffled(std::uint8_t* out, const std::uint8_t* red, const std::uint8_t* green,

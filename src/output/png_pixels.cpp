@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "director/vector_bytes.h"
+
 namespace mivo {
 namespace {
 
@@ -23,16 +25,6 @@ void RgbaFromBgrBytes(std::uint8_t* out, const std::uint8_t* bgr, const std::uin
 }
 
 #ifdef MIVO_X86_FORMS
-using Vector16 = std::uint8_t __attribute__((vector_size(16)));
-
-MIVO_SSSE3_TARGET Vector16 Load16(const std::uint8_t* at) {
-    Vector16 v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
-
-MIVO_SSSE3_TARGET void Store16(std::uint8_t* at, Vector16 v) { std::memcpy(at, &v, sizeof v); }
-
 // 5 pixels at a time, each 15-byte result written as 16 bytes: the next group's store
 // overwrites the extra one. Loads and stores stay inside the row while 6 pixels are left.
 MIVO_SSSE3_TARGET void RgbFromBgrShuffled(std::uint8_t* out, const std::uint8_t* bgr, std::int64_t width) {
