@@ -50,7 +50,7 @@ ExportResult ExportAllMembers(wxWindow* parent, const std::string& castPath, con
     }
     ConversionOptions options;
     options.m_strDest = dest;
-    options.m_Format = ProfileImageFormat();
+    options.m_Format = ProfileImageFormat(ImageFormat::kPng);
     options.m_bMetadata = true;
     options.m_Kinds = KindSet::All();
     // As the viewer opened it: a movie is read whatever its name.
