@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "batch/member_kind.h"
@@ -31,6 +32,8 @@ struct ConversionOptions {
     bool m_bAutoTrim = false;   // crop members of depth 8 or more
     int m_nTrimLevel = 8;
     bool m_bMovies = false;     // the cast reader accepts movies whatever their name
+    // Sources read whatever their form, movies too: the files a user named one by one.
+    std::unordered_set<std::string> m_AnyFormSources;
     ImageFormat m_Format = ImageFormat::kBmp;
     ImageWriteOptions m_WriteOptions;
     bool m_bMetadata = false;   // a NAME.json per cast beside its images
@@ -48,9 +51,9 @@ struct ConversionOptions {
     const TextEncoding* m_pTextEncoding = nullptr;
 };
 
-// The profile's "Option"/"format" ("bmp" or "png", in any case); BMP when it is
-// missing or names no format.
-ImageFormat ProfileImageFormat();
+// The profile's "Option"/"format" ("bmp" or "png", in any case); `fallback` when it
+// is missing or names no format (the dialog's is BMP, the command line's PNG).
+ImageFormat ProfileImageFormat(ImageFormat fallback);
 // Makes `format` the profile's; false when the profile cannot be written.
 bool SetProfileImageFormat(ImageFormat format);
 

@@ -40,8 +40,8 @@ struct BmpImage {
 };
 
 // The image was not built: larger than 1 GiB, its block could not be allocated, its
-// bitmap data could not be read, or the data is too short to fill it (refused before
-// the block is allocated).
+// bitmap data could not be read, or it is larger than 16 MiB and its data is too short
+// to fill it (refused before the block is allocated).
 inline constexpr int kImageNotBuilt = 29;
 // The member's JPEG data ends early or is corrupt: it would be a picture with grey rows.
 inline constexpr int kJpegDataDamaged = 30;
