@@ -54,8 +54,9 @@ constexpr RecordLayout kLayouts[] = {
 };
 constexpr int kOwnLibrary = -1;
 
-// A hostile score could list a sprite in every channel of every frame.
-constexpr std::size_t kMostSprites = std::size_t{1} << 20;
+// A hostile score could list a sprite in every channel of every frame, each frame of
+// two bytes; the metadata holds about 1 KiB per sprite. Real loops list a few hundred.
+constexpr std::size_t kMostSprites = std::size_t{1} << 16;
 
 struct Score {
     BlockReader frames;       // the encoded frames
