@@ -279,6 +279,8 @@ const DamageCase kDamageCases[] = {
     {"CompressorListOfMoreThanAFewKiB", [](AfterburnerBuilder& b) { b.SetCompressorListPadding(20000); },
      kAfterburnerTooLarge},
     {"MapPaddedBehindItsEntries", [](AfterburnerBuilder& b) { b.SetMapPadding(300); }, kAfterburnerTooLarge},
+    {"IdFarBeyondWhatTheFileHolds", [](AfterburnerBuilder& b) { First(b, kTagBITD).id = 10'000'000; },
+     kAfterburnerTooLarge},
     {"LoadSegmentPaddedBehindItsRecords", [](AfterburnerBuilder& b) { b.SetLoadSegmentPadding(300); },
      kAfterburnerTooLarge},
     {"LoadSegmentRecordOfAnUnknownId", [](AfterburnerBuilder& b) { First(b, kTagCASt).recordId = 999; },

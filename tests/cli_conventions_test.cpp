@@ -74,7 +74,7 @@ TEST_P(OptionSpellings, AllMeanTheSame) {
     args.push_back(cast);
     const CliResult result = testing::RunCli(args, m_temp.Path("MIVO.INI"), m_temp.path().string());
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, dest + "/Intro.bmp\n");
+    EXPECT_EQ(result.out, dest + "/Intro.png\n");
     EXPECT_EQ(result.err, "Conversion End\n");
 }
 

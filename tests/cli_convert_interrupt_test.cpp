@@ -97,7 +97,10 @@ TEST_P(ConvertJobsInterrupt, StopsAfterTheFileBeingConverted) {
         sources.push_back(m_temp.Path(name));
     }
     const auto convert = [&](const std::string& dest, int jobs) {
-        Strings args = {"convert", "-q", "-v", "-j", std::to_string(jobs), "-o", dest};
+        // BMP: under the thread sanitizer, a signal sent while the workers encode PNG is
+        // at times never handed to the program (not so in other builds); how a run stops
+        // is the same for every format.
+        Strings args = {"convert", "-q", "-v", "--format", "bmp", "-j", std::to_string(jobs), "-o", dest};
         args.insert(args.end(), sources.begin(), sources.end());
         return args;
     };

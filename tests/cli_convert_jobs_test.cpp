@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,11 +24,12 @@ namespace fs = std::filesystem;
 using fixture::CastBuilder;
 using Strings = std::vector<std::string>;
 
-// Sources, each "KIND:NAME": "cast3" (a cast of 3 members), "movie", "void" (no
-// bitmaps), "empty" (zero length), "missing", "shared" (bitmaps on a palette of
-// Shared.dir), "locked" (a cast that another opener holds), "large" (one member
-// so large that files after it reach their outputs first), or "sounds" (a bitmap,
-// sounds and texts, one of them damaged).
+// Sources, each "KIND:NAME" (NAME may lie in a sub-folder): "cast3" (a cast of 3
+// members), "movie", "void" (no bitmaps), "empty" (zero length), "garbage" (no Director
+// file), "cut" (a cast of 2 members cut off inside its second member's data),
+// "missing", "shared" (bitmaps on a palette of Shared.dir), "locked" (a cast that
+// another opener holds), "large" (one member so large that files after it reach their
+// outputs first), or "sounds" (a bitmap, sounds and texts, one of them damaged).
 struct JobsRow {
     const char* name;
     Strings sources;
@@ -35,6 +37,7 @@ struct JobsRow {
     Strings takenNames;    // output names that are folders before the run
     Strings presentNames = {};  // output names that are files before the run
     Strings linkedNames = {};   // output names that are hard links to a file outside DEST
+    int rounds = 3;             // runs on many threads, each compared with the run on one
 };
 
 void PrintTo(const JobsRow& row, std::ostream* out) { *out << row.name; }
@@ -65,7 +68,7 @@ protected:
         for (const std::string& source : row.sources) {
             const std::size_t colon = source.find(':');
             const std::string kind = source.substr(0, colon), path = Path("src/" + source.substr(colon + 1));
-            fs::create_directories(Path("src"));
+            fs::create_directories(fs::path(path).parent_path());
             if (kind.rfind("cast", 0) == 0) testing::WriteBitmapCast(path, std::stoi(kind.substr(4)), kLittleEndian);
             if (kind == "locked") {
                 testing::WriteBitmapCast(path, 2);
@@ -78,6 +81,11 @@ protected:
                 cast.WriteTo(path);
             }
             if (kind == "empty") fixture::WriteFile(path, {});
+            if (kind == "garbage") fixture::WriteFile(path, fixture::Bytes(300, 'g'));
+            if (kind == "cut") {
+                testing::WriteBitmapCast(path, 2, kBigEndian);
+                fs::resize_file(path, fs::file_size(path) - kCutBytes);
+            }
             if (kind == "sounds") WriteSoundsAndTexts(path);
             if (kind == "shared") WriteSharedPaletteCast(path);
             if (kind == "large") {
@@ -141,6 +149,7 @@ protected:
     }
 
     static constexpr int kLargeSide = 2000;
+    static constexpr int kCutBytes = 4;
     static constexpr const char* kOutside = "outside.bmp";
 
     testing::TempFolder m_temp;
@@ -152,7 +161,14 @@ TEST_P(ConvertJobs, GiveWhatOneJobGives) {
     const Strings sources = WriteSources(row);
     const RunRecord one = Run(row, sources, 1);
     ASSERT_FALSE(one.files.empty());
-    for (int round = 0; round < 3; ++round) EXPECT_EQ(Run(row, sources, 8), one) << "round " << round;
+    // Different numbers of workers meet the files in different orders.
+    constexpr int kJobsByRound[] = {8, 3, 16, 2};
+    for (int round = 0; round < row.rounds; ++round) {
+        const int jobs = kJobsByRound[round % std::size(kJobsByRound)];
+        const RunRecord many = Run(row, sources, jobs);
+        EXPECT_EQ(many, one) << "round " << round << ", -j " << jobs;
+        if (many != one) break;  // one difference says it all
+    }
     // A name linked to a file outside DEST is replaced, never written through.
     if (!row.linkedNames.empty()) {
         EXPECT_EQ(testing::ReadFileText(Path(kOutside)), "out");
@@ -165,6 +181,21 @@ const Strings kManyCasts = {"cast3:A01.cst", "cast1:A02.cst", "cast5:A03.cst", "
 Strings With(Strings first, const Strings& then) {
     first.insert(first.end(), then.begin(), then.end());
     return first;
+}
+
+// Groups of files that write the same names (NAME.png, NAME_001.png, ...), from
+// different folders and with different member counts, with damaged files among them
+// and casts that read one palette file at once.
+Strings CollidingAndDamaged() {
+    constexpr int kGroups = 5;
+    Strings sources;
+    for (int group = 0; group < kGroups; ++group) {
+        const std::string name = "N" + std::to_string(group);
+        sources.insert(sources.end(), {"cast2:a/" + name + ".cst", "garbage:b/" + name + ".cst", "cast1:b/" + name + ".cxt",
+                                       "cut:c/" + name + ".cst", "shared:" + name + ".cst", "cast3:d/" + name + ".cct",
+                                       "empty:e/" + name + ".cst", "cast1:" + name + ".cxt"});
+    }
+    return sources;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,12 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
         JobsRow{"EndsOnAnOutputNameTakenByAFolder",
                 With(With(kManyCasts, {"cast3:Taken.cst"}), {"cast3:Late1.cst", "cast2:Late2.cst"}),
                 {},
-                {"Taken_002.bmp"}},
+                {"Taken_002.png"}},
         JobsRow{"EndsOnASourceAnotherOpenerHolds",
                 With(With(kManyCasts, {"locked:Held.cst"}), {"cast3:Late1.cst", "cast2:Late2.cst"}),
                 {"--error-skip"},
                 {}},
-        // Two files of a run write Slow.bmp, the later one first; then with a pre-existing
+        // Two files of a run write Slow.png, the later one first; then with a pre-existing
         // output of each kind (a file of an earlier file, of a later one, of none).
         JobsRow{"ANameTwoFilesWriteTheLaterFirst",
                 With(kManyCasts, {"large:Slow.cst", "cast1:Slow.cxt", "cast3:Same.cst", "cast3:Same.cxt"}),
@@ -210,23 +241,26 @@ INSTANTIATE_TEST_SUITE_P(
         JobsRow{"OutputsThatAreThereBeforeTheRun", With(kManyCasts, {"large:Slow.cst", "cast1:Slow.cxt"}),
                 {},
                 {},
-                {"Slow.bmp", "A03_002.bmp", "A09_006.bmp", "Other.bmp"}},
+                {"Slow.png", "A03_002.png", "A09_006.png", "Other.png"}},
         // The run ends between the two files of a name: the later one's output goes and
         // the earlier one's stays; a later file's outputs that were there before are kept.
         JobsRow{"EndsBetweenTwoFilesOfOneName",
                 With(kManyCasts, {"large:Slow.cst", "missing:Gone.cst", "cast1:Slow.cxt", "cast3:Late1.cst"}),
                 {},
                 {},
-                {"Late1_002.bmp"}},
+                {"Late1_002.png"}},
         JobsRow{"HardLinksUnderOutputNames", With(kManyCasts, {"large:Slow.cst", "cast1:Slow.cxt"}),
                 {},
                 {},
                 {},
-                {"Slow.bmp", "A01_001.bmp", "A01_002.bmp", "A09_006.bmp", "Other.bmp"}},
+                {"Slow.png", "A01_001.png", "A01_002.png", "A09_006.png", "Other.png"}},
+        // Enough runs to catch a rare collision of the workers' locks or names: each
+        // must be the run on one thread.
+        JobsRow{"ManyRunsOverCollidingNamesAndDamagedFiles", CollidingAndDamaged(), {"--metadata"}, {}, {}, {}, 40},
         JobsRow{"EndsOnAnOutputNameTakenBetweenTwoFilesOfOneName",
                 With(kManyCasts, {"large:Slow.cst", "cast3:Taken.cst", "cast1:Slow.cxt"}),
                 {},
-                {"Taken_001.bmp"},
+                {"Taken_001.png"},
                 {}}),
     [](const ::testing::TestParamInfo<JobsRow>& info) { return std::string(info.param.name); });
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fixture/rifx_builder.h"
+#include "platform/file.h"
 #include "support/cast_files.h"
 #include "support/cli_runner.h"
 #include "support/temp_folder.h"
@@ -53,7 +54,7 @@ protected:
 
 struct StatusRow {
     const char* name;
-    Strings sources;  // "movie:NAME", "void:NAME", "missing:NAME", or a cast of two members
+    Strings sources;  // "movie:NAME", "void:NAME", "text:NAME", "missing:NAME", or a cast of two members
     Strings flags;
     int status;
     std::string err;
@@ -78,6 +79,10 @@ TEST_P(ExitStatus, SaysHowTheRunWent) {
             fs::create_directories(Path("src"));
             cast.WriteTo(path);
         }
+        if (kind == "text") {
+            fs::create_directories(Path("src"));
+            fixture::WriteFile(path, Bytes(10, 'n'));
+        }
         if (kind.empty()) WriteBitmapCast(path, 2, kLittleEndian, kTagMC95);
         args.push_back(path);
     }
@@ -94,11 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ExitStatus,
     ::testing::Values(
         StatusRow{"AllConverted", {"Intro.cst", "Logo.cxt"}, {}, 0, "Conversion End\n"},
-        StatusRow{"AMovieIsRejected", {"Intro.cst", "movie:Main.dir", "Logo.cxt"}, {}, 1,
-                  "File Invalid 12\n  a movie; add --movies to read it\nConversion End\n"},
-        StatusRow{"RejectedWithErrorSkip", {"movie:Main.dir", "Logo.cxt"}, {"--error-skip"}, 1, "Conversion End\n"},
+        StatusRow{"ANamedMovieIsConverted", {"Intro.cst", "movie:Main.dir", "Logo.cxt"}, {}, 0, "Conversion End\n"},
+        StatusRow{"NoDirectorFileIsRejected", {"Intro.cst", "text:Notes.cst", "Logo.cxt"}, {}, 1,
+                  "File Invalid 11\n  not a Director file\nConversion End\n"},
+        StatusRow{"RejectedWithErrorSkip", {"text:Notes.cst", "Logo.cxt"}, {"--error-skip"}, 1, "Conversion End\n"},
         StatusRow{"NoBitmaps", {"void:Sounds.cst"}, {}, 1, "File void\nConversion End\n"},
-        StatusRow{"MissingFileEndsTheRun", {"movie:Main.dir", "missing:Gone.cst", "Logo.cxt"}, {"--error-skip"}, 3,
+        StatusRow{"MissingFileEndsTheRun", {"text:Notes.cst", "missing:Gone.cst", "Logo.cxt"}, {"--error-skip"}, 3,
                   "FileExeption = fileNotFound\n  SRC/Gone.cst: No such file or directory\nConversion End\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -108,7 +114,7 @@ TEST_F(CliConvert, VerbosePrintsEveryWrittenFileAndCreatesTheDestination) {
     const std::string dest = Path("deep/er/out");
     const CliResult result = Convert({"-v", "-o", dest, Path("src/Intro.cst"), Path("src/Logo.CXT")});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, dest + "/Intro_001.bmp\n" + dest + "/Intro_002.bmp\n" + dest + "/Logo.bmp\n");
+    EXPECT_EQ(result.out, dest + "/Intro_001.png\n" + dest + "/Intro_002.png\n" + dest + "/Logo.png\n");
     EXPECT_EQ(result.err, "Conversion End\n");
 }
 
@@ -123,7 +129,7 @@ TEST_F(CliConvert, AMemberThatCannotBeDecodedIsNamedInAWarning) {
     EXPECT_EQ(result.status, 1);  // some member was not written
     EXPECT_EQ(result.err, "warning: " + Path("src/Art.cst") +
                               ": the member at position 2 could not be decoded (29); passed over\nConversion End\n");
-    EXPECT_EQ(Written(), Strings{"Art_001.bmp"});
+    EXPECT_EQ(Written(), Strings{"Art_001.png"});
 }
 
 TEST_F(CliConvert, ASourceAnotherProgramHoldsIsNamedWithThatCause) {
@@ -145,10 +151,20 @@ TEST_F(CliConvert, APartWrittenFileIsRemoved) {
     cast.WriteTo(Path("src/Big.cst"));
     fs::create_directories(Dest());
     // A file-size limit of 4 KiB (in 512-byte blocks) makes the 11 KB image fail part-way.
-    const CliResult result = Convert({"-o", Dest(), Path("src/Big.cst")}, "trap '' XFSZ; ulimit -f 8;");
+    const CliResult result = Convert({"--format", "bmp", "-o", Dest(), Path("src/Big.cst")}, "trap '' XFSZ; ulimit -f 8;");
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.err, "FileExeption = otherFileError\n  " + Dest() + "/Big.bmp: File too large\nConversion End\n");
     EXPECT_EQ(Written(), Strings{});
+}
+
+// list says the same as convert under its message for a source another program holds.
+TEST_F(CliConvert, ListNamesASourceAnotherProgramHoldsWithThatCause) {
+    WriteBitmapCast(Path("src/Held.cst"), 1);
+    const CFile held(Path("src/Held.cst"), CFile::modeRead);
+    const CliResult listed = testing::RunCli({"list", Path("src/Held.cst")}, Path("MIVO.INI"), m_temp.path().string());
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_EQ(listed.err, Path("src/Held.cst") + ": FileExeption = otherFileError\n  " + Path("src/Held.cst") +
+                              ": another program has the file open\n");
 }
 
 TEST_F(CliConvert, TheOffsetSwitchOverridesTheProfile) {
@@ -188,7 +204,7 @@ TEST_F(CliConvert, TrimSwitchesLeaveOutBlankMembers) {
         args.insert(args.end(), {"-o", Dest(), Path("src/Art.cst")});
         const CliResult result = Convert(args);
         EXPECT_EQ(result.status, 0) << flags[0];
-        EXPECT_EQ(Written(), (Strings{"Art_002.bmp", "Art_003.bmp"})) << flags[0];
+        EXPECT_EQ(Written(), (Strings{"Art_002.png", "Art_003.png"})) << flags[0];
     }
     fs::remove_all(Dest());
     EXPECT_EQ(Convert({"-o", Dest(), Path("src/Art.cst")}).status, 0);
@@ -200,11 +216,11 @@ TEST_F(CliConvert, TrimSwitchesLeaveOutBlankMembers) {
 TEST_F(CliConvert, MaxOutputEndsAFileThatWouldWriteMoreAndTheRunGoesOn) {
     WriteBitmapCast(Path("src/Big.cst"), 3);
     WriteBitmapCast(Path("src/Next.cst"), 1);
-    // A 4 x 2 8-bit image is 1086 bytes: 2K holds one image, 1K none.
+    // A 4 x 2 8-bit BMP image is 1086 bytes: 2K holds one image, 1K none.
     for (const auto& [limit, written] : {std::pair<std::string, Strings>{"2k", {"Big_001.bmp", "Next.bmp"}},
                                           std::pair<std::string, Strings>{"1K", {}}}) {
         fs::remove_all(Dest());
-        const CliResult result = Convert({"--max-output", limit, "-o", Dest(), Path("src/Big.cst"), Path("src/Next.cst")});
+        const CliResult result = Convert({"--format", "bmp", "--max-output", limit, "-o", Dest(), Path("src/Big.cst"), Path("src/Next.cst")});
         EXPECT_EQ(result.status, 1) << limit;
         EXPECT_EQ(Written(), written) << limit;
         EXPECT_NE(result.err.find(Path("src/Big.cst") + ": the member at position " + (written.empty() ? "1" : "2") +
@@ -294,40 +310,44 @@ TEST_F(CliConvert, AFolderStandsForItsCastFilesSortedByName) {
     const std::string out = Dest() + "/";
     CliResult result = Convert({"-v", "-o", Dest(), folder, Path("Single.cst")});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, out + ".hidden.bmp\n" + out + "a.bmp\n" + out + "B.bmp\n" + out + "c.bmp\n" + out +
-                              "Single.bmp\n");
+    EXPECT_EQ(result.out, out + ".hidden.png\n" + out + "a.png\n" + out + "B.png\n" + out + "c.png\n" + out +
+                              "Single.png\n");
     EXPECT_EQ(result.err, "Conversion End\n");
 
     result = Convert({"-v", "--all-files", "-o", Dest(), folder});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, out + ".hidden.bmp\n" + out + "a.bmp\n" + out + "B.bmp\n" + out + "c.bmp\n");
+    EXPECT_EQ(result.out, out + ".hidden.png\n" + out + "a.png\n" + out + "B.png\n" + out + "c.png\n");
     EXPECT_EQ(result.err, "File Invalid 12\n  a movie; add --movies to read it\n"  // Main.dir
                           "File Invalid 11\n  not a Director file\n"               // notes.txt
                           "Conversion End\n");
 }
 
-TEST_F(CliConvert, MoviesOnlyWhenAskedFor) {
+// A file the user names is read whatever its form; a folder's movies need --movies.
+TEST_F(CliConvert, NamedMoviesAlwaysFolderMoviesWhenAskedFor) {
     WriteBitmapCast(Path("src/Main.dir"), 2, kLittleEndian, kTagMV93);
     WriteBitmapCast(Path("src/Later.cst"), 1, kBigEndian, kTagMV93);  // a cast saved with the movie form
-    const Strings sources = {Path("src/Main.dir"), Path("src/Later.cst")};
-    Strings args = {"-o", Dest()};
-    args.insert(args.end(), sources.begin(), sources.end());
+    const Strings all = {"Later.png", "Main.dir_001.png", "Main.dir_002.png"};
 
-    CliResult result = Convert(args);
+    CliResult result = Convert({"-o", Dest(), Path("src/Main.dir"), Path("src/Later.cst")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Written(), all);
+
+    Strings folder = {"--all-files", "-o", Dest(), Path("src")};
+    fs::remove_all(Dest());
+    result = Convert(folder);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "File Invalid 12\n  a movie; add --movies to read it\nConversion End\n");
-    EXPECT_EQ(Written(), Strings{"Later.bmp"});
+    EXPECT_EQ(Written(), Strings{"Later.png"});
 
-    args.push_back("--movies");
-    result = Convert(args);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(Written(), (Strings{"Later.bmp", "Main.dir_001.bmp", "Main.dir_002.bmp"}));
+    folder.push_back("--movies");
+    EXPECT_EQ(Convert(folder).status, 0);
+    EXPECT_EQ(Written(), all);
 
-    args.pop_back();
+    folder.pop_back();
     fs::remove_all(Dest());
     Profile("[Option]\nmovies=1\n");
-    EXPECT_EQ(Convert(args).status, 0);
-    EXPECT_EQ(Written().size(), 3u);
+    EXPECT_EQ(Convert(folder).status, 0);
+    EXPECT_EQ(Written(), all);
 }
 
 // ---- Progress on a terminal ------------------------------------------------------------------
@@ -370,25 +390,25 @@ std::string RunOnTerminal(const Strings& args, const std::string& profile, int& 
 
 TEST_F(CliConvert, ShowsProgressOnATerminalAndClearsIt) {
     WriteBitmapCast(Path("src/Intro.cst"), 3);
-    WriteBitmapCast(Path("src/Main.dir"), 1, kBigEndian, kTagMV93);
+    fixture::WriteFile(Path("src/Notes.cst"), Bytes(10, 'n'));
     int status = -1;
     const std::string seen =
-        RunOnTerminal({"-o", Dest(), Path("src/Intro.cst"), Path("src/Main.dir")}, Path("MIVO.INI"), status);
+        RunOnTerminal({"-o", Dest(), Path("src/Intro.cst"), Path("src/Notes.cst")}, Path("MIVO.INI"), status);
     EXPECT_EQ(status, 1);
     EXPECT_NE(seen.find("\r\033[K0/2 files, 0 images written, reading " + Path("src/Intro.cst")), std::string::npos)
         << seen;
     EXPECT_NE(seen.find("\r\033[K0/2 files, 3 images written, reading "), std::string::npos) << seen;
-    EXPECT_NE(seen.find("\r\033[K1/2 files, 3 images written, reading " + Path("src/Main.dir")), std::string::npos)
+    EXPECT_NE(seen.find("\r\033[K1/2 files, 3 images written, reading " + Path("src/Notes.cst")), std::string::npos)
         << seen;
     // Message lines start on a clean line; the display is gone before the last one.
-    EXPECT_NE(seen.find("\r\033[KFile Invalid 12\r\n"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\r\033[KFile Invalid 11\r\n"), std::string::npos) << seen;
     const std::string end = "\r\033[KConversion End\r\n";
     ASSERT_GE(seen.size(), end.size());
     EXPECT_EQ(seen.substr(seen.size() - end.size()), end) << seen;
 
     const std::string quiet =
-        RunOnTerminal({"--quiet", "-o", Dest(), Path("src/Intro.cst"), Path("src/Main.dir")}, Path("MIVO.INI"), status);
-    EXPECT_EQ(quiet, "File Invalid 12\r\n  a movie; add --movies to read it\r\nConversion End\r\n");
+        RunOnTerminal({"--quiet", "-o", Dest(), Path("src/Intro.cst"), Path("src/Notes.cst")}, Path("MIVO.INI"), status);
+    EXPECT_EQ(quiet, "File Invalid 11\r\n  not a Director file\r\nConversion End\r\n");
 }
 
 }  // namespace

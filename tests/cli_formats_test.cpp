@@ -70,12 +70,14 @@ TEST_P(FormatChoice, NamesAndWritesTheChosenType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FormatChoice,
-    ::testing::Values(FormatRow{"Default", "", {}, ".bmp"},
+    ::testing::Values(FormatRow{"Default", "", {}, ".png"},
+                      FormatRow{"Bmp", "", {"--format", "bmp"}, ".bmp"},
+                      FormatRow{"BmpFromTheProfile", "[Option]\nformat=bmp\n", {}, ".bmp"},
                       FormatRow{"Png", "", {"--format", "png"}, ".png"},
                       FormatRow{"AnyCase", "", {"--format=PNG", "--png-level", "9"}, ".png"},
                       FormatRow{"FromTheProfile", "[Option]\nformat=png\n", {}, ".png"},
                       FormatRow{"SwitchOverridesTheProfile", "[Option]\nformat=png\n", {"--format", "bmp"}, ".bmp"},
-                      FormatRow{"UnknownProfileValueIsBmp", "[Option]\nformat=tiff\n", {}, ".bmp"}),
+                      FormatRow{"UnknownProfileValueIsPng", "[Option]\nformat=tiff\n", {}, ".png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An 8-bit member of width x height whose pixels are white except one coloured pixel
@@ -186,7 +188,7 @@ TEST_P(Metadata, ListJsonGivesRegistrationEncodingAndAlpha) {
 TEST_F(CliFormats, NoMetadataUnlessAskedFor) {
     testing::WriteBitmapCast(Path("src/Art.cst"), 1);
     ASSERT_EQ(Convert({"-o", Dest(), Path("src/Art.cst")}).status, 0);
-    EXPECT_EQ(testing::FileNames(Dest()), Strings{"Art.bmp"});
+    EXPECT_EQ(testing::FileNames(Dest()), Strings{"Art.png"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the text form, the offset and movies settings, exit statuses and usage errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "director/cast.h"
@@ -195,7 +196,7 @@ TEST_F(CliList, RejectedFilesKeepTheirPlaceWithTheirCode) {
     EXPECT_EQ(result.status, 1);
     const JsonValue json = Json(result);
     ASSERT_EQ(json.items.size(), 5u);
-    const int codes[] = {12, 0, 12, 18, 1};
+    const int codes[] = {0, 0, 12, 18, 1};  // a movie named on the command line is read
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(json[i]["file"].text, paths[i]);
         EXPECT_EQ(json[i]["result"].number, codes[i]) << paths[i];
@@ -294,24 +295,29 @@ TEST_F(CliList, OffsetOptionOverridesTheProfile) {
     }
 }
 
-TEST_F(CliList, MoviesOnlyWhenAskedOrNamedAsCasts) {
+// A file the user names is read whatever its form; a folder's movies need --movies
+// unless they are named as casts.
+TEST_F(CliList, NamedMoviesAlwaysFolderMoviesWhenAskedOrNamedAsCasts) {
     CastBuilder movie(kBigEndian, kTagMV93);
     movie.AddBitmap(0, 0, Bitmap(2, 2, 8));
     const Bytes bytes = movie.Build();
-    const std::string dir = Write("Main.dir", bytes);
-    const std::string cst = Write("Saved.CST", bytes);
-    auto codes = [&](const std::vector<std::string>& extra) {
+    std::filesystem::create_directories(folder.Path("movies"));
+    const std::string dir = Write("movies/Main.dir", bytes);
+    const std::string cst = Write("movies/Saved.CST", bytes);
+    auto codes = [&](const std::vector<std::string>& operands, const std::vector<std::string>& extra) {
         std::vector<std::string> args{"--json"};
         args.insert(args.end(), extra.begin(), extra.end());
-        args.push_back(dir);
-        args.push_back(cst);
+        args.insert(args.end(), operands.begin(), operands.end());
         const JsonValue json = Json(Run(args));
         return std::vector<std::int64_t>{json[0]["result"].number, json[1]["result"].number};
     };
-    EXPECT_EQ(codes({}), (std::vector<std::int64_t>{12, 0}));
-    EXPECT_EQ(codes({"--movies"}), (std::vector<std::int64_t>{0, 0}));
+    const std::string movies = folder.Path("movies");
+    using Codes = std::vector<std::int64_t>;
+    EXPECT_EQ(codes({dir, cst}, {}), (Codes{0, 0}));
+    EXPECT_EQ(codes({movies}, {"--all-files"}), (Codes{12, 0}));
+    EXPECT_EQ(codes({movies}, {"--all-files", "--movies"}), (Codes{0, 0}));
     SetProfile("[Option]\nmovies=1\n");
-    EXPECT_EQ(codes({}), (std::vector<std::int64_t>{0, 0}));
+    EXPECT_EQ(codes({movies}, {"--all-files"}), (Codes{0, 0}));
 }
 
 TEST_F(CliList, UsageErrorsAndHelp) {

@@ -436,13 +436,16 @@ TEST(BuildMemberImage, RefusesTooLargeImagesAndUnknownDepthsWithoutAllocating) {
 // ---- Data too short to fill its picture ------------------------------------------------
 
 struct ShortDataCase {
-    const char* fault;  // what such a member did before it was refused
+    const char* name;
     int depth, width, height;
     Bytes data;
     int expected;
+    // For a decoded 8-bit picture: how many pixels, from the top left in reading order,
+    // the data fills with index 7; the rest keeps index 0.
+    std::size_t filled = 0;
 };
 
-void PrintTo(const ShortDataCase& row, std::ostream* out) { *out << row.fault; }
+void PrintTo(const ShortDataCase& row, std::ostream* out) { *out << row.name; }
 
 // Repeat runs of 129 bytes of `value`, `runs` to a row.
 Bytes LongestRepeats(int runs, int rows, std::uint8_t value) {
@@ -458,7 +461,7 @@ Bytes WithoutLastByte(Bytes data) {
 
 class ShortData : public ::testing::TestWithParam<std::tuple<ShortDataCase, int>> {};
 
-TEST_P(ShortData, IsRefusedBeforeTheImageIsAllocated) {
+TEST_P(ShortData, SmallPicturesAreDecodedLargeOnesRefusedBeforeTheirImageIsAllocated) {
     const auto& [row, order] = GetParam();
     testing::TempFolder folder;
     fixture::CastBuilder builder(order);
@@ -468,10 +471,10 @@ TEST_P(ShortData, IsRefusedBeforeTheImageIsAllocated) {
     bitmapDescription.depth = row.depth;
     bitmapDescription.bitmapData = row.data;
     builder.AddBitmap(0, 0, bitmapDescription);
-    builder.WriteTo(folder.Path("bomb.cst"));
+    builder.WriteTo(folder.Path("short.cst"));
     int byteOrder = -1;
-    const BitmapMember member = ReadMembers(folder.Path("bomb.cst"), byteOrder).at(0);
-    CFile file(folder.Path("bomb.cst"), CFile::modeRead);
+    const BitmapMember member = ReadMembers(folder.Path("short.cst"), byteOrder).at(0);
+    CFile file(folder.Path("short.cst"), CFile::modeRead);
     BmpImage image;
     char label[kNameSize] = {};
     ASSERT_EQ(BuildMemberImage(file, byteOrder, member, nullptr, label, image), row.expected);
@@ -481,24 +484,36 @@ TEST_P(ShortData, IsRefusedBeforeTheImageIsAllocated) {
     }
     const auto picture = testing::ReadBmp(std::span<const std::uint8_t>(image.data(), image.m_nSize));
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->indices, std::vector<std::uint32_t>(std::size_t(row.width) * row.height, 7));
+    std::vector<std::uint32_t> expected(std::size_t(row.width) * row.height, 0);
+    std::fill_n(expected.begin(), row.filled, 7);
+    EXPECT_EQ(picture->indices, expected);
 }
+
+// The largest 8-bit picture that is decoded however short its data: its image is just
+// under 16 MiB.
+constexpr int kUnfilledWidth = 4096;
+constexpr int kUnfilledHeight = 4095;
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ShortData,
     ::testing::Combine(
         ::testing::Values(
-            // 4 bytes describing a 30000 x 30000 picture: 900 MB of background.
-            ShortDataCase{"TinyDataFilledAHugePicture", 8, 30000, 30000, {0x80, 0x00, 0x80, 0x00}, kImageNotBuilt},
-            ShortDataCase{"TinyDataFilledAHugeRgbPicture", 24, 10000, 10000, {0x80, 0x00}, kImageNotBuilt},
-            ShortDataCase{"LeastDataThatCanFillIsDecoded", 8, 258, 3, LongestRepeats(2, 3, 7), 0},
-            ShortDataCase{"OneByteShortOfTheLeast", 8, 258, 3, WithoutLastByte(LongestRepeats(2, 3, 7)),
-                          kImageNotBuilt},
-            // Three planes of 300 bytes: at least 2 x ceil(900 / 129) bytes a row.
-            ShortDataCase{"PlanesShortOfTheLeast", 24, 300, 100, Bytes(2 * 7 * 100 - 1, 0), kImageNotBuilt}),
+            ShortDataCase{"LeastDataThatCanFill", 8, 258, 3, LongestRepeats(2, 3, 7), 0, 258 * 3},
+            // The last repeat run lacks its value: the run is cut off, its pixels stay 0.
+            ShortDataCase{"OneByteShortOfTheLeast", 8, 258, 3, WithoutLastByte(LongestRepeats(2, 3, 7)), 0,
+                          258 * 2 + 129},
+            // A 6 x 4 picture whose packed data runs out after two rows.
+            ShortDataCase{"DataEndsAfterTwoRows", 8, 6, 4, {0x05, 7, 7, 7, 7, 7, 7, 0xFB, 7}, 0, 12},
+            ShortDataCase{"LargestPictureDecodedWhateverItsData", 8, kUnfilledWidth, kUnfilledHeight, {0x80, 7}, 0,
+                          129},
+            // A 16 MiB picture from 2 bytes would be background only.
+            ShortDataCase{"OneRowMoreIsRefused", 8, kUnfilledWidth, kUnfilledHeight + 1, {0x80, 7}, kImageNotBuilt},
+            // 4 bytes describing a 32700 x 32700 picture: 1 GB of background.
+            ShortDataCase{"TinyDataForAHugePicture", 8, 32700, 32700, {0x80, 0x00, 0x80, 0x00}, kImageNotBuilt},
+            ShortDataCase{"TinyDataForAHugeRgbPicture", 24, 10000, 10000, {0x80, 0x00}, kImageNotBuilt}),
         ::testing::Values(kBigEndian, kLittleEndian)),
     [](const auto& info) {
-        return std::string(std::get<0>(info.param).fault) + (std::get<1>(info.param) == kBigEndian ? "_Big" : "_Little");
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == kBigEndian ? "_Big" : "_Little");
     });
 
 TEST(BuildMemberImage, ReusesTheBlockForASmallerImage) {

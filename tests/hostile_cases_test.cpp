@@ -102,21 +102,21 @@ const std::vector<HostileCase> kCases = {
      },
      0,
      [](const Scene& scene, const testing::ProgramResult&) {
-         EXPECT_EQ(testing::FileNames(scene.Path("dest\\")), Strings{"Art.bmp"});
-         EXPECT_FALSE(fs::exists(scene.Path("dest\\Art.bmp")));
+         EXPECT_EQ(testing::FileNames(scene.Path("dest\\")), Strings{"Art.png"});
+         EXPECT_FALSE(fs::exists(scene.Path("dest\\Art.png")));
      }},
     {"LinkInDestinationOverwroteItsTarget",
      [](Scene& scene, int order) {
          testing::WriteBitmapCast(scene.Src("Art.cst"), 1, order);
          PlantOutside(scene);
          fs::create_directories(scene.Out());
-         fs::create_symlink(scene.Path("outside.txt"), scene.Out("Art.bmp"));
+         fs::create_symlink(scene.Path("outside.txt"), scene.Out("Art.png"));
          return Convert(scene, scene.Src("Art.cst"));
      },
      3,
      [](const Scene& scene, const testing::ProgramResult& result) {
          ExpectOutsideKept(scene);
-         EXPECT_NE(result.err.find("FileExeption = accessDenied\n  " + scene.Out("Art.bmp") + " is a symbolic link\n"),
+         EXPECT_NE(result.err.find("FileExeption = accessDenied\n  " + scene.Out("Art.png") + " is a symbolic link\n"),
                    std::string::npos)
              << result.err;
      }},
@@ -150,12 +150,12 @@ const std::vector<HostileCase> kCases = {
     {"FifoAsOutputNameBlockedConvert",
      [](Scene& scene, int order) {
          testing::WriteBitmapCast(scene.Src("Art.cst"), 1, order);
-         MakeFifo(scene.Out("Art.bmp"));
+         MakeFifo(scene.Out("Art.png"));
          return Convert(scene, scene.Src("Art.cst"));
      },
      3,
      [](const Scene& scene, const testing::ProgramResult& result) {
-         EXPECT_NE(result.err.find("FileExeption = accessDenied\n  " + scene.Out("Art.bmp") + " is a FIFO\n"),
+         EXPECT_NE(result.err.find("FileExeption = accessDenied\n  " + scene.Out("Art.png") + " is a FIFO\n"),
                    std::string::npos)
              << result.err;
      }},
@@ -249,7 +249,7 @@ const std::vector<HostileCase> kCases = {
      },
      1,
      [](const Scene& scene, const testing::ProgramResult& result) {
-         EXPECT_EQ(result.out, scene.Out("Art\\x1b[2J.bmp") + "\n");
+         EXPECT_EQ(result.out, scene.Out("Art\\x1b[2J.png") + "\n");
          EXPECT_NE(result.err.find("warning: " + scene.Src("Bad\\x0d.cst")), std::string::npos) << result.err;
      }},
 };

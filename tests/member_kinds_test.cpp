@@ -130,14 +130,14 @@ TEST_P(MemberKinds, ConvertMembersWritesEachKindUnderItsNameAndListsEveryMember)
         Cli({"convert", "-o", m_temp.Path("out"), "--members", "bitmap,palette", "--metadata", "-j", "1", m_cast});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(testing::FileNames(m_temp.Path("out")),
-              Strings({"mixed.bmp", "mixed.json", "mixed_palette_001.gpl", "mixed_palette_002.gpl"}));
+              Strings({"mixed.json", "mixed.png", "mixed_palette_001.gpl", "mixed_palette_002.gpl"}));
     EXPECT_EQ(testing::ReadFileText(Out("mixed_palette_001.gpl")),
               "GIMP Palette\nName: warm\nColumns: 16\n#\n"
               "255   0   0\tIndex 0\n  0 255   0\tIndex 1\n  0   0 255\tIndex 2\n");
 
     const Json members = Json::parse(testing::ReadFileText(Out("mixed.json"))).at("members");
     ASSERT_EQ(members.size(), 4u);
-    EXPECT_EQ(members[0]["files"], Json::array({"mixed.bmp"}));
+    EXPECT_EQ(members[0]["files"], Json::array({"mixed.png"}));
     EXPECT_EQ(members[0]["name"], kLongName);
     EXPECT_EQ(members[1]["files"], Json::array({"mixed_palette_001.gpl"}));
     EXPECT_EQ(members[1]["data"]["colours"], 3);
@@ -147,7 +147,7 @@ TEST_P(MemberKinds, ConvertMembersWritesEachKindUnderItsNameAndListsEveryMember)
     // The default writes the bitmaps alone, as it always did; a kind left out says so.
     const testing::CliResult bitmaps = Cli({"convert", "-o", m_temp.Path("bitmaps"), "--metadata", m_cast});
     EXPECT_EQ(bitmaps.status, 0) << bitmaps.err;
-    EXPECT_EQ(testing::FileNames(m_temp.Path("bitmaps")), Strings({"mixed.bmp", "mixed.json"}));
+    EXPECT_EQ(testing::FileNames(m_temp.Path("bitmaps")), Strings({"mixed.json", "mixed.png"}));
     const Json left = Json::parse(testing::ReadFileText(m_temp.Path("bitmaps/mixed.json"))).at("members");
     EXPECT_EQ(left[1]["reason"], "kind_not_chosen");
 }
@@ -394,9 +394,10 @@ TEST(MemberKindLimits, OutputBeyondTheAllowanceLeavesTheRestOfTheFileOut) {
     cast.AddMember(0, 4, fixture::ScriptCastData("s", "on x", false));
     const std::string source = temp.Path("limit.cst");
     cast.WriteTo(source);
-    // The bitmap (1,086 bytes) and one palette (about 5 KiB) fit; the second does not.
+    // The BMP of the bitmap (1,086 bytes) and one palette (about 5 KiB) fit; the second does not.
     const testing::CliResult result =
-        testing::RunCli({"convert", "-o", temp.Path("out"), "--members", "all", "--metadata", "--max-output", "8K", source},
+        testing::RunCli({"convert", "--format", "bmp", "-o", temp.Path("out"), "--members", "all", "--metadata", "--max-output", "8K",
+                         source},
                         temp.Path("MIVO.INI"), temp.path().string());
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("palette 2 (member 0-3 \"p\") and the rest of its kind: beyond the output allowed for one "

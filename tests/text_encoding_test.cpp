@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "windows-1252", EncodingChoice::kDetected, "Läänit ja kaupungit"},
         TextRow{"mac_roman_in_a_little_endian_file", "Z\x9frich, Gen\x8f" "ve und B\x89le", kLittleEndian, nullptr,
                 "macintosh", EncodingChoice::kDetected, "Zürich, Genève und Bâle"},
+        TextRow{"mac_roman_umlauts_in_a_little_endian_file", "Zur\x9F" "ck zum Men\x9F", kLittleEndian, nullptr,
+                "macintosh", EncodingChoice::kDetected, "Zurück zum Menü"},
         TextRow{"shift_jis_place_names", "\x93\x8c\x8b\x9e\x82\xc6\x91\xe5\x8d\xe3\x82\xcc\x92\x6e\x90\x7d",
                 kLittleEndian, nullptr, "cp932", EncodingChoice::kDetected, "東京と大阪の地図"},
         TextRow{"byte_windows_1252_lacks_falls_back_to_mac_roman", "x\x81y", kLittleEndian, nullptr, "macintosh",

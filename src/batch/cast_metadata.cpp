@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/member_kind.h"
+#include "director/builtin_palettes.h"
 #include "platform/json_text.h"
 
 namespace mivo {
@@ -29,10 +30,7 @@ Json ImageJson(const WrittenImageRecord& image) {
         // Image pixels from the picture's top left, what places it on the stage.
         {"registration", {{"x", RegistrationX(member)}, {"y", RegistrationY(member)}}},
         {"depth", member.m_nBitsPerPixel},
-        {"palette", {{"label", BytesAsUtf8(image.m_strPaletteLabel)},
-                     {"source", PaletteSourceKey(image.m_PaletteSource)},
-                     {"library", member.m_nPaletteLib},
-                     {"id", member.m_nPaletteId}}},
+        {"palette", PaletteJson(member, image.m_strPaletteLabel, image.m_PaletteSource)},
         {"encoding", BitmapEncodingKey(member.m_Encoding)},
         {"alpha", AlphaKindKey(image.m_AlphaKind)},
     });
@@ -46,6 +44,16 @@ Json ImageJson(const WrittenImageRecord& image) {
 }
 
 }  // namespace
+
+Json PaletteJson(const BitmapMember& member, const std::string& label, PaletteSource source) {
+    Json json = {{"label", BytesAsUtf8(label)},
+                 {"source", PaletteSourceKey(source)},
+                 {"library", member.m_nPaletteLib},
+                 {"id", member.m_nPaletteId},
+                 {"resolved", PaletteResolved(member, source)}};
+    if (!json["resolved"]) json["fallback"] = BuiltInPaletteName(member.m_nBitsPerPixel, member.m_nPaletteId);
+    return json;
+}
 
 std::string CastMetadataJson(const CastMetadata& metadata) {
     Json json;

@@ -16,6 +16,10 @@
 
 namespace mivo {
 
+// A member's palette as machine-readable output gives it: label, source, reference,
+// whether the reference was resolved and, when not, the built-in table that stands in.
+nlohmann::ordered_json PaletteJson(const BitmapMember& member, const std::string& label, PaletteSource source);
+
 struct WrittenImageRecord {
     std::string m_strFile;  // the image's file name, without its folder
     int m_nPosition = 0;    // 1-based, among the file's listed members

@@ -49,9 +49,8 @@ void WriteMetadata(const std::string& base, const std::string& json) {
 
 }  // namespace
 
-ImageFormat ProfileImageFormat() {
-    return ImageFormatFromName(GetProfileString(kFormatSection, kFormatKey, ImageFormatName(ImageFormat::kBmp)))
-        .value_or(ImageFormat::kBmp);
+ImageFormat ProfileImageFormat(ImageFormat fallback) {
+    return ImageFormatFromName(GetProfileString(kFormatSection, kFormatKey, "")).value_or(fallback);
 }
 
 bool SetProfileImageFormat(ImageFormat format) {
@@ -141,7 +140,7 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
     const bool everyMember = options.m_bMetadata || !options.m_Kinds.OnlyBitmaps();
     if (opened) {
         code = ReadCast(source, 0, settings.m_strOffset, kinds.bitmaps, byteOrder,
-                        CastFormPolicy::ForPath(path, settings.m_bMovies), options.m_bMetadata ? &kinds.skipped : nullptr,
+                        CastFormPolicy::ForPath(path, settings.m_bMovies || options.m_AnyFormSources.contains(path)), options.m_bMetadata ? &kinds.skipped : nullptr,
                         everyMember ? &kinds.members : nullptr);
     }
     if (code != 0) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "batch/member_kind.h"
@@ -31,6 +32,8 @@ struct ConversionOptions {
     bool m_bAutoTrim = false;   // crop members of depth 8 or more
     int m_nTrimLevel = 8;
     bool m_bMovies = false;     // the cast reader accepts movies whatever their name
+    // Sources read whatever their form, movies too: the files a user named one by one.
+    std::unordered_set<std::string> m_AnyFormSources;
     ImageFormat m_Format = ImageFormat::kBmp;
     ImageWriteOptions m_WriteOptions;
     bool m_bMetadata = false;   // a NAME.json per cast beside its images
@@ -48,9 +51,9 @@ struct ConversionOptions {
     const TextEncoding* m_pTextEncoding = nullptr;
 };
 
-// The profile's "Option"/"format" ("bmp" or "png", in any case); BMP when it is
-// missing or names no format.
-ImageFormat ProfileImageFormat();
+// The profile's "Option"/"format" ("bmp" or "png", in any case); `fallback` when it
+// is missing or names no format (the dialog's is BMP, the command line's PNG).
+ImageFormat ProfileImageFormat(ImageFormat fallback);
 // Makes `format` the profile's; false when the profile cannot be written.
 bool SetProfileImageFormat(ImageFormat format);
 
@@ -92,10 +95,6 @@ public:
     // `reason` (its data is damaged, or beyond the output allowed).
     virtual void OnMemberPassedOver(const std::string& /*path*/, const std::string& /*what*/,
                                     const std::string& /*reason*/) {}
-    // The cast reader rejected `path`; its message has been shown (only without Error Skip).
-    virtual void OnFileRejected(const std::string& /*path*/, const Rejection& /*why*/) {}
-    // A file exception ended the run; its message has been shown.
-    virtual void OnFileException(const CFileException& /*error*/) {}
     // A message box about a file: a rejected file or one without bitmap members (only
     // without Error Skip), or the file exception that ends the run. The platform's
     // message box unless the front end shows more.

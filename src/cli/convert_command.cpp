@@ -56,10 +56,10 @@ const OptionDeclaration kConvertOptions[] = {
     {"-o,--output", "DEST", "the folder the images are written to (created when\nmissing)", true},
     {"--error-skip", nullptr, "no message for files that are not casts or have no\nbitmaps"},
     {"--offset", "zero|data", "how to find a misplaced memory map (profile:\nOption/offset)"},
-    {"--movies", nullptr, "also convert movies (.dir, .dxr, .dcr)"},
+    {"--movies", nullptr, "read the movies among a FOLDER's files too (a FILE is\nread whatever its form)"},
     {"--auto-trim", nullptr, "crop images of 8 bits and more to their visible content\n(level 8)"},
     {"--trim-level", "N", "auto trim with level N, an integer from 0 to 32"},
-    {"--format", "bmp|png", "the image format (default: the profile's Option/format,\nelse bmp)"},
+    {"--format", "bmp|png", "the image format (default: the profile's Option/format,\nelse png)"},
     {"--png-level", "N", "PNG compression from 0 to 9 (default 1, fast; 9 smallest)"},
     {"--members", "KINDS", MembersHelp()},
     {"--text-encoding", "NAME", TextEncodingHelp()},
@@ -172,7 +172,8 @@ std::optional<int> ParseConvertArguments(int argc, char** argv, ConvertArguments
         }
         options.m_bAutoTrim = true;
     }
-    options.m_Format = ProfileImageFormat();
+    // PNG unless told otherwise: it is what other tools expect, and only it keeps alpha.
+    options.m_Format = ProfileImageFormat(ImageFormat::kPng);
     if (line.Given("format")) {
         const std::optional<ImageFormat> chosen = ImageFormatFromName(format);
         if (!chosen) return line.UsageError("--format must be bmp or png, not '" + format + "'");
@@ -284,7 +285,9 @@ int RunConvert(int argc, char** argv) {
 
     std::vector<std::string> sources;
     for (const std::string& file : args.files) {
-        if (!AddOperandFiles("convert", file, args.allFiles, sources)) return kExitFileError;
+        if (!AddOperandFiles("convert", file, args.allFiles, sources, args.options.m_AnyFormSources)) {
+            return kExitFileError;
+        }
     }
     // A run over thousands of named files would hold every name twice.
     std::vector<std::string>().swap(args.files);

@@ -12,10 +12,11 @@ namespace mivo::cli {
 namespace fs = std::filesystem;
 
 bool AddOperandFiles(const std::string& command, const std::string& operand, bool allFiles,
-                     std::vector<std::string>& files) {
+                     std::vector<std::string>& files, std::unordered_set<std::string>& named) {
     std::error_code ec;
     if (!fs::is_directory(operand, ec)) {
         files.push_back(operand);
+        named.insert(operand);
         return true;
     }
     std::vector<std::string> names;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
+#include "batch/cast_metadata.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/folder_operands.h"
@@ -29,7 +31,7 @@ const char* KindHelp() {
 // Not constexpr: the kinds' help comes from their table.
 const OptionDeclaration kListOptions[] = {
     {"--offset", "zero|data", "how to find a misplaced memory map (profile:\nOption/offset)"},
-    {"--movies", nullptr, "also accept movies (profile: Option/movies=1)"},
+    {"--movies", nullptr, "read the movies among a FOLDER's files too (a FILE is\nread whatever its form; profile: Option/movies=1)"},
     {"--all", nullptr, "also the bitmap members that cannot be shown, with the\nreason"},
     {"--all-files", nullptr, "a FOLDER stands for all its files, not only its cast files"},
     {"--kind", "KINDS", KindHelp()},
@@ -230,6 +232,7 @@ Json JsonRecord(const ListedFile& listed, std::size_t index, const BitmapMember&
         {"name_table_pos", member.m_nNameTablePos},
         {"palette_label", BytesAsUtf8(palette.label)},
         {"palette_source", PaletteSourceKey(palette.source)},
+        {"palette", PaletteJson(member, palette.label, palette.source)},
     };
     if (palette.source == PaletteSource::kExternal) PutPath(json, "palette_file", palette.file);
     // Image pixels from the picture's top left.
@@ -249,8 +252,9 @@ int ListFiles(const ListOptions& options) {
     std::vector<SkippedMember> skipped;  // --all
     std::vector<CastMember> everyMember;  // --kind
     std::vector<std::string> paths;
+    std::unordered_set<std::string> named;
     for (const std::string& operand : options.files) {
-        if (!AddOperandFiles("list", operand, options.allFiles, paths)) allListed = false;
+        if (!AddOperandFiles("list", operand, options.allFiles, paths, named)) allListed = false;
     }
     for (const std::string& path : paths) {
         ListedFile listed{path, options};
@@ -267,9 +271,9 @@ int ListFiles(const ListOptions& options) {
             if (options.all) listed.skipped = &skipped;
             if (options.kinds) listed.everyMember = &everyMember;
             if (opened) {
-                listed.result = ReadCast(container, 0, options.offsetSetting, members, listed.byteOrder,
-                                         CastFormPolicy::ForPath(path, options.acceptMovies), listed.skipped,
-                                         listed.everyMember);
+                const CastFormPolicy forms = CastFormPolicy::ForPath(path, options.acceptMovies || named.contains(path));
+                listed.result = ReadCast(container, 0, options.offsetSetting, members, listed.byteOrder, forms,
+                                         listed.skipped, listed.everyMember);
             }
             if (listed.result != 0) {
                 listed.rejection = RejectionLine(DescribeRejection(opened ? container : Container(file), listed.result));

@@ -37,6 +37,10 @@ constexpr std::int64_t kMapPosition = kHeaderSize + kChunkHeaderSize + kImapData
 constexpr std::int64_t kMapHeader = 24;
 constexpr std::int64_t kMapEntry = 20;
 constexpr std::uint32_t kFirstChunkId = 3;  // 0 to 2 are the container, the imap and the mmap
+// The memory map's entries may take this much, and this much more for each byte of the
+// file: ids run past the entries a map lists only where chunks were left out.
+constexpr std::int64_t kLeastIdTable = 1 << 20;
+constexpr std::int64_t kIdTablePerFileByte = 16;
 
 enum class Compressor { kZlib, kNull, kOther };
 
@@ -332,6 +336,9 @@ void Expansion::WriteContainer(std::span<std::uint8_t> resident, std::int64_t le
 int Expansion::LayOut(ExpandedContainer& expanded, std::int64_t& entries) {
     const std::uint32_t largest = std::max(m_resources.back().id, kFirstChunkId);
     entries = std::int64_t{largest} + 1;
+    // Every id up to the largest has an entry in the memory map: ids far beyond what the
+    // file holds would make that map, not the file, what is held.
+    if (kMapEntry * entries > kLeastIdTable + kIdTablePerFileByte * m_file.size()) return kAfterburnerTooLarge;
     std::int64_t position = kMapPosition + kChunkHeaderSize + kMapHeader + kMapEntry * entries;
     for (Resource& r : m_resources) {
         if (&r == m_segment || r.size == 0) continue;

@@ -66,43 +66,59 @@ static constexpr std::array<std::uint32_t, 256> kGrayRamp256 = MakeGrayRamp();
 static_assert(kColourCube256[1] == 0xFFFFCC && kColourCube256[5] == 0xFFFF00 && kColourCube256[6] == 0xFFCCFF);
 static_assert(kColourCube256[214] == 0x000033 && kColourCube256[215] == 0xEE0000 && kColourCube256[255] == 0);
 
-std::span<const std::uint32_t> Table16(int paletteId) {
-    switch (paletteId) {
-    case -1: return kRainbow16;
-    case -2: return kGrayscale16;
-    case -3: return kPastels16;
-    case -4: return kVivid16;
-    case -5: return kNtsc16;
-    case -6: case -7: case -100: case -101: return kSystemWin16;
-    default: return kDefault16;
+// A table Director names by a palette id; entry 0 of each list is the depth's default,
+// which every id without a table of its own gets.
+struct NamedTable {
+    int id;
+    const char* name;
+    std::span<const std::uint32_t> colours;
+};
+
+constexpr NamedTable kTwoColourTables[] = {{0, "Black and White", kTwoColour}};
+constexpr NamedTable kFourColourTables[] = {{0, "Four Grays", kFourColour}};
+constexpr NamedTable kTables16[] = {
+    {0, "Default 16", kDefault16},      {-1, "Rainbow", kRainbow16}, {-2, "Grayscale", kGrayscale16},
+    {-3, "Pastels", kPastels16},        {-4, "Vivid", kVivid16},     {-5, "NTSC", kNtsc16},
+    {-6, "Metallic", kSystemWin16},     {-7, "VGA", kSystemWin16},   {-100, "System - Win (Dir 4)", kSystemWin16},
+    {-101, "System - Win", kSystemWin16},
+};
+constexpr NamedTable kTables256[] = {
+    {-2, "Grayscale", kGrayRamp256}, {0, "System - Mac", kColourCube256}, {-1, "Rainbow", kRainbow256},
+    {-3, "Pastels", kPastels256},    {-4, "Vivid", kVivid256},            {-5, "NTSC", kNtsc256},
+    {-6, "Metallic", kMetallic256},  {-100, "System - Win (Dir 4)", kSystemWinDir4_256},
+    {-101, "System - Win", kSystemWin256},
+};
+
+std::span<const NamedTable> TablesOf(int depth) {
+    switch (depth) {
+    case 1: return kTwoColourTables;
+    case 2: return kFourColourTables;
+    case 4: return kTables16;
+    case 8: return kTables256;
+    default: return {};
     }
 }
 
-std::span<const std::uint32_t> Table256(int paletteId) {
-    switch (paletteId) {
-    case 0: return kColourCube256;
-    case -1: return kRainbow256;
-    case -3: return kPastels256;
-    case -4: return kVivid256;
-    case -5: return kNtsc256;
-    case -6: return kMetallic256;
-    case -100: return kSystemWinDir4_256;
-    case -101: return kSystemWin256;
-    default: return kGrayRamp256;
+const NamedTable* TableFor(int depth, int paletteId) {
+    const std::span<const NamedTable> tables = TablesOf(depth);
+    if (tables.empty()) return nullptr;
+    for (const NamedTable& table : tables.subspan(1)) {
+        if (table.id == paletteId) return &table;
     }
+    return &tables.front();
 }
 
 }  // namespace
 }  // namespace builtin
 
 std::span<const std::uint32_t> BuiltInColors(int depth, int paletteId) {
-    switch (depth) {
-    case 1: return builtin::kTwoColour;
-    case 2: return builtin::kFourColour;
-    case 4: return builtin::Table16(paletteId);
-    case 8: return builtin::Table256(paletteId);
-    default: return {};
-    }
+    const builtin::NamedTable* table = builtin::TableFor(depth, paletteId);
+    return table ? table->colours : std::span<const std::uint32_t>();
+}
+
+const char* BuiltInPaletteName(int depth, int paletteId) {
+    const builtin::NamedTable* table = builtin::TableFor(depth, paletteId);
+    return table ? table->name : nullptr;
 }
 
 }  // namespace mivo

@@ -10,5 +10,7 @@ namespace mivo {
 // whose palette id is `paletteId`: 2, 4, 16 or 256 colours. Ids without a table of
 // their own get the default table of the depth. Empty for any other depth.
 std::span<const std::uint32_t> BuiltInColors(int depth, int paletteId);
+// The name of that table ("Grayscale", "System - Mac"); nullptr for any other depth.
+const char* BuiltInPaletteName(int depth, int paletteId);
 
 }  // namespace mivo

@@ -267,11 +267,14 @@ void ReserveImage(BmpImage& image, std::int64_t size) {
 }
 
 // The least bitmap data that can fill a picture: a repeat run of 2 bytes covers at
-// most 129 bytes of a row, and no run carries over into the next row. Real members
-// fill their pictures; data far shorter than this describes a picture it cannot fill,
-// and building it would only spend memory and disk on background.
+// most 129 bytes of a row, and no run carries over into the next row. A small picture
+// whose data runs out early is decoded, what no run fills left at colour 0; a large one
+// that its data cannot fill would only spend memory and disk on background, so it is
+// refused before its block is allocated.
 // Packed as one stream over the whole picture, runs cross row ends, and the least
 // data covers all rows at once.
+constexpr std::int64_t kLargestUnfilledImage = std::int64_t{16} << 20;
+
 std::int64_t LeastBitmapData(const ImageLayout& layout, std::int64_t width, std::int64_t height, bool oneStream) {
     constexpr std::int64_t kRepeatRunBytes = 2;
     constexpr std::int64_t kLongestRepeat = 129;
@@ -432,7 +435,8 @@ int BuildMemberImage(const Container& container, int byteOrder, const BitmapMemb
         std::int64_t length = 0;
         if (ReadChunk(container, member.m_nBitmapPos, byteOrder, bitmap, length) != 0) return kImageNotBuilt;
         const std::int64_t dataLength = std::ssize(bitmap) - kChunkHeaderSize;
-        if (dataLength < LeastBitmapData(*layout, member.m_nWidth, member.m_nHeight, member.m_bOneStream)) {
+        if (size > kLargestUnfilledImage &&
+            dataLength < LeastBitmapData(*layout, member.m_nWidth, member.m_nHeight, member.m_bOneStream)) {
             return kImageNotBuilt;
         }
         ReserveImage(image, size);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "director/builtin_palettes.h"
+
 namespace mivo {
 namespace {
 
@@ -57,6 +59,12 @@ const char* PaletteSourceKey(PaletteSource source) {
     case PaletteSource::kBuiltIn: break;
     }
     return "built-in";
+}
+
+bool PaletteResolved(const BitmapMember& member, PaletteSource source) {
+    // Pictures of more than 8 bits, and JPEG ones, carry their colours themselves.
+    const bool indexed = member.m_Encoding == BitmapEncoding::kBitd && !BuiltInColors(member.m_nBitsPerPixel, 0).empty();
+    return !indexed || source != PaletteSource::kBuiltIn || member.m_nPaletteId < 1;
 }
 
 std::string BuiltInPaletteLabel(int paletteLib, int paletteId) {

@@ -26,6 +26,11 @@ PaletteSource ChoosePalette(const Container& container, const std::string& offse
                             const BitmapMember& member, const std::string& filePath,
                             MemberRenderState& state, char (&label)[kNameSize], PaletteBuffer*& buffer);
 
+// False when an indexed picture's reference names a palette member (an id of 1 or
+// more) that was found neither in the file nor beside it, so that a built-in table
+// stands in for it: the file does not say which palette was meant.
+bool PaletteResolved(const BitmapMember& member, PaletteSource source);
+
 // The "S..." label of a palette reference: "S-0-1", "S+2+14", "S-1-0".
 std::string BuiltInPaletteLabel(int paletteLib, int paletteId);
 

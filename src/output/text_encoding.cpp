@@ -18,8 +18,10 @@ namespace {
 struct EncodingEntry {
     TextEncoding encoding;
     std::array<const char*, 3> otherNames;  // nullptr where there are fewer
-    // What uchardet calls texts it finds to be in this set (or in a neighbour of it
-    // that Director did not write: Mac Central European stands for the Mac's sets).
+    // What uchardet calls texts it finds to be in this set, or in a neighbour of it
+    // that Director did not write. It has no Mac Roman model: accented letters at 0x80
+    // to 0x9F, where Mac Roman keeps them, make it name Mac Central European or DOS
+    // Latin 2, which stand for Mac Roman here.
     std::array<const char*, 3> detectorNames;
 };
 
@@ -27,7 +29,7 @@ const std::array<EncodingEntry, 6> kEncodings{{
     {{"windows-1252", "Windows-1252 (Western European, Windows)"}, {"cp1252", nullptr, nullptr},
      {"WINDOWS-1252", "ISO-8859-1", "ISO-8859-15"}},
     {{"macintosh", "Mac Roman (Western European, Mac)"}, {"mac-roman", "macroman", nullptr},
-     {"MAC-CENTRALEUROPE", nullptr, nullptr}},
+     {"MAC-CENTRALEUROPE", "IBM852", nullptr}},
     {{"cp932", "Shift-JIS, Windows form (Japanese)"}, {"shift_jis", "sjis", "windows-31j"}, {"SHIFT_JIS", nullptr, nullptr}},
     {{"cp936", "GBK (Simplified Chinese)"}, {"gbk", "gb2312", nullptr}, {"GB18030", nullptr, nullptr}},
     {{"cp950", "Big5 (Traditional Chinese)"}, {"big5", nullptr, nullptr}, {"BIG5", nullptr, nullptr}},

@@ -316,6 +316,8 @@ TEST_P(SameFilesAsCommandLine, ForTheSameSelectionAndOptions) {
     const fs::path cliOut = m_folder.path() / "CliOut";
     fs::create_directories(cliOut);
     std::string command = std::string(MIVO_CLI_PATH) + " convert -o '" + cliOut.string() + "'";
+    // The dialog's default format is BMP, the command line's PNG.
+    if (std::string(options.format) != "PNG") command += " --format bmp";
     for (const std::string& option : options.cliOptions) command += " " + option;
     for (const std::string& name : Listed()) command += " '" + (m_casts / name).string() + "'";
     command += " 2>/dev/null";
@@ -427,7 +429,7 @@ protected:
     fs::path ConvertWithCli(const std::vector<std::string>& names) {
         const fs::path cliOut = m_folder.path() / "CliOut";
         fs::create_directories(cliOut);
-        std::string command = std::string(MIVO_CLI_PATH) + " convert -o '" + cliOut.string() + "'";
+        std::string command = std::string(MIVO_CLI_PATH) + " convert --format bmp -o '" + cliOut.string() + "'";
         for (const std::string& name : names) command += " '" + (m_many / name).string() + "'";
         EXPECT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
         return cliOut;

@@ -388,7 +388,7 @@ inline void WriteLargeCast(const std::string& path, int width, int height, int l
 
 // What `mivo-cli convert` writes for every member of the file, in member order.
 inline std::vector<std::vector<std::uint8_t>> ConvertedMembers(const std::string& file, const fs::path& out,
-                                                                const std::string& options = "") {
+                                                                const std::string& options = "--format bmp") {
     fs::create_directories(out);
     const std::string command = std::string("\"") + MIVO_CLI_PATH + "\" convert --quiet " + options + " -o \"" +
                                 out.string() + "\" \"" + file + "\" >/dev/null 2>&1";

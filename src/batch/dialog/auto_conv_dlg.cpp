@@ -363,7 +363,7 @@ bool CAutoConvDlg::TransferDataFromWindow() {
 void CAutoConvDlg::OnInitDialog(wxInitDialogEvent& event) {
     wxDialog::OnInitDialog(event);
     m_nTrimLevel = kInitialTrimLevel;
-    m_nFormat = FormatChoice(ProfileImageFormat());
+    m_nFormat = FormatChoice(ProfileImageFormat(ImageFormat::kBmp));
     const Profile profile;
     m_bMetadata = ProfileFlag(profile, kMetadataKey);
     m_bFilterAll = profile.GetString(kProfileSection, kFilterKey, kFilterCastValue) == kFilterAllValue;
