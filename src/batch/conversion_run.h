@@ -95,10 +95,6 @@ public:
     // `reason` (its data is damaged, or beyond the output allowed).
     virtual void OnMemberPassedOver(const std::string& /*path*/, const std::string& /*what*/,
                                     const std::string& /*reason*/) {}
-    // The cast reader rejected `path`; its message has been shown (only without Error Skip).
-    virtual void OnFileRejected(const std::string& /*path*/, const Rejection& /*why*/) {}
-    // A file exception ended the run; its message has been shown.
-    virtual void OnFileException(const CFileException& /*error*/) {}
     // A message box about a file: a rejected file or one without bitmap members (only
     // without Error Skip), or the file exception that ends the run. The platform's
     // message box unless the front end shows more.

@@ -33,10 +33,9 @@ public:
     std::vector<CastMember> members;      // every member, when a kind other than bitmaps or the metadata needs them
 
     // Writes one output within what is left of the file's allowance: its size, or
-    // nothing when it goes beyond (nothing is written, and the rest of the file is to
-    // be left out: Stopped() is then true).
+    // nothing when it goes beyond (nothing is written, and the rest of the file is
+    // left out).
     std::optional<std::uint64_t> Output(const std::string& outputPath, const OutputBytes& bytes);
-    bool Stopped() const { return m_stopped; }
 
     // The metadata's record of a member of `members`, found by library and number
     // (nullptr when not listed there).

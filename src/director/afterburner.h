@@ -15,21 +15,11 @@
 #include <span>
 #include <vector>
 
+#include "director/result_codes.h"
+
 namespace mivo {
 
 class Inflater;
-
-// Result codes of ExpandAfterburner.
-enum AfterburnerResult : int {
-    kAfterburnerHeaderBad = 50,       // Fver, Fcdr, ABMP, FGEI missing, out of order or cut off
-    kAfterburnerNumberBad = 51,       // a variable-length number over 5 bytes or off its chunk
-    kAfterburnerInflateFailed = 52,   // a zlib stream corrupt, or shorter or longer than stated
-    kAfterburnerTooLarge = 53,        // more than its stored bytes could hold, or over the cap
-    kAfterburnerLoadSegmentBad = 54,  // the initial-load segment missing, or its records wrong
-    kAfterburnerOffsetPastEnd = 55,   // a chunk stored beyond the end of the file
-    kAfterburnerDuplicateId = 56,     // two entries with one resource id
-    kAfterburnerNoCompressor = 57,    // a compression index outside the compressor list
-};
 
 inline constexpr std::int64_t kMostExpandedBytes = std::int64_t{1} << 30;
 // The bytes that tell a compressed file: magic, size, form.

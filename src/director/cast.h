@@ -8,6 +8,7 @@
 #include "director/rifx.h"
 #include "director/skipped_member.h"
 #include "director/container.h"
+#include "director/result_codes.h"
 
 namespace mivo {
 
@@ -90,11 +91,6 @@ inline std::int32_t RegistrationY(const BitmapMember& member) { return member.m_
 inline bool CarriesAlpha(const BitmapMember& member) {
     return member.m_nBitsPerPixel == 32 && member.m_nFileVersion >= kFirstAlphaVersion;
 }
-
-// Result codes of ReadCast beyond those of OpenRifx.
-inline constexpr int kCastTableUnreadable = 26;
-inline constexpr int kCastMemberUnreadable = 27;
-inline constexpr int kCastOutOfMemory = 28;
 
 // Which form types the cast reader accepts: the cast form always; the movie form
 // when asked for (movies), or for a file whose name says it is a cast (.cst, .cxt),

@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "director/container.h"
+#include "director/result_codes.h"
 
 namespace mivo {
-
-// Result codes of the read helpers.
-inline constexpr int kSeekFailed = 11;
-inline constexpr int kHeaderShort = 12;
-inline constexpr int kDataShort = 13;
 
 inline constexpr std::int64_t kChunkHeaderSize = 8;
 

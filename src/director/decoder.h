@@ -9,6 +9,7 @@
 #include "director/cast.h"
 #include "director/palette.h"
 #include "director/container.h"
+#include "director/result_codes.h"
 
 namespace mivo {
 
@@ -38,13 +39,6 @@ struct BmpImage {
 
     const std::uint8_t* data() const { return m_block.data(); }
 };
-
-// The image was not built: larger than 1 GiB, its block could not be allocated, its
-// bitmap data could not be read, or it is larger than 16 MiB and its data is too short
-// to fill it (refused before the block is allocated).
-inline constexpr int kImageNotBuilt = 29;
-// The member's JPEG data ends early or is corrupt: it would be a picture with grey rows.
-inline constexpr int kJpegDataDamaged = 30;
 
 // Decodes the member into `image`, its colours from the CLUT in the same file when the
 // record names one (read into `palette`, and the palette member's name into

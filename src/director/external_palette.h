@@ -6,20 +6,9 @@
 #include "director/cast.h"
 #include "director/palette.h"
 #include "director/container.h"
+#include "director/result_codes.h"
 
 namespace mivo {
-
-// Result codes of the lookup.
-enum ExternalPaletteResult : int {
-    kPaletteFileUnreadable = 9,
-    kPaletteMemberBelowFirst = 25,
-    kPaletteNameTableUnreadable = 31,
-    kPaletteLibraryBeyondTable = 32,
-    kPaletteNoLibraryName = 33,
-    kPaletteLibraryUnknown = 34,
-    kPaletteMemberNotFound = 35,
-    kPaletteFileMissing = 41,
-};
 
 // The caller's cache of the palette last read; empty: no path, library -1, member 0.
 struct ExternalPaletteCache {

@@ -21,11 +21,9 @@
 
 #include "director/afterburner.h"
 #include "director/resource_fork.h"
+#include "director/result_codes.h"
 
 namespace mivo {
-
-// The expansion states more than kMostExpandedBytes.
-inline constexpr int kForkTooLarge = 67;
 
 // Whether `start` (the first bytes of a file) may begin a resource-fork file that the
 // container should try: a MacBinary or AppleDouble header, or a bare fork's header

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace mivo {
+#include "director/result_codes.h"
 
-// Result code of the text readers: the chunk does not hold what its header says.
-inline constexpr int kTextDamaged = 42;
+namespace mivo {
 
 // Where a style starts and what it is, as stored.
 struct TextStyleRun {

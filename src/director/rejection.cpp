@@ -2,13 +2,8 @@
 
 #include <cstdint>
 
-#include "director/afterburner.h"
 #include "director/byte_reader.h"
-#include "director/cast.h"
-#include "director/chunk_io.h"
-#include "director/mac_movie.h"
-#include "director/resource_fork.h"
-#include "director/rifx.h"
+#include "director/result_codes.h"
 #include "director/tags.h"
 
 namespace mivo {
@@ -67,44 +62,58 @@ Rejection MapNotAtPosition(const Container& container, const Header& header) {
     return {"the memory map is not where the file says", RejectionHint::kSearchMap};
 }
 
+// What each code that turns a file down means, for the codes whose text does not
+// depend on the file's header.
+struct CodeText {
+    int code;
+    const char* text;
+};
+
+constexpr CodeText kRejectionTexts[] = {
+    {kRifxNoImap, "damaged: the header has no initial map"},
+    {kRifxMapPositionUnreadable, "truncated: the memory map lies past the end of the file"},
+    {kRifxScanHeaderUnreadable, "damaged: no memory map matches the file"},
+    {kRifxScanMapUnreadable, "damaged: no memory map matches the file"},
+    {kRifxNoConsistentMap, "damaged: no memory map matches the file"},
+    {kRifxMapUnreadable, "damaged or truncated: the memory map cannot be read whole"},
+    {kRifxKeysUnreadable, "damaged or truncated: the key table cannot be read"},
+    {kRifxKeysNotKeys, "damaged: the key table is not where the memory map says"},
+    {kRifxSordUnreadable, "damaged or truncated: the member order table cannot be read"},
+    {kCastTableUnreadable, "damaged or truncated: a cast table cannot be read"},
+    {kCastMemberUnreadable, "damaged or truncated: a cast member cannot be read"},
+    {kCastOutOfMemory, "too large: not enough memory to list its members"},
+    {kAfterburnerHeaderBad, "damaged or truncated: the compressed file's header cannot be read"},
+    {kAfterburnerNumberBad, "damaged: a number in the compressed file's map is malformed"},
+    {kAfterburnerInflateFailed, "damaged: a compressed chunk does not inflate to its stated size"},
+    {kAfterburnerTooLarge, "too large: the compressed file states more than it could hold or than is read"},
+    {kAfterburnerLoadSegmentBad, "damaged: the compressed file's initial-load segment does not match its map"},
+    {kAfterburnerOffsetPastEnd, "truncated: a compressed chunk lies past the end of the file"},
+    {kAfterburnerDuplicateId, "damaged: two chunks of the compressed file share one id"},
+    {kAfterburnerNoCompressor, "damaged: a chunk names a compressor the file does not list"},
+    {kForkWrapperBad, "truncated: the Macintosh file's resource fork runs past the end of the file"},
+    {kForkHeaderBad, "damaged or truncated: the resource fork's header places its data or map outside it"},
+    {kForkMapBad, "damaged: the resource map's type or reference lists run past the map"},
+    {kForkResourceBad, "damaged or truncated: a resource lies outside the resource fork's data"},
+    {kForkDuplicateId, "damaged: two resources of one type share one id"},
+    {kForkNoMovie, "not a Director movie: the Macintosh file's resource fork holds no cast table (VWCR)"},
+    {kForkCastBad, "damaged: the movie's cast table (VWCR) or config (VWCF) is cut short"},
+    {kForkTooLarge, "too large: the movie in the resource fork states more than is read"},
+};
+
 }  // namespace
 
 Rejection DescribeRejection(const Container& container, int code) {
     const Header header = ReadHeader(container);
+    // What the header says tells these apart.
     switch (code) {
     case kRifxHeaderUnreadable:
         return {header.director ? "truncated: shorter than a Director file header" : "not a Director file"};
     case kRifxNotAccepted: return NotAccepted(header);
-    case kRifxNoImap: return {"damaged: the header has no initial map"};
-    case kRifxMapPositionUnreadable: return {"truncated: the memory map lies past the end of the file"};
-    case kRifxScanHeaderUnreadable:
-    case kRifxScanMapUnreadable:
-    case kRifxNoConsistentMap: return {"damaged: no memory map matches the file"};
     case kRifxMapNotAtPosition: return MapNotAtPosition(container, header);
-    case kRifxMapUnreadable: return {"damaged or truncated: the memory map cannot be read whole"};
-    case kRifxKeysUnreadable: return {"damaged or truncated: the key table cannot be read"};
-    case kRifxKeysNotKeys: return {"damaged: the key table is not where the memory map says"};
-    case kRifxSordUnreadable: return {"damaged or truncated: the member order table cannot be read"};
-    case kCastTableUnreadable: return {"damaged or truncated: a cast table cannot be read"};
-    case kCastMemberUnreadable: return {"damaged or truncated: a cast member cannot be read"};
-    case kCastOutOfMemory: return {"too large: not enough memory to list its members"};
-    case kAfterburnerHeaderBad: return {"damaged or truncated: the compressed file's header cannot be read"};
-    case kAfterburnerNumberBad: return {"damaged: a number in the compressed file's map is malformed"};
-    case kAfterburnerInflateFailed: return {"damaged: a compressed chunk does not inflate to its stated size"};
-    case kAfterburnerTooLarge: return {"too large: the compressed file states more than it could hold or than is read"};
-    case kAfterburnerLoadSegmentBad: return {"damaged: the compressed file's initial-load segment does not match its map"};
-    case kAfterburnerOffsetPastEnd: return {"truncated: a compressed chunk lies past the end of the file"};
-    case kAfterburnerDuplicateId: return {"damaged: two chunks of the compressed file share one id"};
-    case kAfterburnerNoCompressor: return {"damaged: a chunk names a compressor the file does not list"};
-    case kForkWrapperBad: return {"truncated: the Macintosh file's resource fork runs past the end of the file"};
-    case kForkHeaderBad: return {"damaged or truncated: the resource fork's header places its data or map outside it"};
-    case kForkMapBad: return {"damaged: the resource map's type or reference lists run past the map"};
-    case kForkResourceBad: return {"damaged or truncated: a resource lies outside the resource fork's data"};
-    case kForkDuplicateId: return {"damaged: two resources of one type share one id"};
-    case kForkNoMovie: return {"not a Director movie: the Macintosh file's resource fork holds no cast table (VWCR)"};
-    case kForkCastBad: return {"damaged: the movie's cast table (VWCR) or config (VWCF) is cut short"};
-    case kForkTooLarge: return {"too large: the movie in the resource fork states more than is read"};
     default: break;
+    }
+    for (const CodeText& entry : kRejectionTexts) {
+        if (entry.code == code) return {entry.text};
     }
     return {"the file cannot be read (code " + std::to_string(code) + ")"};
 }

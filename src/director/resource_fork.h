@@ -10,18 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace mivo {
+#include "director/result_codes.h"
 
-// Result codes of the resource-fork form; the text of each is in rejection.cpp.
-enum ResourceForkResult : int {
-    kForkWrapperBad = 60,    // a MacBinary or AppleDouble file whose fork lies past its end
-    kForkHeaderBad = 61,     // the fork's header places its data or map outside the fork
-    kForkMapBad = 62,        // the map's type list or reference lists overrun the map
-    kForkResourceBad = 63,   // a resource's data lies outside the fork's data area
-    kForkDuplicateId = 64,   // two resources of one type share one id
-    kForkNoMovie = 65,       // the fork holds no cast table (VWCR), or there is no fork: not a Director movie
-    kForkCastBad = 66,       // a VWCR entry runs past the resource, or the config is cut short
-};
+namespace mivo {
 
 // How much of a file's start decides what it is; never more is read to choose a file.
 inline constexpr std::size_t kSniffBytes = 128;

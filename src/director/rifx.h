@@ -12,25 +12,9 @@
 
 #include "director/chunk_io.h"
 #include "director/container.h"
+#include "director/result_codes.h"
 
 namespace mivo {
-
-// Result codes of OpenRifx.
-enum RifxResult : int {
-    kRifxHeaderUnreadable = 11,
-    kRifxNotAccepted = 12,
-    kRifxNoImap = 13,
-    kRifxMapPositionUnreadable = 14,
-    kRifxScanHeaderUnreadable = 15,
-    kRifxScanMapUnreadable = 16,
-    kRifxNoConsistentMap = 17,
-    kRifxMapNotAtPosition = 18,  // also: a cast table unreadable in FindMemberChunk
-    kRifxMapUnreadable = 19,
-    kRifxKeysUnreadable = 20,
-    kRifxKeysNotKeys = 21,
-    kRifxNoCastTable = 22,
-    kRifxSordUnreadable = 24,
-};
 
 struct CastLibrary {
     int m_nCastTable = 0;     // section number of the library's CAS* chunk

@@ -8,11 +8,9 @@
 #include <span>
 #include <string>
 
-namespace mivo {
+#include "director/result_codes.h"
 
-// Result codes of the sound readers.
-inline constexpr int kSoundDamaged = 40;       // the chunk is shorter than its header says
-inline constexpr int kSoundNotSupported = 41;  // an encoding that is not written out
+namespace mivo {
 
 enum class SoundForm {
     kMpeg,     // `bytes` is an MP3 file

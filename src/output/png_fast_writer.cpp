@@ -11,6 +11,7 @@ namespace mivo {
 namespace {
 
 constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t kChunkStart = 8;     // length and type, before the data
 constexpr std::size_t kChunkFraming = 12;  // length, type and CRC
 constexpr std::size_t kHeaderData = 13;
 constexpr std::size_t kPaletteEntryBytes = 3;
@@ -34,13 +35,14 @@ void Put32(std::uint8_t* at, std::uint32_t value) {
 std::uint8_t* FinishChunk(std::uint8_t* at, const char (&type)[5], std::size_t length) {
     Put32(at, static_cast<std::uint32_t>(length));
     std::memcpy(at + 4, type, 4);
+    // Of the type and the data.
     const std::uint32_t crc = libdeflate_crc32(0, at + 4, 4 + length);
-    Put32(at + 8 + length, crc);
+    Put32(at + kChunkStart + length, crc);
     return at + kChunkFraming + length;
 }
 
 std::uint8_t* WriteHeader(std::uint8_t* at, const PngSource& source) {
-    std::uint8_t* data = at + 8;
+    std::uint8_t* data = at + kChunkStart;
     Put32(data, static_cast<std::uint32_t>(source.picture.width));
     Put32(data + 4, static_cast<std::uint32_t>(source.picture.height));
     data[8] = source.shape.bitDepth;
@@ -51,7 +53,7 @@ std::uint8_t* WriteHeader(std::uint8_t* at, const PngSource& source) {
 
 std::uint8_t* WritePalette(std::uint8_t* at, const PngSource& source) {
     const std::uint32_t entries = source.PaletteEntries();
-    for (std::uint32_t i = 0; i < entries; ++i) source.PaletteEntry(i, at + 8 + kPaletteEntryBytes * i);
+    for (std::uint32_t i = 0; i < entries; ++i) source.PaletteEntry(i, at + kChunkStart + kPaletteEntryBytes * i);
     return FinishChunk(at, "PLTE", kPaletteEntryBytes * entries);
 }
 
@@ -138,7 +140,7 @@ std::optional<std::span<const std::uint8_t>> EncodeFastPng(const PngSource& sour
     stream.end_of_stream = 1;
     stream.next_in = workspace.filtered.data();
     stream.avail_in = static_cast<std::uint32_t>(filteredBytes);
-    stream.next_out = at + 8;
+    stream.next_out = at + kChunkStart;
     stream.avail_out = static_cast<std::uint32_t>(std::min(bound, kMostChunkData));
     if (isal_deflate_stateless(&stream) != COMP_OK) return std::nullopt;
     at = FinishChunk(at, "IDAT", stream.total_out);
