@@ -150,7 +150,10 @@ compare() {
 }
 
 trim_options=()
-convert_set() { "$cli" convert -j 1 -o "$1" "${trim_options[@]}" "${inputs[@]}"; }
+# The figures against a baseline, the growth and the parallel run are of BMP output, as
+# their targets were set: each such run names the format, whatever the default.
+bmp=(--format bmp)
+convert_set() { "$cli" convert -j 1 -o "$1" "${bmp[@]}" "${trim_options[@]}" "${inputs[@]}"; }
 note_sizes() { find "$1" -type f -printf '%f %s\n' >"$work/sizes.txt"; }
 copy_set() { "$baseline" "$1" "$work/sizes.txt" "${inputs[@]}"; }
 
@@ -217,8 +220,8 @@ growth_figure=
 mkdir -p "$work/growth"
 "$generate" members "$work/growth/small.cst" 2000
 "$generate" members "$work/growth/large.cst" 20000
-convert_large() { "$cli" convert -j 1 -o "$1" "$work/growth/large.cst"; }
-convert_small() { "$cli" convert -j 1 -o "$1" "$work/growth/small.cst"; }
+convert_large() { "$cli" convert -j 1 -o "$1" "${bmp[@]}" "$work/growth/large.cst"; }
+convert_small() { "$cli" convert -j 1 -o "$1" "${bmp[@]}" "$work/growth/small.cst"; }
 if compare "20,000 members" convert_large "2,000 members " convert_small; then
     growth_figure=$compared
     echo "20,000 / 2,000 = $growth_figure"
@@ -245,6 +248,8 @@ if ! grep -q '^MIVO_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
 elif ! command -v xvfb-run >/dev/null; then
     echo "not measured: no xvfb-run"
 elif cmake --build "$build" -j8 --target mivo-autoconv >/dev/null; then
+    # The dialog writes the profile's format: BMP, as the command line beside it.
+    printf '[Option]\nformat=bmp\n' >"$work/MIVO.INI"
     dialog_runs=()
     cli_runs=()
     for ((r = 1; r <= rounds; r++)); do
@@ -281,7 +286,7 @@ mkdir -p "$work/compressed"
 compressed=("$work"/compressed/*)
 cat "${compressed[@]}" >/dev/null
 echo "input: ${#compressed[@]} compressed casts, $(du -sb "$work/compressed" | cut -f1) bytes"
-convert_compressed() { "$cli" convert -j 1 -o "$1" "${compressed[@]}"; }
+convert_compressed() { "$cli" convert -j 1 -o "$1" "${bmp[@]}" "${compressed[@]}"; }
 inflate_set() { "$baseline" --inflate "$1" "$work/sizes.txt" "${compressed[@]}"; }
 compressed_figure=
 if compare "conversion" convert_compressed "baseline  " inflate_set note_sizes; then
@@ -395,7 +400,7 @@ parallel_set() {
     parallel_inputs=("$folder"/*)
     cat "${parallel_inputs[@]}" >/dev/null
     echo "input: ${#parallel_inputs[@]} $label, $(du -sb "$folder" | cut -f1) bytes"
-    convert_jobs() { "$cli" convert -q -j "$jobs" -o "$1" "${parallel_inputs[@]}"; }
+    convert_jobs() { "$cli" convert -q -j "$jobs" -o "$1" "${bmp[@]}" "${parallel_inputs[@]}"; }
     baseline_jobs() { "$baseline" -j "$jobs" $baseline_flags "$1" "$work/sizes.txt" "${parallel_inputs[@]}"; }
     local place jobs at_one at_jobs i
     # The same files created on many threads can only be as fast as the file system
@@ -445,11 +450,11 @@ parallel_set() {
     # chunk (at most its file, or, inflated, about its image), and what the program
     # needs to convert one small cast.
     local peak image chunk footprint bound
-    peak=$(peak_memory "$work/a.log" "$work/out-a" "$cli" convert -q -j "$parallel_jobs" -o "$work/out-a" "${parallel_inputs[@]}") || peak=
+    peak=$(peak_memory "$work/a.log" "$work/out-a" "$cli" convert -q -j "$parallel_jobs" -o "$work/out-a" "${bmp[@]}" "${parallel_inputs[@]}") || peak=
     image=$(largest_file "$work/out-a")
     chunk=$(largest_file "$folder")
     ((chunk > image)) || chunk=$image
-    footprint=$(peak_memory "$work/b.log" "$work/out-b" "$cli" convert -q -j 1 -o "$work/out-b" "$(ls -S "${parallel_inputs[@]}" | tail -n 1)") || footprint=
+    footprint=$(peak_memory "$work/b.log" "$work/out-b" "$cli" convert -q -j 1 -o "$work/out-b" "${bmp[@]}" "$(ls -S "${parallel_inputs[@]}" | tail -n 1)") || footprint=
     if [[ -n $peak && -n $footprint ]]; then
         bound=$((parallel_jobs * (image + chunk) + footprint))
         echo "peak memory of -j $parallel_jobs: $(mib "$peak")"

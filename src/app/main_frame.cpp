@@ -1,15 +1,20 @@
 #include "app/main_frame.h"
 
+#include <wx/dirdlg.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include "app/member_export.h"
 #include "app/mivo_doc_manager.h"
 #include "app/resource.h"
 #include "app/resources.h"
 #include "batch/dialog/auto_conv_dlg.h"
+#include "gui/wx_text.h"
+#include "platform/paths.h"
+#include "viewer/mivo_doc.h"
 
 namespace mivo {
 namespace {
@@ -45,6 +50,8 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrame)
     EVT_UPDATE_UI(ID_VIEW_TOOLBAR, CMainFrame::OnUpdateViewToolbar)
     EVT_UPDATE_UI(ID_VIEW_STATUS_BAR, CMainFrame::OnUpdateViewStatusBar)
     EVT_MENU(ID_CONV, CMainFrame::OnConv)
+    EVT_MENU(ID_FILE_EXPORT_ALL, CMainFrame::OnExportAll)
+    EVT_UPDATE_UI(ID_FILE_EXPORT_ALL, CMainFrame::OnUpdateExportAll)
 wxEND_EVENT_TABLE()
 
 bool CMainFrame::Create(wxDocManager* manager) {
@@ -96,5 +103,25 @@ void CMainFrame::OnUpdateViewToolbar(wxUpdateUIEvent& event) { event.Check(m_wnd
 void CMainFrame::OnUpdateViewStatusBar(wxUpdateUIEvent& event) { event.Check(m_wndStatusBar->IsShown()); }
 
 void CMainFrame::OnConv(wxCommandEvent&) { RunAutoConversionDialog(); }
+
+namespace {
+
+const CMivoDoc* DocOnShow(wxDocManager* manager) {
+    const auto* doc = manager ? wxDynamicCast(manager->GetCurrentDocument(), CMivoDoc) : nullptr;
+    return doc && doc->HasMemberOnShow() ? doc : nullptr;
+}
+
+}  // namespace
+
+void CMainFrame::OnExportAll(wxCommandEvent&) {
+    const CMivoDoc* doc = DocOnShow(GetDocumentManager());
+    if (!doc) return;
+    const std::string cast = doc->GetFilePath();
+    wxDirDialog dialog(this, "Export All Members To", ToWxString(FolderOf(cast)), wxDD_DEFAULT_STYLE);
+    if (dialog.ShowModal() != wxID_OK) return;
+    ExportAllMembers(this, cast, FromWxString(dialog.GetPath()));
+}
+
+void CMainFrame::OnUpdateExportAll(wxUpdateUIEvent& event) { event.Enable(DocOnShow(GetDocumentManager()) != nullptr); }
 
 }  // namespace mivo

@@ -28,6 +28,9 @@ private:
     void OnUpdateViewStatusBar(wxUpdateUIEvent& event);
     // The Auto Conversion dialog; what the viewer shows stays as it is.
     void OnConv(wxCommandEvent& event);
+    // Every member of the file on show into a folder the user chooses.
+    void OnExportAll(wxCommandEvent& event);
+    void OnUpdateExportAll(wxUpdateUIEvent& event);
 
     wxStatusBar* m_wndStatusBar = nullptr;
     wxToolBar* m_wndToolBar = nullptr;

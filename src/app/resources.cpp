@@ -25,6 +25,7 @@ constexpr Prompt kPrompts[] = {
     {ID_FILE_OPEN_FOLDER, "List the Director files of a folder and its sub-folders beside the members"},
     {ID_FILE_NEXT, "Open the next file of the folder"},
     {ID_FILE_PREVIOUS, "Open the previous file of the folder"},
+    {ID_FILE_EXPORT_ALL, "Write every member of the file into a folder as the batch conversion does"},
     {ID_FILE_SAVE, "Save the active document\nSave"},
     {ID_FILE_SAVE_AS, "Save the active document with a new name"},
     {ID_FILE_PRINT_SETUP, "Change the printer and printing options"},
@@ -92,6 +93,7 @@ MainMenu CreateMainMenu() {
     Append(file, ID_FILE_PREVIOUS, "Pre&vious File\tCtrl+PgUp");
     Append(file, ID_FILE_SAVE, "&Save\tCtrl+S");
     Append(file, ID_FILE_SAVE_AS, "Save &As...");
+    Append(file, ID_FILE_EXPORT_ALL, "&Export All...\tCtrl+Shift+E");
     file->AppendSeparator();
     Append(file, ID_FILE_PRINT, "&Print...\tCtrl+P");
     Append(file, ID_FILE_PRINT_PREVIEW, "Print Pre&view");
@@ -182,7 +184,7 @@ wxAcceleratorTable CreateAccelerators() {
         {wxACCEL_CTRL, 'N', ID_FILE_NEW}, {wxACCEL_CTRL, 'O', ID_FILE_OPEN}, {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
         {wxACCEL_CTRL, 'X', ID_APP_EXIT}, {wxACCEL_CTRL, 'C', ID_CONV},
         {wxACCEL_CTRL | wxACCEL_SHIFT, 'C', ID_EDIT_COPY}, {wxACCEL_CTRL, 'F', ID_EDIT_FIND},
-        {wxACCEL_CTRL, WXK_PAGEDOWN, ID_FILE_NEXT}, {wxACCEL_CTRL, WXK_PAGEUP, ID_FILE_PREVIOUS},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'E', ID_FILE_EXPORT_ALL}, {wxACCEL_CTRL, WXK_PAGEDOWN, ID_FILE_NEXT}, {wxACCEL_CTRL, WXK_PAGEUP, ID_FILE_PREVIOUS},
         // Ctrl++ whether "+" is typed with Shift ("=" key) or on the keypad.
         {wxACCEL_CTRL, '+', ID_VIEW_ZOOM_IN}, {wxACCEL_CTRL | wxACCEL_SHIFT, '+', ID_VIEW_ZOOM_IN},
         {wxACCEL_CTRL, '=', ID_VIEW_ZOOM_IN}, {wxACCEL_CTRL | wxACCEL_SHIFT, '=', ID_VIEW_ZOOM_IN},

@@ -27,6 +27,7 @@ enum CommandId : int {
     ID_FILE_OPEN_FOLDER,
     ID_FILE_NEXT,
     ID_FILE_PREVIOUS,
+    ID_FILE_EXPORT_ALL,
     ID_HELP_INDEX,
     ID_HELP_USING,
     ID_CONTEXT_HELP,

@@ -228,8 +228,13 @@ private:
             simulator.Char(WXK_END);
             simulator.Char(WXK_DELETE);
         }
-        simulator.Char(WXK_RETURN);
-        RunUntil([&] { return !dialog.IsModal(); });
+        // A chooser still settling may miss the first Return.
+        for (int tries = 0; tries < 3 && dialog.IsModal(); ++tries) {
+            simulator.Char(WXK_RETURN);
+            RunUntil([&] { return !dialog.IsModal(); });
+        }
+        // One that never takes the name is closed by the give-up timer, still running.
+        if (dialog.IsModal()) return;
         m_giveUp.Stop();
         m_pDialog = nullptr;
     }

@@ -1,0 +1,64 @@
+#include "app/member_export.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <wx/progdlg.h>
+
+#include "batch/conversion_run.h"
+#include "gui/wx_text.h"
+#include "platform/message_sink.h"
+#include "platform/paths.h"
+
+namespace mivo {
+namespace {
+
+// The progress dialog follows the files written; Cancel ends the run at the next
+// point where no file is left half written.
+class ExportProgress : public ConversionObserver {
+public:
+    explicit ExportProgress(wxWindow* parent)
+        : m_dialog("Export", "Writing the members...", 100, parent,
+                   wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME) {}
+
+    void ShowStatus(const ConversionStatus&) override { Pulse(wxString()); }
+    void OnFileWritten(const std::string& path) override {
+        ++m_nWritten;
+        Pulse(ToWxString(FileNameOf(path)));
+    }
+    bool StopRequested() override { return m_bCancelled; }
+
+    int m_nWritten = 0;
+    bool m_bCancelled = false;
+
+private:
+    void Pulse(const wxString& text) {
+        if (!m_dialog.Pulse(text)) m_bCancelled = true;
+    }
+
+    wxProgressDialog m_dialog;
+};
+
+}  // namespace
+
+ExportResult ExportAllMembers(wxWindow* parent, const std::string& castPath, const std::string& dest) {
+    std::error_code error;
+    std::filesystem::create_directories(dest, error);
+    if (error || !std::filesystem::is_directory(dest, error)) {
+        AfxMessageBox("The folder " + dest + " cannot be made.");
+        return ExportResult{};
+    }
+    ConversionOptions options;
+    options.m_strDest = dest;
+    options.m_Format = ProfileImageFormat(ImageFormat::kPng);
+    options.m_bMetadata = true;
+    options.m_Kinds = KindSet::All();
+    // As the viewer opened it: a movie is read whatever its name.
+    options.m_bMovies = true;
+    ExportProgress progress(parent);
+    ConversionRun run(options, progress);
+    const ConversionSummary summary = run.RunConversion({castPath});
+    return ExportResult{progress.m_nWritten, progress.m_bCancelled || summary.m_bStopped};
+}
+
+}  // namespace mivo
