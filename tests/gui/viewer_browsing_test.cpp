@@ -221,7 +221,10 @@ TEST_P(SteppingKeys, MoveThroughTheMembers) {
     EXPECT_EQ(session.Doc()->GetCurrentMember(), keyCase.shown);
     session.Paint();
     EXPECT_EQ(session.Pane(1), members[static_cast<std::size_t>(keyCase.shown - 1)].frameText);
-    EXPECT_EQ(session.View()->GetMemberList()->GetFirstSelected(), keyCase.shown - 1);
+    // The sample's members of other kinds are listed among its bitmaps.
+    const CMemberList& list = *session.View()->GetMemberList();
+    EXPECT_EQ(list.GetFirstSelected(), list.RowOfPosition(keyCase.shown));
+    EXPECT_GE(list.RowOfPosition(keyCase.shown), keyCase.shown - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
