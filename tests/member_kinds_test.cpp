@@ -277,6 +277,46 @@ const KindCase kKindCases[] = {
      },
      {}, [](const Json&) {},
      "filmloop 1 (member 0-1 \"loop\"): a film loop frame update runs outside its frame or channel table; passed over"},
+    {"FilmLoopOfEmptyFramesInTheMostChannels", "filmloop",
+     [](CastBuilder& cast, bool d4) {
+         // 65535 channels stated, then many frames without an update: their sprites
+         // are read from the channels written, not from every channel stated.
+         AddLoop(cast, d4, fixture::LoopLayout::kDirector4, [](Bytes& score) {
+             constexpr std::size_t kEmptyFrames = 30000;
+             score[16] = score[17] = 0xFF;
+             for (std::size_t i = 0; i < kEmptyFrames; ++i) score.insert(score.end(), {0x00, 0x02});
+             const auto used = static_cast<std::uint32_t>(score.size());
+             for (int i = 0; i < 4; ++i) score[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(used >> (24 - 8 * i));
+         });
+     },
+     {},
+     [](const Json& member) {
+         const Json& frames = member.at("data").at("frames");
+         EXPECT_EQ(frames.size(), 30002u);
+         EXPECT_EQ(frames.back().at("sprites"), frames.at(1).at("sprites"));
+     },
+     ""},
+    {"FilmLoopOfTooManySprites", "filmloop",
+     [](CastBuilder& cast, bool d4) {
+         // One frame fills 3200 channels, 40 more repeat them: 131200 sprites.
+         AddLoop(cast, d4, fixture::LoopLayout::kDirector4, [](Bytes& score) {
+             constexpr std::size_t kRecord = 20, kMemberAt = 6, kChannels = 3200, kRepeats = 40;
+             score[16] = score[17] = 0xFF;
+             const std::size_t bytes = kChannels * kRecord, length = 2 + 4 + bytes;
+             score.insert(score.end(), {static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
+                                        static_cast<std::uint8_t>(bytes >> 8), static_cast<std::uint8_t>(bytes), 0, 40});
+             for (std::size_t i = 0; i < kChannels; ++i) {
+                 Bytes record(kRecord, 0);
+                 record[kMemberAt + 1] = 1;
+                 score.insert(score.end(), record.begin(), record.end());
+             }
+             for (std::size_t i = 0; i < kRepeats; ++i) score.insert(score.end(), {0x00, 0x02});
+             const auto used = static_cast<std::uint32_t>(score.size());
+             for (int i = 0; i < 4; ++i) score[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(used >> (24 - 8 * i));
+         });
+     },
+     {}, [](const Json&) {},
+     "filmloop 1 (member 0-1 \"loop\"): the film loop lists more sprites than are read; passed over"},
     {"Shape", "shape",
      [](CastBuilder& cast, bool d4) {
          fixture::ShapeFields shape;

@@ -8,6 +8,7 @@
 // 14; later files wrap the frames in a list of entries, entry 0 holding them behind a
 // header of its own. Director 2 and 3 put the frames right behind the used length, and
 // count and place their updates in 16-bit words, one byte each.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ namespace {
 constexpr std::uint32_t kTagScore = MakeTag("SCVW");
 
 // The later files' entry list: a header of 24 bytes, then N + 1 offsets.
-constexpr std::uint32_t kListMark = 0xFFFFFFFD;  // -3, at 4
+constexpr std::uint32_t kListMark = 0xFFFFFFFD;  // -3
+constexpr std::int64_t kListMarkAt = 4;
 constexpr std::int64_t kListCountAt = 12, kListHeader = 24;
 // Entry 0: its length, the frames' offset in it, the frame count, ..., the record
 // size and the number of records.
@@ -53,8 +55,9 @@ constexpr RecordLayout kLayouts[] = {
 };
 constexpr int kOwnLibrary = -1;
 
-// A hostile score could list a sprite in every channel of every frame.
-constexpr std::size_t kMostSprites = std::size_t{1} << 20;
+// A hostile score could list a sprite in every channel of every frame, each frame of
+// two bytes; the metadata holds about 1 KiB per sprite. Real loops list a few hundred.
+constexpr std::size_t kMostSprites = std::size_t{1} << 16;
 
 struct Score {
     BlockReader frames;       // the encoded frames
@@ -67,7 +70,7 @@ struct Score {
 
 std::optional<Score> FindScore(BlockReader data, int fileVersion, std::string& why) {
     Score score;
-    if (data.Big32(4) == kListMark) {
+    if (data.Big32(kListMarkAt) == kListMark) {
         const std::int64_t count = data.Big32(kListCountAt);
         const std::int64_t base = kListHeader + 4 * (count + 1);
         const std::int64_t first = data.Big32(kListHeader), second = data.Big32(kListHeader + 4);
@@ -114,10 +117,13 @@ const RecordLayout* LayoutOf(std::int64_t size) {
     return nullptr;
 }
 
+// The sprites of the channels up to `written` (bytes of the table ever updated): the
+// channels past it are empty, and a hostile score may state 65535 of them.
 nlohmann::ordered_json SpritesOf(BlockReader table, const RecordLayout& layout, const Score& score,
-                                 std::size_t& total) {
+                                 std::int64_t written, std::size_t& total) {
     nlohmann::ordered_json sprites = nlohmann::ordered_json::array();
-    for (std::int64_t record = score.mainRecords; record < score.records; ++record) {
+    const std::int64_t records = std::min(score.records, (written + layout.size - 1) / layout.size);
+    for (std::int64_t record = score.mainRecords; record < records; ++record) {
         BlockReader channel = table.Sub(record * layout.size, layout.size);
         const int member = channel.BigU16(layout.memberAt);
         if (member == 0) continue;
@@ -158,6 +164,7 @@ MemberExtract ExtractFilmLoop(const MemberInput& input) {
     nlohmann::ordered_json frames = nlohmann::ordered_json::array();
     BlockReader data = score->frames;
     std::size_t total = 0;
+    std::int64_t written = 0;
     for (std::int64_t at = 0; at < data.size();) {
         const std::int64_t length = data.BigU16(at);
         BlockReader frame = data.Sub(at, length);
@@ -175,9 +182,10 @@ MemberExtract ExtractFilmLoop(const MemberInput& input) {
                 return extract;
             }
             std::copy(bytes.begin(), bytes.end(), table.begin() + offset);
+            written = std::max(written, offset + count);
             update += header + count;
         }
-        frames.push_back({{"sprites", SpritesOf(BlockReader(table), *layout, *score, total)}});
+        frames.push_back({{"sprites", SpritesOf(BlockReader(table), *layout, *score, written, total)}});
         if (total > kMostSprites) {
             extract.m_strPassedOver = "the film loop lists more sprites than are read";
             return extract;
