@@ -47,16 +47,26 @@ struct FolderChooser {
     wxString title;
 };
 
-TEST(ViewerExport, ExportAllWritesTheBytesOfTheCommandLineWithEveryKindAndTheMetadata) {
+// The sample cast on show, and what the command line wrote for it.
+class ViewerExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cast = session.Path("sample.cst");
+        testing::WriteSampleCast(cast);
+        cliOut = session.folder.path() / "cli";
+        ConvertWithCli(cast, cliOut);
+        ASSERT_TRUE(session.Start(wxString::FromUTF8(cast)));
+    }
+
     ViewerSession session;
-    const std::string cast = session.Path("sample.cst");
-    testing::WriteSampleCast(cast);
-    const fs::path cliOut = session.folder.path() / "cli";
-    ConvertWithCli(cast, cliOut);
+    std::string cast;
+    fs::path cliOut;
+};
+
+TEST_F(ViewerExport, ExportAllWritesTheBytesOfTheCommandLineWithEveryKindAndTheMetadata) {
     std::vector<std::vector<std::uint8_t>> expected;
     for (const std::string& name : NamesIn(cliOut)) expected.push_back(testing::FileBytes(cliOut / name));
     ASSERT_GE(expected.size(), 5u) << "three bitmaps, a palette and the metadata";
-    ASSERT_TRUE(session.Start(wxString::FromUTF8(cast)));
 
     // The command asks for the folder first.
     {
@@ -76,14 +86,7 @@ TEST(ViewerExport, ExportAllWritesTheBytesOfTheCommandLineWithEveryKindAndTheMet
     EXPECT_THAT(session.messages.messages(), ::testing::IsEmpty());
 }
 
-TEST(ViewerExport, ExportSelectedWritesTheSelectedMembersUnderTheNamesAndWithTheBytesOfTheCommandLine) {
-    ViewerSession session;
-    const std::string cast = session.Path("sample.cst");
-    testing::WriteSampleCast(cast);
-    const fs::path cliOut = session.folder.path() / "cli";
-    ConvertWithCli(cast, cliOut);
-    ASSERT_TRUE(session.Start(wxString::FromUTF8(cast)));
-
+TEST_F(ViewerExport, ExportSelectedWritesTheSelectedMembersUnderTheNamesAndWithTheBytesOfTheCommandLine) {
     // The first and third bitmaps, selected with the mouse.
     CMemberList& list = *session.View()->GetMemberList();
     testing::ClickListRow(list, 0);
