@@ -12,18 +12,21 @@ constexpr std::int64_t kStyleLengthOffset = 8;
 // Style data: u16 count, then entries of this size.
 constexpr std::int64_t kStyleCountSize = 2;
 constexpr std::int64_t kStyleEntrySize = 20;
+// Where the fields of a style entry lie (a zero byte follows the style bits).
+constexpr std::int64_t kRunOffsetAt = 0, kLineHeightAt = 4, kAscentAt = 6, kFontIdAt = 8, kStyleBitsAt = 10;
+constexpr std::int64_t kPointSizeAt = 12, kRedAt = 14, kGreenAt = 16, kBlueAt = 18;
 
 TextStyleRun ReadRun(BlockReader& entry) {
     TextStyleRun run;
-    run.offset = entry.Big32(0);
-    run.lineHeight = entry.BigU16(4);
-    run.ascent = entry.BigU16(6);
-    run.fontId = entry.BigU16(8);
-    run.styleBits = entry.U8(10);
-    run.pointSize = entry.BigU16(12);
-    run.red = entry.BigU16(14);
-    run.green = entry.BigU16(16);
-    run.blue = entry.BigU16(18);
+    run.offset = entry.Big32(kRunOffsetAt);
+    run.lineHeight = entry.BigU16(kLineHeightAt);
+    run.ascent = entry.BigU16(kAscentAt);
+    run.fontId = entry.BigU16(kFontIdAt);
+    run.styleBits = entry.U8(kStyleBitsAt);
+    run.pointSize = entry.BigU16(kPointSizeAt);
+    run.red = entry.BigU16(kRedAt);
+    run.green = entry.BigU16(kGreenAt);
+    run.blue = entry.BigU16(kBlueAt);
     return run;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "director/byte_reader.h"
+#include "output/western_reading.h"
 #include "platform/paths.h"
 
 namespace mivo {
@@ -18,18 +19,17 @@ namespace {
 struct EncodingEntry {
     TextEncoding encoding;
     std::array<const char*, 3> otherNames;  // nullptr where there are fewer
-    // What uchardet calls texts it finds to be in this set, or in a neighbour of it
-    // that Director did not write. It has no Mac Roman model: accented letters at 0x80
-    // to 0x9F, where Mac Roman keeps them, make it name Mac Central European or DOS
-    // Latin 2, which stand for Mac Roman here.
+    // What uchardet calls texts it finds to be in this set. It has no Mac Roman model and
+    // is unreliable on a few words of Windows-1252, so the Western sets are told apart
+    // by the bytes instead (western_reading.h).
     std::array<const char*, 3> detectorNames;
 };
 
 const std::array<EncodingEntry, 6> kEncodings{{
     {{"windows-1252", "Windows-1252 (Western European, Windows)"}, {"cp1252", nullptr, nullptr},
-     {"WINDOWS-1252", "ISO-8859-1", "ISO-8859-15"}},
+     {nullptr, nullptr, nullptr}},
     {{"macintosh", "Mac Roman (Western European, Mac)"}, {"mac-roman", "macroman", nullptr},
-     {"MAC-CENTRALEUROPE", "IBM852", nullptr}},
+     {nullptr, nullptr, nullptr}},
     {{"cp932", "Shift-JIS, Windows form (Japanese)"}, {"shift_jis", "sjis", "windows-31j"}, {"SHIFT_JIS", nullptr, nullptr}},
     {{"cp936", "GBK (Simplified Chinese)"}, {"gbk", "gb2312", nullptr}, {"GB18030", nullptr, nullptr}},
     {{"cp950", "Big5 (Traditional Chinese)"}, {"big5", nullptr, nullptr}, {"BIG5", nullptr, nullptr}},
@@ -97,7 +97,8 @@ std::string UnixLineEnds(const std::string& text) {
     return out;
 }
 
-// The set uchardet finds, among Director's; nothing when it is unsure or names another.
+// The East Asian set uchardet finds, among Director's; nothing when it is unsure or
+// names another.
 std::optional<std::size_t> Detect(std::string_view bytes) {
     std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
     if (!detector || uchardet_handle_data(detector.get(), bytes.data(), bytes.size()) != 0) return std::nullopt;
@@ -108,6 +109,38 @@ std::optional<std::size_t> Detect(std::string_view bytes) {
             if (name && found == name) return i;
         }
     }
+    return std::nullopt;
+}
+
+// The character iconv gives each byte above ASCII in a single-byte set; 0 where it gives none.
+HighByteReading ReadingOf(const char* set) {
+    HighByteReading reading{};
+    for (std::size_t i = 0; i < reading.size(); ++i) {
+        const char byte = static_cast<char>(kFirstHighByte + i);
+        const std::optional<std::string> utf32 = Convert("UTF-32BE", set, std::string_view(&byte, 1));
+        if (!utf32 || utf32->size() != sizeof(std::uint32_t)) continue;
+        reading[i] = GetBigLong(std::span<const std::uint8_t, 4>(reinterpret_cast<const std::uint8_t*>(utf32->data()), 4));
+    }
+    return reading;
+}
+
+bool Holds(const HighByteReading& reading, std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [&](char c) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        return byte < kFirstHighByte || reading[byte - kFirstHighByte] != 0;
+    });
+}
+
+// Windows-1252 or Mac Roman, for a text the detector did not find in an East Asian set:
+// Mac Roman when Windows-1252 cannot hold the bytes, else the one whose reading scores
+// better; nothing on a tie.
+std::optional<std::size_t> WesternSet(std::string_view bytes) {
+    static const HighByteReading windows = ReadingOf(kEncodings[kWindows1252].encoding.name);
+    static const HighByteReading mac = ReadingOf(kEncodings[kMacRoman].encoding.name);
+    if (!Holds(windows, bytes)) return kMacRoman;
+    const int windowsScore = WesternReadingScore(bytes, windows);
+    const int macScore = WesternReadingScore(bytes, mac);
+    if (windowsScore != macScore) return windowsScore > macScore ? kWindows1252 : kMacRoman;
     return std::nullopt;
 }
 
@@ -157,6 +190,9 @@ std::optional<DecodedText> DecodeMemberText(std::span<const std::uint8_t> bytes,
     if (!IsAscii(text)) {
         if (const std::optional<std::size_t> found = Detect(text)) {
             if (std::optional<DecodedText> result = decoded(Entry(*found), EncodingChoice::kDetected)) return result;
+        }
+        if (const std::optional<std::size_t> western = WesternSet(text)) {
+            if (std::optional<DecodedText> result = decoded(Entry(*western), EncodingChoice::kDetected)) return result;
         }
     }
     const std::size_t platform = byteOrder == kLittleEndian ? kWindows1252 : kMacRoman;

@@ -1,10 +1,11 @@
 #pragma once
 // The character sets Director wrote 8-bit texts in, and a member's text as UTF-8 with
-// LF line ends. The file does not name the set: it is detected per text (uchardet),
-// limited to these sets, and falls back to the one of the file's platform (Mac Roman
-// for big-endian files, Windows-1252 for little-endian ones) when the text is ASCII
-// or the detector names no set of these. The set chosen always gives back the stored
-// bytes when the UTF-8 text is encoded in it again (line ends aside).
+// LF line ends. The file does not name the set: it is detected per text, limited to
+// these sets (the East Asian ones by uchardet, Windows-1252 or Mac Roman by the bytes,
+// western_reading.h), and falls back to the one of the file's platform (Mac Roman for
+// big-endian files, Windows-1252 for little-endian ones) when the text is ASCII or the
+// bytes do not tell. The set chosen always gives back the stored bytes when the UTF-8
+// text is encoded in it again (line ends aside).
 
 #include <cstdint>
 #include <optional>

@@ -10,6 +10,7 @@
 #include "fixture/mac_builder.h"
 #include "platform/paths.h"
 #include "support/cast_files.h"
+#include "support/run_program.h"
 
 namespace mivo {
 namespace {
@@ -111,6 +112,19 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedMessage{"Movie", {"Main.dir"}, "File Invalid 12\nSRC/Main.dir\na movie; check Movies to read it"},
                       NamedMessage{"WriteRefused", {"Logo.CXT"}, "FileExeption = accessDenied\nOUT/Logo.bmp: Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The dialog on its own, run from its command line: with no one to answer a box, each
+// message is printed, the run goes on to its end and the program ends.
+TEST_F(CollectionDialogTest, TheToolRunsThroughItsMessagesAndEnds) {
+    WriteVoidCast(m_casts / "Sounds.cst");
+    const testing::ProgramResult result = testing::RunProgram(
+        MIVO_AUTOCONV_PATH, {"--source", m_casts.string(), "--dest", m_out.string(), "--all", "--run"}, {}, 60);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("File void\n" + (m_casts / "Sounds.cst").string() + "\n"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("Conversion End"), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::is_regular_file(m_out / "Intro_001.bmp"));
+}
 
 enum class AnswerBy { kOkClick, kStopClick, kEscape };
 

@@ -535,7 +535,7 @@ bool CAutoConvDlg::StopRequested() {
 
 void CAutoConvDlg::ShowMessage(const RunMessage& message) {
     PaintRun(true);
-    if (ShowRunMessageBox(this, message)) m_bStopRequested = true;
+    if (m_fnShowMessage ? m_fnShowMessage(message) : ShowRunMessageBox(this, message)) m_bStopRequested = true;
 }
 
 void CAutoConvDlg::ShowProgress(int file) {

@@ -6,6 +6,7 @@
 // opening.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -90,6 +91,9 @@ public:
     bool StopRequested() override;
     // The message with its file and why, in a box whose Stop asks for the stop too.
     void ShowMessage(const RunMessage& message) override;
+    // Where the run's messages go instead, when set (a front end without a user to
+    // answer the box); true asks for the stop.
+    std::function<bool(const RunMessage&)> m_fnShowMessage;
 
     // The file list's item data, for an item index; none for an index out of range.
     const FileItemData* GetFileItemData(long item) const;

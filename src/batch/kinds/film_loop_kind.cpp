@@ -23,7 +23,8 @@ namespace {
 constexpr std::uint32_t kTagScore = MakeTag("SCVW");
 
 // The later files' entry list: a header of 24 bytes, then N + 1 offsets.
-constexpr std::uint32_t kListMark = 0xFFFFFFFD;  // -3, at 4
+constexpr std::uint32_t kListMark = 0xFFFFFFFD;  // -3
+constexpr std::int64_t kListMarkAt = 4;
 constexpr std::int64_t kListCountAt = 12, kListHeader = 24;
 // Entry 0: its length, the frames' offset in it, the frame count, ..., the record
 // size and the number of records.
@@ -69,7 +70,7 @@ struct Score {
 
 std::optional<Score> FindScore(BlockReader data, int fileVersion, std::string& why) {
     Score score;
-    if (data.Big32(4) == kListMark) {
+    if (data.Big32(kListMarkAt) == kListMark) {
         const std::int64_t count = data.Big32(kListCountAt);
         const std::int64_t base = kListHeader + 4 * (count + 1);
         const std::int64_t first = data.Big32(kListHeader), second = data.Big32(kListHeader + 4);

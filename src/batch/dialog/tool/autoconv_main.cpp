@@ -21,6 +21,7 @@
 #include <wx/treectrl.h>
 
 #include "batch/dialog/auto_conv_dlg.h"
+#include "batch/dialog/run_message_box.h"
 #include "batch/dialog/tree_path.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
@@ -97,6 +98,13 @@ public:
             mivo::InstallMessageBoxSink();
 
         mivo::CAutoConvDlg dialog(nullptr);
+        if (m_run) {
+            // No one to answer a box: each message goes on as OK would.
+            dialog.m_fnShowMessage = [](const mivo::RunMessage& message) {
+                std::fprintf(stderr, "%s\n", mivo::RunMessageText(message).c_str());
+                return false;
+            };
+        }
         wxTimer timer;
         dialog.CallAfter([&] {
             if (m_hasSource) ChooseFolder(dialog, mivo::IDC_SOURCE_TREE, m_source);
