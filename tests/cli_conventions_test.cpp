@@ -2,6 +2,7 @@
 // short spellings of every option.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ TEST_P(HelpAndVersion, GoToStandardOutputWithStatusZero) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind(row.start, 0), 0u) << result.out;
     EXPECT_EQ(result.err, "");
+    // It fits a terminal of 80 columns, lists from the tables included.
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(

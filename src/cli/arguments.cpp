@@ -80,15 +80,23 @@ void AppendUsage(const CommandDeclaration& command, std::string& text) {
     text += line + "\n";
 }
 
+// The help's own line breaks are kept; a line that would still pass the width, as
+// one holding a list from a table can, is broken at its last blank that fits.
 void AppendOption(const OptionDeclaration& option, std::size_t column, std::string& text) {
     std::string line = ListedName(option);
     const std::string help = option.help;
+    const std::size_t room = kLineWidth > column ? kLineWidth - column : 1;
     for (std::size_t start = 0; start <= help.size();) {
-        const std::size_t end = std::min(help.find('\n', start), help.size());
+        std::size_t end = std::min(help.find('\n', start), help.size());
+        std::size_t next = end + 1;
+        if (end - start > room) {
+            const std::size_t blank = help.rfind(' ', start + room);
+            if (blank != std::string::npos && blank > start) end = blank, next = blank + 1;
+        }
         line.resize(column, ' ');
         text += line + help.substr(start, end - start) + "\n";
         line.clear();
-        start = end + 1;
+        start = next;
     }
 }
 

@@ -23,7 +23,7 @@ void PrintUsage(std::FILE* out) {
     for (const Command& command : kCommands) {
         std::fprintf(out, "  %-8s %s\n", command.declaration.name, command.declaration.summary);
     }
-    std::fputs("'mivo-cli COMMAND --help' describes a command; 'mivo-cli --version' prints the version.\n", out);
+    std::fputs("'mivo-cli COMMAND --help' describes a command; 'mivo-cli --version' prints\nthe version.\n", out);
 }
 
 }  // namespace

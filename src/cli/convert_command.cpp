@@ -39,7 +39,8 @@ constexpr int kMaxJobs = 1024;
 // "the member kinds to write: ..." with the kinds of their table.
 const char* MembersHelp() {
     static const std::string text = "the member kinds to write, a comma list of\n" + KindKeysText() +
-                                    " (default bitmap); a kind's files\nare named NAME_KIND_NNN.EXT (NAME_KIND.EXT for the\nonly one)";
+                                    " (default bitmap); a kind's files are named "
+                                    "NAME_KIND_NNN.EXT (NAME_KIND.EXT for the only one)";
     return text.c_str();
 }
 
@@ -53,7 +54,7 @@ const char* TextEncodingHelp() {
 
 // Not constexpr: the kinds' and the character sets' help come from their tables.
 const OptionDeclaration kConvertOptions[] = {
-    {"-o,--output", "DEST", "the folder the images are written to (created when\nmissing)", true},
+    {"-o,--output", "DEST", "the folder the files are written to (created when\nmissing)", true},
     {"--error-skip", nullptr, "no message for files that are not casts or have no\nbitmaps"},
     {"--offset", "zero|data", "how to find a misplaced memory map (profile:\nOption/offset)"},
     {"--movies", nullptr, "read the movies among a FOLDER's files too (a FILE is\nread whatever its form)"},
@@ -84,10 +85,11 @@ const OptionDeclaration kConvertOptions[] = {
 }  // namespace
 
 const CommandDeclaration kConvertCommand{
-    "convert", "write the members of Director casts and movies: bitmaps as PNG or BMP files, and the other kinds asked for", "FILE...",
+    "convert", "write the bitmaps (PNG or BMP) and other members of casts and movies", "FILE...",
     kConvertOptions,
-    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct) and its Director 2\n"
-    "and 3 movies from the Macintosh (MacBinary by content, .rsrc forks), sorted by name.\n"
+    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct) and its\n"
+    "Director 2 and 3 movies from the Macintosh (MacBinary by content, .rsrc\n"
+    "forks), sorted by name.\n"
     "Exit status: 0 every file converted, 1 some file rejected or without members of\n"
     "the kinds written, or some member not written (it could not be decoded),\n"
     "2 usage error, 3 the run ended on a file-system error.\n"

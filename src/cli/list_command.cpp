@@ -24,7 +24,7 @@ namespace {
 // "every member of these kinds instead, ...", with the kinds of their table.
 const char* KindHelp() {
     static const std::string text = "every member of these kinds instead, with its kind: a\ncomma list of " +
-                                    KindKeysText() + ", other (the\nrest)";
+                                    KindKeysText() + ", other (the rest)";
     return text.c_str();
 }
 
@@ -41,13 +41,14 @@ const OptionDeclaration kListOptions[] = {
 }  // namespace
 
 const CommandDeclaration kListCommand{
-    "list", "list the bitmap members of Director casts and movies", "FILE...", kListOptions,
+    "list", "list the members of Director casts and movies", "FILE...", kListOptions,
     "Lists the bitmap members of each Director FILE: per file the path and the\n"
     "member count, then per member its position, cast index and member number,\n"
     "size, depth, palette reference (cast library and id) and name. With --kind,\n"
     "per member its position, cast index and member number, kind and whole name.\n"
-    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct) and its Director 2\n"
-    "and 3 movies from the Macintosh (MacBinary by content, .rsrc forks), sorted by name.\n"
+    "A FILE that is a folder stands for its cast files (.cst, .cxt, .cct) and its\n"
+    "Director 2 and 3 movies from the Macintosh (MacBinary by content, .rsrc\n"
+    "forks), sorted by name.\n"
     "A rejected file's message is followed by an indented line that says why.\n"
     "Exit status: 0 every file listed, 1 some file rejected or unreadable,\n"
     "2 usage error.\n"};
