@@ -369,6 +369,26 @@ const DamageCase kDamageCases[] = {
          }));
      },
      kForkMapBad},
+    {"ReferenceListsSharedByTypes",
+     [] {
+         // 2000 types that all list the first type's 2000 references: 4 million resources.
+         constexpr std::size_t kTypes = 2000, kIds = 2000;
+         std::vector<fixture::ForkResource> resources;
+         for (std::size_t id = 0; id < kIds; ++id) {
+             resources.push_back({MakeTag("ICON"), static_cast<std::int16_t>(id), {}, std::nullopt, 0});
+         }
+         for (std::size_t t = 1; t < kTypes; ++t) {
+             resources.push_back({MakeTag("ICON") + static_cast<std::uint32_t>(t), 0, {}, std::nullopt, 0});
+         }
+         Bytes fork = fixture::ResourceFork(resources);
+         const std::size_t firstType = Get32(fork, 4) + 30;
+         for (std::size_t t = 1; t < kTypes; ++t) {
+             std::copy_n(fork.begin() + static_cast<std::ptrdiff_t>(firstType + 4), 4,
+                         fork.begin() + static_cast<std::ptrdiff_t>(firstType + 8 * t + 4));
+         }
+         return fixture::MacBinaryFile(fork);
+     },
+     kForkMapBad},
     {"ResourceDataPastTheDataArea",
      [] {
          return fixture::MacBinaryFile(PatchedFork([](Bytes& f) {

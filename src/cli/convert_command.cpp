@@ -55,7 +55,7 @@ const char* TextEncodingHelp() {
 // Not constexpr: the kinds' and the character sets' help come from their tables.
 const OptionDeclaration kConvertOptions[] = {
     {"-o,--output", "DEST", "the folder the files are written to (created when\nmissing)", true},
-    {"--error-skip", nullptr, "no message for files that are not casts or have no\nbitmaps"},
+    {"--error-skip", nullptr, "no message for files rejected or without members of the\nkinds written"},
     {"--offset", "zero|data", "how to find a misplaced memory map (profile:\nOption/offset)"},
     {"--movies", nullptr, "read the movies among a FOLDER's files too (a FILE is\nread whatever its form)"},
     {"--auto-trim", nullptr, "crop images of 8 bits and more to their visible content\n(level 8)"},

@@ -172,12 +172,16 @@ int ReadResourceMap(std::span<const std::uint8_t> fork, std::vector<Resource>& r
     if (!map.ok() || !map.Has(typeList + 2, types * kTypeEntrySize)) return kForkMapBad;
 
     std::set<std::pair<std::uint32_t, std::int16_t>> seen;
+    // Each reference has its own bytes in the map: types that share their lists would
+    // list billions of resources from a small map.
+    std::int64_t listed = 0;
     for (std::int64_t t = 0; t < types; ++t) {
         const std::int64_t entry = typeList + 2 + t * kTypeEntrySize;
         const std::uint32_t type = map.Big32(entry);
         const std::int64_t count = std::int64_t{map.BigU16(entry + 4)} + 1;
         const std::int64_t references = typeList + map.BigU16(entry + 6);
-        if (!map.Has(references, count * kReferenceSize)) return kForkMapBad;
+        listed += count;
+        if (!map.Has(references, count * kReferenceSize) || listed * kReferenceSize > map.size()) return kForkMapBad;
         for (std::int64_t r = 0; r < count; ++r) {
             const std::int64_t at = references + r * kReferenceSize;
             Resource resource;
