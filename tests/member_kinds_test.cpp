@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "batch/conversion_run.h"
 #include "batch/member_kind.h"
 #include "director/cast.h"
 #include "fixture/afterburner_builder.h"
@@ -150,6 +152,47 @@ TEST_P(MemberKinds, ConvertMembersWritesEachKindUnderItsNameAndListsEveryMember)
     EXPECT_EQ(testing::FileNames(m_temp.Path("bitmaps")), Strings({"mixed.json", "mixed.png"}));
     const Json left = Json::parse(testing::ReadFileText(m_temp.Path("bitmaps/mixed.json"))).at("members");
     EXPECT_EQ(left[1]["reason"], "kind_not_chosen");
+}
+
+// The run limited to some members (the viewer's Export Selected): those members alone,
+// under the names and with the bytes of the whole run; the metadata says why the rest
+// were left out.
+TEST_P(MemberKinds, AChosenSetOfMembersIsWrittenAsTheWholeRunWritesThem) {
+    class Quiet : public ConversionObserver {
+        void ShowStatus(const ConversionStatus&) override {}
+    } observer;
+    const auto run = [&](const std::string& folder, std::set<MemberKey> members) {
+        ConversionOptions options;
+        options.m_strDest = m_temp.Path(folder);
+        fs::create_directories(options.m_strDest);
+        options.m_Format = ImageFormat::kPng;
+        options.m_bMetadata = true;
+        options.m_Kinds = KindSet::All();
+        options.m_bMovies = true;
+        options.m_strOffsetOverride = "zero";
+        options.m_Members = std::move(members);
+        return ConversionRun(options, observer).RunConversion({m_cast});
+    };
+    run("whole", {});
+    // The bitmap and the second palette (library 0, members 1 and 5).
+    const ConversionSummary chosen = run("chosen", {{0, 1}, {0, 5}});
+    EXPECT_EQ(chosen.m_nFilesWritten, 2);
+    EXPECT_EQ(testing::FileNames(m_temp.Path("chosen")), Strings({"mixed.json", "mixed.png", "mixed_palette_002.gpl"}));
+    for (const char* name : {"mixed.png", "mixed_palette_002.gpl"}) {
+        EXPECT_EQ(testing::ReadFileText(m_temp.Path(std::string("chosen/") + name)),
+                  testing::ReadFileText(m_temp.Path(std::string("whole/") + name)))
+            << name;
+    }
+    const Json members = Json::parse(testing::ReadFileText(m_temp.Path("chosen/mixed.json"))).at("members");
+    ASSERT_EQ(members.size(), 4u);
+    EXPECT_EQ(members[0]["files"], Json::array({"mixed.png"}));
+    EXPECT_EQ(members[1]["reason"], "not_selected");
+    EXPECT_FALSE(members[1].contains("files"));
+    EXPECT_EQ(members[2]["reason"], "kind_not_supported");
+    EXPECT_EQ(members[3]["files"], Json::array({"mixed_palette_002.gpl"}));
+
+    // A set that holds no member of the file writes none of them.
+    EXPECT_EQ(run("none", {{1, 1}}).m_nFilesWritten, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, MemberKinds, ::testing::ValuesIn(kForms),

@@ -15,6 +15,7 @@
 #include "gui/wx_text.h"
 #include "platform/paths.h"
 #include "viewer/mivo_doc.h"
+#include "viewer/mivo_view.h"
 
 namespace mivo {
 namespace {
@@ -52,6 +53,8 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrame)
     EVT_MENU(ID_CONV, CMainFrame::OnConv)
     EVT_MENU(ID_FILE_EXPORT_ALL, CMainFrame::OnExportAll)
     EVT_UPDATE_UI(ID_FILE_EXPORT_ALL, CMainFrame::OnUpdateExportAll)
+    EVT_MENU(ID_FILE_EXPORT_SELECTED, CMainFrame::OnExportSelected)
+    EVT_UPDATE_UI(ID_FILE_EXPORT_SELECTED, CMainFrame::OnUpdateExportSelected)
 wxEND_EVENT_TABLE()
 
 bool CMainFrame::Create(wxDocManager* manager) {
@@ -111,17 +114,37 @@ const CMivoDoc* DocOnShow(wxDocManager* manager) {
     return doc && doc->HasMemberOnShow() ? doc : nullptr;
 }
 
+// The members selected in the list of the file on show; none when nothing is on show.
+std::set<MemberKey> SelectedOnShow(wxDocManager* manager) {
+    const CMivoDoc* doc = DocOnShow(manager);
+    const auto* view = doc ? wxDynamicCast(doc->GetFirstView(), CMivoView) : nullptr;
+    return view ? SelectedMembers(*view) : std::set<MemberKey>{};
+}
+
 }  // namespace
 
-void CMainFrame::OnExportAll(wxCommandEvent&) {
+void CMainFrame::Export(const std::set<MemberKey>& members) {
     const CMivoDoc* doc = DocOnShow(GetDocumentManager());
     if (!doc) return;
     const std::string cast = doc->GetFilePath();
-    wxDirDialog dialog(this, "Export All Members To", ToWxString(FolderOf(cast)), wxDD_DEFAULT_STYLE);
+    wxDirDialog dialog(this, members.empty() ? "Export All Members To" : "Export Selected Members To",
+                       ToWxString(FolderOf(cast)), wxDD_DEFAULT_STYLE);
     if (dialog.ShowModal() != wxID_OK) return;
-    ExportAllMembers(this, cast, FromWxString(dialog.GetPath()));
+    ExportMembers(this, cast, FromWxString(dialog.GetPath()), members);
 }
 
+void CMainFrame::OnExportAll(wxCommandEvent&) { Export({}); }
+
 void CMainFrame::OnUpdateExportAll(wxUpdateUIEvent& event) { event.Enable(DocOnShow(GetDocumentManager()) != nullptr); }
+
+void CMainFrame::OnExportSelected(wxCommandEvent&) {
+    const std::set<MemberKey> members = SelectedOnShow(GetDocumentManager());
+    // Nothing selected would mean every member.
+    if (!members.empty()) Export(members);
+}
+
+void CMainFrame::OnUpdateExportSelected(wxUpdateUIEvent& event) {
+    event.Enable(!SelectedOnShow(GetDocumentManager()).empty());
+}
 
 }  // namespace mivo

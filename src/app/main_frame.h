@@ -2,7 +2,11 @@
 // The main window: menu, toolbar, three-pane status bar, files dropped on it opened
 // like File Open. The view draws into a canvas inside it.
 
+#include <set>
+
 #include <wx/docview.h>
+
+#include "batch/conversion_run.h"
 
 class wxMenu;
 class wxStatusBar;
@@ -31,6 +35,11 @@ private:
     // Every member of the file on show into a folder the user chooses.
     void OnExportAll(wxCommandEvent& event);
     void OnUpdateExportAll(wxUpdateUIEvent& event);
+    // The members selected in the list, into a folder the user chooses.
+    void OnExportSelected(wxCommandEvent& event);
+    void OnUpdateExportSelected(wxUpdateUIEvent& event);
+    // Asks for the folder, then writes `members` there (every member when empty).
+    void Export(const std::set<MemberKey>& members);
 
     wxStatusBar* m_wndStatusBar = nullptr;
     wxToolBar* m_wndToolBar = nullptr;

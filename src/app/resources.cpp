@@ -26,6 +26,7 @@ constexpr Prompt kPrompts[] = {
     {ID_FILE_NEXT, "Open the next file of the folder"},
     {ID_FILE_PREVIOUS, "Open the previous file of the folder"},
     {ID_FILE_EXPORT_ALL, "Write every member of the file into a folder as the batch conversion does"},
+    {ID_FILE_EXPORT_SELECTED, "Write the members selected in the list into a folder as the batch conversion does"},
     {ID_FILE_SAVE, "Save the active document\nSave"},
     {ID_FILE_SAVE_AS, "Save the active document with a new name"},
     {ID_FILE_PRINT_SETUP, "Change the printer and printing options"},
@@ -94,6 +95,7 @@ MainMenu CreateMainMenu() {
     Append(file, ID_FILE_SAVE, "&Save\tCtrl+S");
     Append(file, ID_FILE_SAVE_AS, "Save &As...");
     Append(file, ID_FILE_EXPORT_ALL, "&Export All...\tCtrl+Shift+E");
+    Append(file, ID_FILE_EXPORT_SELECTED, "Export Se&lected...");
     file->AppendSeparator();
     Append(file, ID_FILE_PRINT, "&Print...\tCtrl+P");
     Append(file, ID_FILE_PRINT_PREVIEW, "Print Pre&view");

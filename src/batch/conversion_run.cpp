@@ -150,10 +150,13 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
     }
     kinds.byteOrder = byteOrder;
     const auto chosen = [&](const MemberKind& kind) { return options.m_Kinds.Has(kind); };
-    bool any = chosen(*FindMemberKind(kBitmapKindKey)) && !kinds.bitmaps.empty();
+    bool any = chosen(*FindMemberKind(kBitmapKindKey)) &&
+               std::any_of(kinds.bitmaps.begin(), kinds.bitmaps.end(), [&](const BitmapMember& member) {
+                   return options.Selects(member.m_nCastIndex, member.m_nMemberNumber);
+               });
     for (const CastMember& member : kinds.members) {
         const MemberKind* kind = KindOf(member);
-        any = any || (kind && kind->m_Extract && chosen(*kind));
+        any = any || (kind && kind->m_Extract && chosen(*kind) && options.Selects(member.m_nCastIndex, member.m_nMemberNumber));
     }
     kinds.ConvertKinds(options.m_Kinds);
     writeMetadata();

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -25,6 +27,9 @@ namespace mivo {
 inline constexpr std::uint64_t kDefaultMaxOutputBytes = std::uint64_t{4} << 30;
 
 class StagedConversion;
+
+// A member of a source file, by its cast library (0-based) and number.
+using MemberKey = std::pair<std::int32_t, std::int32_t>;
 
 struct ConversionOptions {
     std::string m_strDest;      // destination folder
@@ -49,6 +54,13 @@ struct ConversionOptions {
     KindSet m_Kinds = KindSet::BitmapsOnly();
     // The character set of every text; found for each text when not set.
     const TextEncoding* m_pTextEncoding = nullptr;
+    // The members written, of the kinds chosen; every member when empty. The rest keep
+    // their positions, so a member's output name is the one the whole run gives it.
+    std::set<MemberKey> m_Members;
+
+    bool Selects(std::int32_t castIndex, std::int32_t memberNumber) const {
+        return m_Members.empty() || m_Members.contains({castIndex, memberNumber});
+    }
 };
 
 // The profile's "Option"/"format" ("bmp" or "png", in any case); `fallback` when it

@@ -76,7 +76,13 @@ void KindFile::ConvertKinds(const KindSet& kinds) {
             record.m_nCastIndex = member.m_nCastIndex;
             record.m_nMemberNumber = member.m_nMemberNumber;
             record.m_strName = member.m_strName;
-            record.m_strReason = !kind ? kNoKindReason : kinds.Has(*kind) ? "" : kKindNotChosenReason;
+            if (!kind) {
+                record.m_strReason = kNoKindReason;
+            } else if (!kinds.Has(*kind)) {
+                record.m_strReason = kKindNotChosenReason;
+            } else if (!options.Selects(member.m_nCastIndex, member.m_nMemberNumber)) {
+                record.m_strReason = kNotSelectedReason;
+            }
         }
     }
     for (const MemberKind* kind : MemberKinds()) {
@@ -111,6 +117,7 @@ void KindFile::ExtractEach(const MemberKind& kind) {
     const std::vector<std::size_t> taken = MembersOf(kind);
     for (std::size_t k = 0; k < taken.size(); ++k) {
         const CastMember& member = members[taken[k]];
+        if (!options.Selects(member.m_nCastIndex, member.m_nMemberNumber)) continue;
         MemberRecord* record = RecordOf(member.m_nCastIndex, member.m_nMemberNumber);
         const std::string what = KindMemberText(kind, k + 1, member);
 

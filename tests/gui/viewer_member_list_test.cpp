@@ -32,21 +32,8 @@ protected:
         ASSERT_TRUE(m_session.Start(wxString::FromUTF8(m_path)));
     }
     CMemberList& List() { return *m_session.View()->GetMemberList(); }
-    // The middle of a cell, on the screen.
-    wxPoint CellCentre(long item, int column) {
-        wxRect cell;
-        EXPECT_TRUE(List().GetSubItemRect(item, column, cell));
-        return List().ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
-    }
-    void ClickRow(long item, bool control = false) {
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(CellCentre(item, CMemberList::kPositionColumn));
-        wxYield();
-        if (control) simulator.KeyDown(WXK_CONTROL);
-        EXPECT_TRUE(testing::AwaitButtonsUp(1, [&] { simulator.MouseClick(); }));
-        if (control) simulator.KeyUp(WXK_CONTROL);
-        wxYield();
-    }
+    wxPoint CellCentre(long item, int column) { return testing::ListCellCentre(List(), item, column); }
+    void ClickRow(long item, bool control = false) { testing::ClickListRow(List(), item, control); }
     std::vector<wxString> ListedNames() {
         std::vector<wxString> names;
         for (long item = 0; item < List().GetItemCount(); ++item) {

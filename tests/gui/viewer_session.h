@@ -40,6 +40,7 @@
 #include "fixture/rifx_builder.h"
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
+#include "viewer/member_list.h"
 #include "viewer/mivo_doc.h"
 #include "viewer/mivo_view.h"
 
@@ -178,6 +179,24 @@ inline void TypeKey(wxWindow& window, int key, int modifiers = wxMOD_NONE) {
     window.SetFocus();
     wxYield();
     EXPECT_TRUE(AwaitKey([&] { simulator.Char(key, modifiers); })) << "key " << key << " not handled";
+}
+
+// The middle of a cell of the member list, on the screen.
+inline wxPoint ListCellCentre(CMemberList& list, long item, int column) {
+    wxRect cell;
+    EXPECT_TRUE(list.GetSubItemRect(item, column, cell));
+    return list.ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+}
+
+// A click on a row of the member list, with Ctrl held to add it to the selection.
+inline void ClickListRow(CMemberList& list, long item, bool control = false) {
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(ListCellCentre(list, item, CMemberList::kPositionColumn));
+    wxYield();
+    if (control) simulator.KeyDown(WXK_CONTROL);
+    EXPECT_TRUE(AwaitButtonsUp(1, [&] { simulator.MouseClick(); }));
+    if (control) simulator.KeyUp(WXK_CONTROL);
+    wxYield();
 }
 
 // Answers the file dialogs that come up: the name is put into the dialog on the

@@ -176,6 +176,8 @@ TEST(ViewerMainWindow, MenusHaveTheirTextsOrderCommandsAndPrompts) {
                                     {"Save &As...", ID_FILE_SAVE_AS, true, "Save the active document with a new name"},
                                     {"&Export All...\tCtrl+Shift+E", ID_FILE_EXPORT_ALL, false,
                                      "Write every member of the file into a folder as the batch conversion does"},
+                                    {"Export Se&lected...", ID_FILE_EXPORT_SELECTED, false,
+                                     "Write the members selected in the list into a folder as the batch conversion does"},
                                     kSeparator,
                                     {"&Print...\tCtrl+P", ID_FILE_PRINT, false, "Print the active document"},
                                     {"Print Pre&view", ID_FILE_PRINT_PREVIEW, false, "Display full pages"},
@@ -335,12 +337,12 @@ TEST(ViewerRecentFiles, TheListOfFourIsKeptInTheProfileAndOpensItsFiles) {
     // Read back at the next start, shown after Print Setup, and opened from the menu.
     ASSERT_TRUE(session.Start());
     const std::vector<Item> items = MenuItems(*session.Frame().GetFileMenu());
-    ASSERT_EQ(items.size(), 19u);
-    EXPECT_EQ(items[13].label, "&1 " + paths[4]);
-    EXPECT_EQ(items[13].id, ID_FILE_MRU_FILE1);
-    EXPECT_EQ(items[13].prompt, "Open this document");
-    EXPECT_EQ(items[16].label, "&4 " + paths[1]);
-    EXPECT_EQ(items[17].label, "-");
+    ASSERT_EQ(items.size(), 20u);
+    EXPECT_EQ(items[14].label, "&1 " + paths[4]);
+    EXPECT_EQ(items[14].id, ID_FILE_MRU_FILE1);
+    EXPECT_EQ(items[14].prompt, "Open this document");
+    EXPECT_EQ(items[17].label, "&4 " + paths[1]);
+    EXPECT_EQ(items[18].label, "-");
     session.Command(ID_FILE_MRU_FILE1 + 2);
     EXPECT_EQ(session.Title(), "c.cst - MIVO");
     EXPECT_EQ(session.Doc()->GetFilePath(), paths[2]);

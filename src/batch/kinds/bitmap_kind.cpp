@@ -44,6 +44,7 @@ void ConvertBitmaps(KindFile& file) {
     const ConversionOptions& options = file.options;
     const std::vector<BitmapMember>& members = file.bitmaps;
     for (const SkippedMember& member : file.skipped) {
+        if (!options.Selects(member.m_nCastIndex, member.m_nMemberNumber)) continue;
         file.metadata.m_PassedOver.push_back(PassedOverRecord{0, member.m_nMemberNumber, member.m_nCastIndex,
                                                               member.m_strName, SkipReasonKey(member.m_Reason)});
         if (MemberRecord* record = file.RecordOf(member.m_nCastIndex, member.m_nMemberNumber)) {
@@ -56,6 +57,7 @@ void ConvertBitmaps(KindFile& file) {
     MemberRenderState state;
     for (std::size_t i = 1; i <= members.size(); ++i) {
         const BitmapMember& member = members[i - 1];
+        if (!options.Selects(member.m_nCastIndex, member.m_nMemberNumber)) continue;
         const int position = static_cast<int>(i);
         char label[kNameSize] = {};
         PaletteSource paletteSource = PaletteSource::kBuiltIn;
