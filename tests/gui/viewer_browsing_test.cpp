@@ -77,15 +77,20 @@ std::string WriteCastWithGreyedMembers(ViewerSession& session) {
     return path;
 }
 
-TEST(ViewerMemberList, ListsMembersOfEveryKindWithTheirSizesAndReasons) {
-    ViewerSession session;
-    fixture::CastBuilder cast(kLittleEndian);
+// A 4 x 2 bitmap "art" first, before members of other kinds.
+void AddOneBitmap(fixture::CastBuilder& cast) {
     fixture::BitmapDescription shown;
     shown.width = 4;
     shown.height = 2;
     shown.name = "art";
     shown.bitmapData = testing::Pattern(4 * 2, 1);
     cast.AddBitmap(0, 0, shown);
+}
+
+TEST(ViewerMemberList, ListsMembersOfEveryKindWithTheirSizesAndReasons) {
+    ViewerSession session;
+    fixture::CastBuilder cast(kLittleEndian);
+    AddOneBitmap(cast);
     const fixture::Bytes text = fixture::FieldTextData("Hello");
     fixture::AddMemberWithChunk(cast, 0, 1, fixture::FieldCastData(kMemberField, false, "note"), MakeTag("STXT"), text);
     cast.AddMember(0, 2, fixture::ScriptCastData("compiled", "", false));
@@ -112,12 +117,7 @@ TEST(ViewerMemberList, ListsMembersOfEveryKindWithTheirSizesAndReasons) {
 TEST(ViewerMemberList, ATextOrAScriptChosenInTheListShowsItsTextReadOnlyInPlaceOfThePicture) {
     ViewerSession session;
     fixture::CastBuilder cast(kLittleEndian);
-    fixture::BitmapDescription shown;
-    shown.width = 4;
-    shown.height = 2;
-    shown.name = "art";
-    shown.bitmapData = testing::Pattern(4 * 2, 1);
-    cast.AddBitmap(0, 0, shown);
+    AddOneBitmap(cast);
     fixture::AddMemberWithChunk(cast, 0, 1, fixture::FieldCastData(kMemberButton, false, "ok"), MakeTag("STXT"),
                                 fixture::FieldTextData("Press me"));
     cast.AddMember(0, 2, fixture::ScriptCastData("click", "on mouseUp\r  beep\rend", false));
