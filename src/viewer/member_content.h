@@ -3,8 +3,10 @@
 // kind itself: the program hands it a reader, so that the list and the view say what
 // the batch run's member kinds make of each member.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "director/cast.h"
 #include "director/container.h"
@@ -16,6 +18,10 @@ struct MemberContent {
     std::string m_strReason;
     // A text's or a script's text, UTF-8; nothing for a member shown otherwise.
     std::optional<std::string> m_Text;
+    // A palette's colours as 0xRRGGBB.
+    std::vector<std::uint32_t> m_Colours;
+
+    bool CanShow() const { return m_Text || !m_Colours.empty(); }
 };
 
 struct MemberKindReader {

@@ -165,8 +165,8 @@ long CMemberList::RowOfOther(std::size_t index) const {
 
 void CMemberList::SelectMemberOnShow() {
     const CMivoDoc* doc = Doc();
-    const std::optional<std::size_t> text = m_pView ? m_pView->GetTextOnShow() : std::nullopt;
-    const long row = text ? RowOfOther(*text)
+    const std::optional<std::size_t> other = m_pView ? m_pView->GetOtherOnShow() : std::nullopt;
+    const long row = other ? RowOfOther(*other)
                      : doc && doc->HasMemberOnShow() ? RowOfPosition(doc->GetCurrentMember())
                                                       : -1;
     // Several rows may be selected; once another member comes on show, its row alone is.
@@ -224,7 +224,7 @@ void CMemberList::OnSelected(wxListEvent& event) {
     const MemberRow* row = RowAt(event.GetIndex());
     if (!row) return;
     const int position = row->m_nPosition;
-    const bool shown = row->m_nOther != MemberRow::kNone ? m_pView->ShowText(*row)
+    const bool shown = row->m_nOther != MemberRow::kNone ? m_pView->ShowOther(*row)
                                                          : position > 0 && m_pView->ShowMember(position);
     // A member that cannot be shown stays listed with its reason; the selection goes
     // back to the one on show.
@@ -293,8 +293,8 @@ int CMemberList::OnGetItemColumnImage(long item, long column) const {
 wxItemAttr* CMemberList::OnGetItemAttr(long item) const {
     const MemberRow* row = RowAt(item);
     if (!row || row->m_nPosition > 0) return nullptr;
-    const bool hasText = row->m_nOther != MemberRow::kNone && Doc()->ContentOf(*row).m_Text;
-    return hasText ? nullptr : &m_GreyedAttr;
+    const bool shown = row->m_nOther != MemberRow::kNone && Doc()->ContentOf(*row).CanShow();
+    return shown ? nullptr : &m_GreyedAttr;
 }
 
 int CMemberList::Thumbnail(int position) const {

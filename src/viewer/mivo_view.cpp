@@ -26,6 +26,7 @@
 #include "viewer/folder_panel.h"
 #include "viewer/member_list.h"
 #include "viewer/mivo_doc.h"
+#include "viewer/palette_grid.h"
 
 namespace mivo {
 namespace {
@@ -178,9 +179,17 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
     m_pText = new wxTextCtrl(m_pContentPane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     m_pText->Hide();
+    m_pPalette = new CPaletteGrid(m_pContentPane, [this](const wxString& text) {
+        auto* frame = wxDynamicCast(GetFrame(), wxFrame);
+        if (wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr; bar && bar->GetFieldsCount() > kFrameTextPane) {
+            bar->SetStatusText(text, kFrameTextPane);
+        }
+    });
+    m_pPalette->Hide();
     auto* contentSizer = new wxBoxSizer(wxVERTICAL);
     contentSizer->Add(m_pCanvas, 1, wxEXPAND);
     contentSizer->Add(m_pText, 1, wxEXPAND);
+    contentSizer->Add(m_pPalette, 1, wxEXPAND);
     m_pContentPane->SetSizer(contentSizer);
     const Profile profile;
     if (profile.GetString(kSettingsSection, kMemberListKey, "1") == "0") {
@@ -211,8 +220,9 @@ bool CMivoView::OnClose(bool deleteWindow) {
     m_pSplitter = nullptr;
     m_pCanvas = nullptr;
     m_pText = nullptr;
+    m_pPalette = nullptr;
     m_pContentPane = nullptr;
-    m_TextOnShow.reset();
+    m_OtherOnShow.reset();
     m_pList = nullptr;
     m_pFilter = nullptr;
     m_pListPane = nullptr;
@@ -221,7 +231,7 @@ bool CMivoView::OnClose(bool deleteWindow) {
 
 void CMivoView::OnUpdate(wxView*, wxObject*) {
     if (!m_pCanvas) return;
-    ShowPicturePane(true);
+    ShowPane(m_pCanvas);
     m_dZoom = 1.0;
     m_bAutoZoom = false;
     m_pCanvas->Scroll(0, 0);
@@ -355,7 +365,7 @@ bool CMivoView::ShowMember(int position) {
     if (!doc || !m_pCanvas) return false;
     if (position == doc->GetCurrentMember() && doc->HasMemberOnShow()) {
         // Back from a text to the picture it replaced.
-        if (m_TextOnShow) MemberChanged();
+        if (m_OtherOnShow) MemberChanged();
         return true;
     }
     if (!doc->ShowMember(position)) return false;
@@ -363,32 +373,36 @@ bool CMivoView::ShowMember(int position) {
     return true;
 }
 
-bool CMivoView::ShowText(const MemberRow& row) {
+bool CMivoView::ShowOther(const MemberRow& row) {
     const CMivoDoc* doc = GetMivoDoc();
-    if (!doc || !m_pText || row.m_nOther == MemberRow::kNone) return false;
-    const std::optional<std::string>& text = doc->ContentOf(row).m_Text;
-    if (!text) return false;
-    m_pText->ChangeValue(ToWxString(*text));
-    m_TextOnShow = row.m_nOther;
-    ShowPicturePane(false);
+    if (!doc || !m_pContentPane || row.m_nOther == MemberRow::kNone) return false;
+    const MemberContent& content = doc->ContentOf(row);
+    if (content.m_Text) {
+        m_pText->ChangeValue(ToWxString(*content.m_Text));
+        ShowPane(m_pText);
+    } else if (!content.m_Colours.empty()) {
+        m_pPalette->SetColours(content.m_Colours);
+        ShowPane(m_pPalette);
+    } else {
+        return false;
+    }
+    m_OtherOnShow = row.m_nOther;
     return true;
 }
 
-void CMivoView::ShowPicturePane(bool picture) {
-    if (!picture) {
-        m_pText->Show();
-        m_pCanvas->Hide();
-    } else {
-        m_TextOnShow.reset();
-        if (m_pCanvas->IsShown()) return;
-        m_pText->Hide();
-        m_pCanvas->Show();
+void CMivoView::ShowPane(wxWindow* pane) {
+    if (pane == m_pCanvas) m_OtherOnShow.reset();
+    // Stepping from picture to picture leaves the layout alone.
+    if (pane == m_pCanvas && m_pCanvas->IsShown()) return;
+    for (wxWindow* each : {static_cast<wxWindow*>(m_pCanvas), static_cast<wxWindow*>(m_pText),
+                           static_cast<wxWindow*>(m_pPalette)}) {
+        each->Show(each == pane);
     }
     m_pContentPane->Layout();
 }
 
 void CMivoView::MemberChanged() {
-    ShowPicturePane(true);
+    ShowPane(m_pCanvas);
     SyncPicture();
     ZoomForMemberOnShow();
     FitScrollRange();

@@ -1,6 +1,6 @@
 #pragma once
 // The cast view: the member list beside a scrolled canvas in the main window, or beside
-// the text of a text or script member chosen in the list; the
+// the text of a text or script member or the swatches of a palette chosen in the list; the
 // member on show drawn at the zoom chosen (1:1 at first, larger for a tiny member),
 // centred where it is smaller than the canvas, its details in status panes 1 and 2 and the zoom in pane 3; clicks, keys
 // and the list to step. The Auto Conversion dialog is the main window's command.
@@ -24,6 +24,7 @@ class CFolderPanel;
 class CMemberList;
 class CMivoDoc;
 class CMivoView;
+class CPaletteGrid;
 struct MemberRow;
 
 // The canvas the view draws into; it lives in the main window as long as the view.
@@ -72,11 +73,14 @@ public:
     void OnWheel(const wxMouseEvent& event);
     // Shows the member at this 1-based position (as the list asks).
     bool ShowMember(int position);
-    // Shows a text or script member's text in place of the picture; false when it has none.
-    bool ShowText(const MemberRow& row);
-    // The file's member (its index among them) whose text is on show; nothing while a picture is.
-    std::optional<std::size_t> GetTextOnShow() const { return m_TextOnShow; }
+    // Shows a text or script member's text, or a palette's swatches, in place of the
+    // picture; false when the member has neither.
+    bool ShowOther(const MemberRow& row);
+    // The file's member (its index among them) on show in place of the picture; nothing
+    // while a picture is.
+    std::optional<std::size_t> GetOtherOnShow() const { return m_OtherOnShow; }
     wxTextCtrl* GetTextPane() const { return m_pText; }
+    CPaletteGrid* GetPaletteGrid() const { return m_pPalette; }
 
     CMivoCanvas* GetCanvas() const { return m_pCanvas; }
     CMemberList* GetMemberList() const { return m_pList; }
@@ -100,8 +104,8 @@ public:
 
 private:
     void Step(int delta);
-    // The picture in the right-hand pane, or the text.
-    void ShowPicturePane(bool picture);
+    // The canvas, the text or the palette grid in the pane beside the list.
+    void ShowPane(wxWindow* pane);
     // After another member was rendered: its picture, scroll range and list row.
     void MemberChanged();
     void FitScrollRange();
@@ -148,7 +152,8 @@ private:
     wxWindow* m_pContentPane = nullptr;
     CMivoCanvas* m_pCanvas = nullptr;
     wxTextCtrl* m_pText = nullptr;
-    std::optional<std::size_t> m_TextOnShow;
+    CPaletteGrid* m_pPalette = nullptr;
+    std::optional<std::size_t> m_OtherOnShow;
     Picture m_Picture;
     unsigned m_nPictureSerial = 0;
     bool m_bPictureKnown = false;

@@ -19,6 +19,7 @@
 #include "fixture/sound_text_chunks.h"
 #include "support/bmp_reader.h"
 #include "viewer/member_list.h"
+#include "viewer/palette_grid.h"
 #include "viewer/picture.h"
 #include "viewer_session.h"
 
@@ -150,6 +151,29 @@ TEST(ViewerMemberList, ATextOrAScriptChosenInTheListShowsItsTextReadOnlyInPlaceO
     ASSERT_TRUE(testing::RunUntil([&] { return session.Canvas()->IsShown(); }));
     EXPECT_FALSE(text.IsShown());
     EXPECT_EQ(list.GetFirstSelected(), 0);
+}
+
+TEST(ViewerMemberList, APaletteShowsItsSwatchesWithTheIndexAndColourUnderThePointerInTheStatusBar) {
+    ViewerSession session;
+    fixture::CastBuilder cast(kLittleEndian);
+    AddOneBitmap(cast);
+    cast.AddPalette(0, 1, {0xFF0000, 0x00FF80, 0x0000FF}, "three");
+    const std::string path = session.Path("palette.cst");
+    cast.WriteTo(path);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    CMemberList& list = *session.View()->GetMemberList();
+    CPaletteGrid& grid = *session.View()->GetPaletteGrid();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.OnGetItemAttr(1), nullptr);
+    testing::ClickListRow(list, 1);
+    ASSERT_TRUE(testing::RunUntil([&] { return grid.IsShown(); }));
+    EXPECT_FALSE(session.Canvas()->IsShown());
+    EXPECT_EQ(grid.ColourText(3), "");
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(grid.ClientToScreen(grid.CalcScrolledPosition(grid.SwatchRect(1).GetPosition()) + wxPoint(3, 3)));
+    EXPECT_TRUE(testing::RunUntil([&] { return session.Pane(1) == "Index 1: #00FF80 (0, 255, 128)"; }));
+    simulator.MouseMove(grid.ClientToScreen(grid.CalcScrolledPosition(grid.SwatchRect(2).GetPosition()) + wxPoint(3, 3)));
+    EXPECT_TRUE(testing::RunUntil([&] { return session.Pane(1) == "Index 2: #0000FF (0, 0, 255)"; }));
 }
 
 TEST(ViewerMemberList, ListsEveryMemberInOrderWithTheGreyedOnesAndTheirReasons) {
