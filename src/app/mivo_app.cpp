@@ -5,6 +5,7 @@
 
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
+#include "app/member_kind_reader.h"
 #include "app/mivo_doc_manager.h"
 #include "app/resource.h"
 #include "gui/message_box.h"
@@ -26,6 +27,7 @@ wxString CommandLineFile(const wxArrayString& arguments) {
 }
 
 std::optional<MainWindow> InitInstance(const wxString& commandLineFile) {
+    CMivoDoc::SetKindReader(&BatchMemberKindReader());
     auto* docManager = new CMivoDocManager;
     new wxDocTemplate(docManager, kFilterName, kFilterPattern, wxEmptyString, "cst", kDocumentName, "Mivo View",
                       CLASSINFO(CMivoDoc), CLASSINFO(CMivoView));

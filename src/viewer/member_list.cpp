@@ -20,7 +20,7 @@ struct ColumnLayout {
 };
 
 constexpr ColumnLayout kColumns[CMemberList::kColumnCount] = {
-    {"Image", CMemberList::kThumbnailSize + 16}, {"#", 40}, {"Member", 64}, {"Name", 150}, {"Details", 170},
+    {"Image", CMemberList::kThumbnailSize + 16}, {"#", 40}, {"Member", 64}, {"Kind", 48}, {"Name", 150}, {"Details", 120},
 };
 
 // The widths the user gave the columns, kept from run to run: one number a column.
@@ -40,6 +40,13 @@ std::vector<int> KeptColumnWidths() {
 }
 
 wxString Name(const char* name, std::size_t size) { return ToWxString(std::string_view(name, ::strnlen(name, size))); }
+
+// What the member's chunks hold together: its size on file.
+wxString DataSize(const CastMember& member) {
+    std::int64_t bytes = 0;
+    for (const OwnedChunk& chunk : member.m_Chunks) bytes += chunk.m_nLength;
+    return wxString::Format("%lld bytes", static_cast<long long>(bytes));
+}
 
 }  // namespace
 
@@ -224,6 +231,23 @@ wxString CMemberList::OnGetItemText(long item, long column) const {
 
 wxString CMemberList::RowText(const MemberRow& row, long column) const {
     const CMivoDoc* doc = Doc();
+    if (column == kKindColumn) return doc->KindKeyOf(row);
+    if (row.m_nOther != MemberRow::kNone) {
+        const CastMember& member = doc->GetCastMember(row.m_nOther);
+        switch (column) {
+        case kPositionColumn: return "-";
+        case kNumberColumn: return wxString::Format("%d-%d", member.m_nCastIndex, member.m_nMemberNumber);
+        case kNameColumn: return ToWxString(member.m_strName);
+        case kDetailsColumn: {
+            wxString details = DataSize(member);
+            // The name filter asks for names only: the member is read for its details alone.
+            const std::string& reason = doc->ContentOf(row).m_strReason;
+            if (!reason.empty()) details += ", not shown: " + ToWxString(reason);
+            return details;
+        }
+        default: return wxString();
+        }
+    }
     if (row.m_nPosition > 0) {
         const BitmapMember& member = doc->GetMember(row.m_nPosition);
         switch (column) {

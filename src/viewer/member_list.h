@@ -1,7 +1,7 @@
 #pragma once
 // The member list beside the picture: every member of the file in cast order, with a
-// thumbnail, its position, number and name; members that cannot be shown greyed, with
-// the reason. A virtual list: rows and thumbnails are made only when shown, so a cast
+// thumbnail, its position, number, kind, name and size; members that cannot be shown
+// greyed, with the reason. A virtual list: rows and thumbnails are made only when shown, so a cast
 // of many thousand members opens as fast as one of a few. Its columns have headings
 // and the widths the user gave them last (kept in the profile); a cell's whole text
 // is its tooltip; a filter narrows it to the members whose names hold a text; several
@@ -25,7 +25,7 @@ class CMivoView;
 class CMemberList : public wxListView {
 public:
     static constexpr int kThumbnailSize = 32;
-    enum Column { kThumbnailColumn, kPositionColumn, kNumberColumn, kNameColumn, kDetailsColumn, kColumnCount };
+    enum Column { kThumbnailColumn, kPositionColumn, kNumberColumn, kKindColumn, kNameColumn, kDetailsColumn, kColumnCount };
 
     CMemberList(wxWindow* parent, CMivoView* view);
     void DetachView() { m_pView = nullptr; }

@@ -1,5 +1,6 @@
 #include "viewer/mivo_doc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -47,7 +48,11 @@ std::string RejectionExplanation(const Rejection& rejection) {
     return line;
 }
 
+const MemberKindReader* g_pKindReader = nullptr;
+
 }  // namespace
+
+void CMivoDoc::SetKindReader(const MemberKindReader* reader) { g_pKindReader = reader; }
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMivoDoc, wxDocument);
 
@@ -78,7 +83,9 @@ void CMivoDoc::ClearContents() {
     m_SpareImage = BmpImage();
     std::vector<BitmapMember>().swap(m_Members);
     std::vector<SkippedMember>().swap(m_Skipped);
+    std::vector<CastMember>().swap(m_CastMembers);
     std::vector<MemberRow>().swap(m_Rows);
+    m_Contents.clear();
     m_Container = Container();
     ++m_nImageSerial;
     InitContents();
@@ -125,12 +132,14 @@ bool CMivoDoc::Serialize(CFile& file, const std::string& path) {
     Container container;
     std::vector<BitmapMember> members;
     std::vector<SkippedMember> skipped;
+    std::vector<CastMember> every;
     int byteOrder = 0;
     // A movie the user opened is read whatever the profile says; that setting is the
     // batch run's.
     int code = OpenContainer(file, container);
     const bool opened = code == 0;
-    if (opened) code = ReadCast(container, 0, offsetOption, members, byteOrder, CastFormPolicy{true}, &skipped);
+    if (opened) code = ReadCast(container, 0, offsetOption, members, byteOrder, CastFormPolicy{true}, &skipped,
+                                      g_pKindReader ? &every : nullptr);
     if (code != 0) {
         char text[32];
         std::snprintf(text, sizeof text, "File Invalid %d", code);
@@ -148,6 +157,7 @@ bool CMivoDoc::Serialize(CFile& file, const std::string& path) {
     m_Container = std::move(container);
     m_Members = std::move(members);
     m_Skipped = std::move(skipped);
+    m_CastMembers = std::move(every);
     m_nByteOrder = byteOrder;
     m_nMemberCount = static_cast<int>(m_Members.size());
     ListRows();
@@ -190,6 +200,41 @@ void CMivoDoc::ListRows() {
         m_Rows.push_back({static_cast<int>(i) + 1, 0});
     }
     for (; skipped < m_Skipped.size(); ++skipped) m_Rows.push_back({0, skipped});
+    // The members of other kinds go in among them, in cast order too.
+    const std::size_t bitmapRows = m_Rows.size();
+    for (std::size_t k = 0; k < m_CastMembers.size(); ++k) {
+        if (m_CastMembers[k].m_nType != kMemberBitmap) m_Rows.push_back({0, 0, k});
+    }
+    const auto rowKey = [&](const MemberRow& row) {
+        if (row.m_nOther != MemberRow::kNone) return key(m_CastMembers[row.m_nOther]);
+        return row.m_nPosition > 0 ? key(GetMember(row.m_nPosition)) : key(m_Skipped[row.m_nSkipped]);
+    };
+    const auto byKey = [&](const MemberRow& a, const MemberRow& b) { return rowKey(a) < rowKey(b); };
+    std::inplace_merge(m_Rows.begin(), m_Rows.begin() + static_cast<std::ptrdiff_t>(bitmapRows), m_Rows.end(), byKey);
+}
+
+const char* CMivoDoc::KindKeyOf(const MemberRow& row) const {
+    if (!g_pKindReader) return "";
+    // Bitmap rows are asked about as bitmaps: the reader's table names their kind too.
+    static const CastMember bitmap = [] {
+        CastMember member;
+        member.m_nType = kMemberBitmap;
+        return member;
+    }();
+    return g_pKindReader->m_KindKey(row.m_nOther == MemberRow::kNone ? bitmap : m_CastMembers[row.m_nOther]);
+}
+
+const MemberContent& CMivoDoc::ContentOf(const MemberRow& row) const {
+    if (const auto known = m_Contents.find(row.m_nOther); known != m_Contents.end()) return known->second;
+    MemberContent content;
+    try {
+        WithContainer([&](const Container& container) {
+            content = g_pKindReader->m_Read(container, m_nByteOrder, m_CastMembers[row.m_nOther]);
+        });
+    } catch (const CFileException& error) {
+        content.m_strReason = FileExceptionText(error.m_cause);
+    }
+    return m_Contents.emplace(row.m_nOther, std::move(content)).first->second;
 }
 
 template <typename Render>

@@ -1,9 +1,11 @@
 #pragma once
-// The cast document: one open cast file, the table of its bitmap members, the member
-// on show decoded into an in-memory BMP image, stepping and saving.
+// The cast document: one open cast file, the table of its bitmap members and its other
+// members, the member on show decoded into an in-memory BMP image, stepping and saving.
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,22 +14,30 @@
 #include "director/cast.h"
 #include "director/decoder.h"
 #include "director/member_image.h"
+#include "viewer/member_content.h"
 #include "platform/file.h"
 
 namespace mivo {
 
-// One member of the file in cast order, as the member list shows it: a member that
-// can be shown (its 1-based position among those) or one that cannot (its index
-// among the skipped members, with the reason).
+// One member of the file in cast order, as the member list shows it: a bitmap that
+// can be shown (its 1-based position among those), one that cannot (its index among
+// the skipped members, with the reason), or a member of another kind.
 struct MemberRow {
-    int m_nPosition = 0;  // 0 for a member that cannot be shown
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    int m_nPosition = 0;  // 0 for a member that is not a bitmap on show
     std::size_t m_nSkipped = 0;
+    // A member that is not a bitmap: its index among the file's members; kNone for a bitmap.
+    std::size_t m_nOther = kNone;
 };
 
 class CMivoDoc : public wxDocument {
 public:
     CMivoDoc();
     ~CMivoDoc() override;
+
+    // How the program reads members that are not bitmaps; set once at start-up. Without
+    // it only bitmaps are listed.
+    static void SetKindReader(const MemberKindReader* reader);
 
     bool OnNewDocument() override;
 
@@ -79,6 +89,12 @@ public:
     const std::vector<MemberRow>& GetRows() const { return m_Rows; }
     const BitmapMember& GetMember(int position) const { return m_Members[static_cast<std::size_t>(position - 1)]; }
     const SkippedMember& GetSkipped(std::size_t index) const { return m_Skipped[index]; }
+    // Every member of the file, of every kind, in cast order.
+    const CastMember& GetCastMember(std::size_t index) const { return m_CastMembers[index]; }
+    // The key of the member kind of a row.
+    const char* KindKeyOf(const MemberRow& row) const;
+    // What the program's reader made of a row that is not a bitmap, read on first request.
+    const MemberContent& ContentOf(const MemberRow& row) const;
 
 protected:
     // Opens the file (a failure leaves the document as it was), then loads it.
@@ -121,7 +137,10 @@ private:
     int m_nByteOrder = 0;
     std::vector<BitmapMember> m_Members;
     std::vector<SkippedMember> m_Skipped;
+    std::vector<CastMember> m_CastMembers;
     std::vector<MemberRow> m_Rows;
+    // By index among the file's members.
+    mutable std::map<std::size_t, MemberContent> m_Contents;
     // A container held in memory (a compressed file) is kept for the steps; one read
     // straight from its file is read again from the file at every step.
     Container m_Container;

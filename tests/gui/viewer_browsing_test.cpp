@@ -14,6 +14,8 @@
 #include "director/bmp_header.h"
 #include "director/cast.h"
 #include "director/tags.h"
+#include "fixture/kind_members.h"
+#include "fixture/sound_text_chunks.h"
 #include "support/bmp_reader.h"
 #include "viewer/member_list.h"
 #include "viewer/picture.h"
@@ -74,6 +76,38 @@ std::string WriteCastWithGreyedMembers(ViewerSession& session) {
     return path;
 }
 
+TEST(ViewerMemberList, ListsMembersOfEveryKindWithTheirSizesAndReasons) {
+    ViewerSession session;
+    fixture::CastBuilder cast(kLittleEndian);
+    fixture::BitmapDescription shown;
+    shown.width = 4;
+    shown.height = 2;
+    shown.name = "art";
+    shown.bitmapData = testing::Pattern(4 * 2, 1);
+    cast.AddBitmap(0, 0, shown);
+    const fixture::Bytes text = fixture::FieldTextData("Hello");
+    fixture::AddMemberWithChunk(cast, 0, 1, fixture::FieldCastData(kMemberField, false, "note"), MakeTag("STXT"), text);
+    cast.AddMember(0, 2, fixture::ScriptCastData("compiled", "", false));
+    cast.AddPalette(0, 3, {0xFF0000, 0x00FF00}, "two");
+    const std::string path = session.Path("kinds.cst");
+    cast.WriteTo(path);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    CMemberList& list = *session.View()->GetMemberList();
+    ASSERT_EQ(list.GetItemCount(), 4);
+    const auto row = [&](long item) {
+        std::vector<std::string> texts;
+        for (long column = CMemberList::kNumberColumn; column < CMemberList::kColumnCount; ++column) {
+            texts.push_back(list.OnGetItemText(item, column).ToStdString());
+        }
+        return texts;
+    };
+    EXPECT_THAT(row(0), ::testing::ElementsAre("0-1", "bitmap", "art", "4 x 2, 8 bits"));
+    EXPECT_THAT(row(1), ::testing::ElementsAre("0-2", "text", "note", std::to_string(text.size()) + " bytes"));
+    EXPECT_THAT(row(2), ::testing::ElementsAre("0-3", "script", "compiled",
+                                               "0 bytes, not shown: compiled only: the file keeps no source text"));
+    EXPECT_THAT(row(3), ::testing::ElementsAre("0-4", "palette", "two", "12 bytes"));
+}
+
 TEST(ViewerMemberList, ListsEveryMemberInOrderWithTheGreyedOnesAndTheirReasons) {
     ViewerSession session;
     const std::string path = WriteCastWithGreyedMembers(session);
@@ -90,9 +124,9 @@ TEST(ViewerMemberList, ListsEveryMemberInOrderWithTheGreyedOnesAndTheirReasons) 
         }
         return texts;
     };
-    EXPECT_THAT(row(0), ::testing::ElementsAre("1", "0-1", "one", "16 x 8, 8 bits"));
-    EXPECT_THAT(row(1), ::testing::ElementsAre("-", "0-2", "flat", "not shown: empty rectangle"));
-    EXPECT_THAT(row(2), ::testing::ElementsAre("2", "0-3", "three", "16 x 8, 8 bits"));
+    EXPECT_THAT(row(0), ::testing::ElementsAre("1", "0-1", "bitmap", "one", "16 x 8, 8 bits"));
+    EXPECT_THAT(row(1), ::testing::ElementsAre("-", "0-2", "bitmap", "flat", "not shown: empty rectangle"));
+    EXPECT_THAT(row(2), ::testing::ElementsAre("2", "0-3", "bitmap", "three", "16 x 8, 8 bits"));
     EXPECT_EQ(list.OnGetItemAttr(0), nullptr);
     ASSERT_NE(list.OnGetItemAttr(1), nullptr);
     EXPECT_EQ(list.OnGetItemAttr(1)->GetTextColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
@@ -187,7 +221,10 @@ TEST_P(SteppingKeys, MoveThroughTheMembers) {
     EXPECT_EQ(session.Doc()->GetCurrentMember(), keyCase.shown);
     session.Paint();
     EXPECT_EQ(session.Pane(1), members[static_cast<std::size_t>(keyCase.shown - 1)].frameText);
-    EXPECT_EQ(session.View()->GetMemberList()->GetFirstSelected(), keyCase.shown - 1);
+    // The sample's members of other kinds are listed among its bitmaps.
+    const CMemberList& list = *session.View()->GetMemberList();
+    EXPECT_EQ(list.GetFirstSelected(), list.RowOfPosition(keyCase.shown));
+    EXPECT_GE(list.RowOfPosition(keyCase.shown), keyCase.shown - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -90,7 +90,7 @@ TEST_F(ViewerExport, ExportSelectedWritesTheSelectedMembersUnderTheNamesAndWithT
     // The first and third bitmaps, selected with the mouse.
     CMemberList& list = *session.View()->GetMemberList();
     testing::ClickListRow(list, 0);
-    testing::ClickListRow(list, 2, true);
+    testing::ClickListRow(list, list.RowOfPosition(3), true);
     ASSERT_EQ(list.GetSelectedItemCount(), 2);
     const std::set<MemberKey> selected = SelectedMembers(*session.View());
     ASSERT_EQ(selected.size(), 2u);

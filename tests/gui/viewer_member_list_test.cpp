@@ -105,8 +105,8 @@ TEST_F(ViewerListed, CtrlFNarrowsTheListByNameAsOneTypesAndReturnShowsTheFirstMa
     TypeKey(filter, WXK_RETURN);
     EXPECT_EQ(m_session.Doc()->GetCurrentMember(), 3);
     filter.SetValue("");
-    EXPECT_THAT(ListedNames(), ElementsAre(kLongName, "second", "third"));
-    EXPECT_EQ(List().GetFirstSelected(), 2);
+    EXPECT_THAT(ListedNames(), ElementsAre(kLongName, "second", "text", "third", ::testing::_));
+    EXPECT_EQ(List().GetFirstSelected(), 3);
 }
 
 TEST_F(ViewerListed, CtrlFShowsAHiddenList) {
@@ -119,7 +119,7 @@ TEST_F(ViewerListed, CtrlFShowsAHiddenList) {
 
 TEST_F(ViewerListed, SeveralMembersCanBeSelected) {
     ClickRow(0);
-    ClickRow(2, true);
+    ClickRow(3, true);
     EXPECT_THAT(List().SelectedPositions(), ElementsAre(1, 3));
     EXPECT_EQ(List().GetSelectedItemCount(), 2);
     // Stepping leaves the member on show alone selected.

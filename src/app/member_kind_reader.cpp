@@ -1,0 +1,34 @@
+#include "app/member_kind_reader.h"
+
+#include <vector>
+
+#include "batch/conversion_run.h"
+#include "batch/member_kind.h"
+
+namespace mivo {
+namespace {
+
+MemberContent ReadByKind(const Container& container, int byteOrder, const CastMember& member) {
+    MemberContent content;
+    const MemberKind* kind = KindOf(member);
+    if (!kind || !kind->m_Extract) return content;
+    Block cast;
+    std::vector<MemberChunkData> chunks;
+    if (ReadMemberChunks(container, byteOrder, member, cast, chunks) != 0) {
+        content.m_strReason = "its data cannot be read";
+        return content;
+    }
+    const ConversionOptions options;
+    const MemberExtract extract = kind->m_Extract(MemberInput{member, byteOrder, ChunkData(cast), chunks, options});
+    content.m_strReason = extract.m_strPassedOver;
+    return content;
+}
+
+}  // namespace
+
+const MemberKindReader& BatchMemberKindReader() {
+    static const MemberKindReader reader{&KindKey, &ReadByKind};
+    return reader;
+}
+
+}  // namespace mivo

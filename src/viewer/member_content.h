@@ -1,0 +1,25 @@
+#pragma once
+// What the viewer shows of a member other than a bitmap. The viewer reads no member
+// kind itself: the program hands it a reader, so that the list and the view say what
+// the batch run's member kinds make of each member.
+
+#include <string>
+
+#include "director/cast.h"
+#include "director/container.h"
+
+namespace mivo {
+
+struct MemberContent {
+    // Why nothing of the member can be shown ("compiled only: ..."); empty when it can.
+    std::string m_strReason;
+};
+
+struct MemberKindReader {
+    // The key of the member's kind ("sound"; "other" for a member of no kind).
+    const char* (*m_KindKey)(const CastMember& member) = nullptr;
+    // Reads the member from its file.
+    MemberContent (*m_Read)(const Container& container, int byteOrder, const CastMember& member) = nullptr;
+};
+
+}  // namespace mivo
