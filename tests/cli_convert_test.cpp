@@ -101,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         StatusRow{"AllConverted", {"Intro.cst", "Logo.cxt"}, {}, 0, "Conversion End\n"},
         StatusRow{"ANamedMovieIsConverted", {"Intro.cst", "movie:Main.dir", "Logo.cxt"}, {}, 0, "Conversion End\n"},
         StatusRow{"NoDirectorFileIsRejected", {"Intro.cst", "text:Notes.cst", "Logo.cxt"}, {}, 1,
-                  "File Invalid 11\n  not a Director file\nConversion End\n"},
+                  "File Invalid 11\n  SRC/Notes.cst: not a Director file\nConversion End\n"},
         StatusRow{"RejectedWithErrorSkip", {"text:Notes.cst", "Logo.cxt"}, {"--error-skip"}, 1, "Conversion End\n"},
-        StatusRow{"NoBitmaps", {"void:Sounds.cst"}, {}, 1, "File void\nConversion End\n"},
+        StatusRow{"NoBitmaps", {"void:Sounds.cst"}, {}, 1, "File void\n  SRC/Sounds.cst\nConversion End\n"},
         StatusRow{"MissingFileEndsTheRun", {"text:Notes.cst", "missing:Gone.cst", "Logo.cxt"}, {"--error-skip"}, 3,
                   "FileExeption = fileNotFound\n  SRC/Gone.cst: No such file or directory\nConversion End\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -174,7 +174,8 @@ TEST_F(CliConvert, TheOffsetSwitchOverridesTheProfile) {
     fs::create_directories(Path("src"));
     shifted.WriteTo(Path("src/Shifted.cst"));
     EXPECT_EQ(Convert({"-o", Dest(), Path("src/Shifted.cst")}).err,
-              "File Invalid 18\n  the memory map is not where the file says; --offset data searches the file for it\n"
+              "File Invalid 18\n  " + Path("src/Shifted.cst") +
+                  ": the memory map is not where the file says; --offset data searches the file for it\n"
               "Conversion End\n");
     EXPECT_EQ(Convert({"-o", Dest(), "--offset", "data", Path("src/Shifted.cst")}).status, 0);
     Profile("[Option]\noffset=data\n");
@@ -317,9 +318,9 @@ TEST_F(CliConvert, AFolderStandsForItsCastFilesSortedByName) {
     result = Convert({"-v", "--all-files", "-o", Dest(), folder});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, out + ".hidden.png\n" + out + "a.png\n" + out + "B.png\n" + out + "c.png\n");
-    EXPECT_EQ(result.err, "File Invalid 12\n  a movie; add --movies to read it\n"  // Main.dir
-                          "File Invalid 11\n  not a Director file\n"               // notes.txt
-                          "Conversion End\n");
+    EXPECT_EQ(result.err, "File Invalid 12\n  " + folder + "/Main.dir: a movie; add --movies to read it\n" +
+                              "File Invalid 11\n  " + folder + "/notes.txt: not a Director file\n" +
+                              "Conversion End\n");
 }
 
 // A file the user names is read whatever its form; a folder's movies need --movies.
@@ -336,7 +337,8 @@ TEST_F(CliConvert, NamedMoviesAlwaysFolderMoviesWhenAskedFor) {
     fs::remove_all(Dest());
     result = Convert(folder);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "File Invalid 12\n  a movie; add --movies to read it\nConversion End\n");
+    EXPECT_EQ(result.err,
+              "File Invalid 12\n  " + Path("src/Main.dir") + ": a movie; add --movies to read it\nConversion End\n");
     EXPECT_EQ(Written(), Strings{"Later.png"});
 
     folder.push_back("--movies");
@@ -408,7 +410,7 @@ TEST_F(CliConvert, ShowsProgressOnATerminalAndClearsIt) {
 
     const std::string quiet =
         RunOnTerminal({"--quiet", "-o", Dest(), Path("src/Intro.cst"), Path("src/Notes.cst")}, Path("MIVO.INI"), status);
-    EXPECT_EQ(quiet, "File Invalid 11\r\n  not a Director file\r\nConversion End\r\n");
+    EXPECT_EQ(quiet, "File Invalid 11\r\n  " + Path("src/Notes.cst") + ": not a Director file\r\nConversion End\r\n");
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ MemberContent ReadByKind(const Container& container, int byteOrder, const CastMe
     const ConversionOptions options;
     const MemberExtract extract = kind->m_Extract(MemberInput{member, byteOrder, ChunkData(cast), chunks, options});
     content.m_strReason = extract.m_strPassedOver;
+    if (kind->m_bTextOutput && !extract.m_Outputs.empty()) {
+        const std::vector<std::uint8_t>& text = extract.m_Outputs.front().m_Bytes;
+        content.m_Text.emplace(text.begin(), text.end());
+    }
     return content;
 }
 

@@ -85,6 +85,8 @@ struct MemberKind {
     // A kind that needs the whole file at once (bitmaps share palettes and the cast
     // reader's records) converts all its members of a file here instead.
     void (*m_ConvertFile)(KindFile& file) = nullptr;
+    // Its one output is UTF-8 text that can be shown as it is (the viewer does).
+    bool m_bTextOutput = false;
 };
 
 // The table, in the order a file's members are written: bitmaps first.

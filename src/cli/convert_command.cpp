@@ -243,8 +243,17 @@ public:
     }
     void ShowMessage(const RunMessage& message) override {
         Message(message.m_strText);
-        if (message.m_Rejection) Message(RejectionLine(*message.m_Rejection));
-        if (message.m_FileError) Message(ExplanationLine(FileErrorExplanation(*message.m_FileError)));
+        // A file exception's explanation names its file itself; for the others the
+        // explanation line starts with the file so that a folder's run tells them apart.
+        if (message.m_FileError) {
+            Message(ExplanationLine(FileErrorExplanation(*message.m_FileError)));
+        } else if (message.m_Rejection) {
+            Rejection named = *message.m_Rejection;
+            named.text = message.m_strPath + ": " + named.text;
+            Message(RejectionLine(named));
+        } else {
+            Message(ExplanationLine(message.m_strPath));
+        }
     }
     bool StopRequested() override { return m_interrupt.Received() != 0; }
     int FilesDone() const { return m_filesDone; }

@@ -13,7 +13,7 @@ namespace {
 // MacBinary: a 128-byte header, then the data fork and the resource fork, each padded
 // to a multiple of 128 bytes.
 constexpr std::int64_t kMacBinaryHeader = 128;
-constexpr std::int64_t kNameLengthAt = 1, kLongestName = 63;
+constexpr std::int64_t kNameLengthAt = 1, kNameAt = 2, kLongestName = 63;
 constexpr std::int64_t kTypeAt = 65, kCreatorAt = 69;
 constexpr std::int64_t kZeroAt1 = 74, kZeroAt2 = 82;  // zero in every version
 constexpr std::int64_t kDataLengthAt = 83, kResourceLengthAt = 87;
@@ -22,18 +22,30 @@ constexpr std::int64_t kCrcAt = 124, kCrcCovers = 124;
 constexpr std::int64_t kVersionOneZeroFrom = 99, kVersionOneZeroTo = 126;
 
 // AppleDouble and AppleSingle: magic, version, 16 bytes of filler, an entry count,
-// then 12-byte entries (id, offset, length).
+// then 12-byte entries (id, offset, length). The Finder info starts with the type and
+// the creator.
 constexpr std::uint32_t kAppleSingleMagic = 0x00051600;
 constexpr std::uint32_t kAppleDoubleMagic = 0x00051607;
+constexpr std::uint32_t kAppleVersion1 = 0x00010000, kAppleVersion2 = 0x00020000;
+constexpr std::int64_t kAppleMagicAt = 0, kAppleVersionAt = 4;
 constexpr std::int64_t kAppleCountAt = 24, kAppleEntriesAt = 26, kAppleEntrySize = 12;
+constexpr std::int64_t kEntryIdAt = 0, kEntryOffsetAt = 4, kEntryLengthAt = 8;
 constexpr std::uint32_t kResourceForkEntry = 2, kFinderInfoEntry = 9;
+constexpr std::int64_t kFinderTypeAt = 0, kFinderCreatorAt = 4, kFinderTypeCreatorSize = 8;
 
 // The resource fork: a 16-byte header (data offset, map offset, data length, map
 // length); the map holds a copy of it, 8 more bytes, attributes, then the offsets of
-// the type list and the name list from the start of the map.
+// the type list and the name list from the start of the map. The type list is a count
+// less one, then 8-byte entries (type, count less one, offset of its references from the
+// type list); a 12-byte reference holds the id, the name's offset in the name list and
+// the attributes byte over the 3-byte offset of the data's length in the data.
 constexpr std::int64_t kForkHeader = 16;
+constexpr std::int64_t kDataOffsetAt = 0, kMapOffsetAt = 4, kForkDataLengthAt = 8, kMapLengthAt = 12;
 constexpr std::int64_t kTypeListAt = 24, kNameListAt = 26, kMapHeader = 28;
-constexpr std::int64_t kTypeEntrySize = 8, kReferenceSize = 12;
+constexpr std::int64_t kTypeCountSize = 2;
+constexpr std::int64_t kTypeEntrySize = 8, kTypeAtEntry = 0, kCountAtEntry = 4, kReferencesAtEntry = 6;
+constexpr std::int64_t kReferenceSize = 12, kIdAtReference = 0, kNameAtReference = 2, kDataAtReference = 4;
+constexpr std::int64_t kResourceLengthSize = 4;
 constexpr std::uint16_t kNoName = 0xFFFF;
 
 constexpr std::uint32_t kDirectorCreator = MakeTag("MMDR");
@@ -43,6 +55,20 @@ constexpr std::int64_t RoundUp128(std::int64_t n) { return (n + 127) / 128 * 128
 
 bool IsDirectorType(std::uint32_t type, std::uint32_t creator) {
     return creator == kDirectorCreator && (type & 0xFFFF0000u) == kDirectorTypePrefix;
+}
+
+// The resource fork's header: where its data and its map are.
+struct ForkHeader {
+    std::int64_t dataOffset = 0, mapOffset = 0, dataLength = 0, mapLength = 0;
+};
+
+ForkHeader ReadForkHeader(BlockReader& header) {
+    ForkHeader fork;
+    fork.dataOffset = header.Big32(kDataOffsetAt);
+    fork.mapOffset = header.Big32(kMapOffsetAt);
+    fork.dataLength = header.Big32(kForkDataLengthAt);
+    fork.mapLength = header.Big32(kMapLengthAt);
+    return fork;
 }
 
 struct AppleEntry {
@@ -55,8 +81,8 @@ AppleEntry FindAppleEntry(std::span<const std::uint8_t> start, std::uint32_t id)
     const std::int64_t count = header.BigU16(kAppleCountAt);
     for (std::int64_t k = 0; k < count; ++k) {
         const std::int64_t at = kAppleEntriesAt + k * kAppleEntrySize;
-        const std::uint32_t entryId = header.Big32(at);
-        const std::int64_t offset = header.Big32(at + 4), length = header.Big32(at + 8);
+        const std::uint32_t entryId = header.Big32(at + kEntryIdAt);
+        const std::int64_t offset = header.Big32(at + kEntryOffsetAt), length = header.Big32(at + kEntryLengthAt);
         if (!header.ok()) break;
         if (entryId == id) return {offset, length};
     }
@@ -84,7 +110,7 @@ bool IsMacBinaryHeader(std::span<const std::uint8_t> start) {
         nameLength > kLongestName) {
         return false;
     }
-    const auto name = start.subspan(2, static_cast<std::size_t>(nameLength));
+    const auto name = start.subspan(kNameAt, static_cast<std::size_t>(nameLength));
     if (std::find(name.begin(), name.end(), std::uint8_t{0}) != name.end()) return false;
     if (header.BigU16(kCrcAt) == MacBinaryCrc(start.first(kCrcCovers))) return true;
     // Version I has no CRC; the bytes later versions use are zero there.
@@ -94,9 +120,9 @@ bool IsMacBinaryHeader(std::span<const std::uint8_t> start) {
 
 bool IsAppleDoubleHeader(std::span<const std::uint8_t> start) {
     BlockReader header(start);
-    const std::uint32_t magic = header.Big32(0), version = header.Big32(4);
+    const std::uint32_t magic = header.Big32(kAppleMagicAt), version = header.Big32(kAppleVersionAt);
     return header.ok() && (magic == kAppleDoubleMagic || magic == kAppleSingleMagic) &&
-           (version == 0x00010000 || version == 0x00020000);
+           (version == kAppleVersion1 || version == kAppleVersion2);
 }
 
 bool IsMacDirectorStart(std::span<const std::uint8_t> start) {
@@ -106,8 +132,9 @@ bool IsMacDirectorStart(std::span<const std::uint8_t> start) {
         return IsMacBinaryHeader(start) && IsDirectorType(header.Big32(kTypeAt), header.Big32(kCreatorAt));
     }
     const AppleEntry finder = FindAppleEntry(start, kFinderInfoEntry);
-    if (finder.offset < 0 || finder.length < 8) return false;
-    const std::uint32_t type = header.Big32(finder.offset), creator = header.Big32(finder.offset + 4);
+    if (finder.offset < 0 || finder.length < kFinderTypeCreatorSize) return false;
+    const std::uint32_t type = header.Big32(finder.offset + kFinderTypeAt);
+    const std::uint32_t creator = header.Big32(finder.offset + kFinderCreatorAt);
     return header.ok() && IsDirectorType(type, creator);
 }
 
@@ -118,9 +145,10 @@ int LocateResourceFork(std::span<const std::uint8_t> file, ForkLocation& locatio
     if (IsAppleDoubleHeader(file)) {
         location.wrapper = ForkWrapper::kAppleDouble;
         const AppleEntry finder = FindAppleEntry(file, kFinderInfoEntry);
-        if (finder.offset >= 0 && finder.length >= 8 && header.Has(finder.offset, 8)) {
-            location.type = header.Big32(finder.offset);
-            location.creator = header.Big32(finder.offset + 4);
+        if (finder.offset >= 0 && finder.length >= kFinderTypeCreatorSize &&
+            header.Has(finder.offset, kFinderTypeCreatorSize)) {
+            location.type = header.Big32(finder.offset + kFinderTypeAt);
+            location.creator = header.Big32(finder.offset + kFinderCreatorAt);
         }
         const AppleEntry fork = FindAppleEntry(file, kResourceForkEntry);
         if (fork.offset < 0) return 0;  // no resource fork: an empty one
@@ -152,48 +180,47 @@ bool IsResourceForkHeader(std::span<const std::uint8_t> fork) {
 
 bool IsResourceForkHeader(std::span<const std::uint8_t> start, std::int64_t size) {
     BlockReader header(start);
-    const std::int64_t dataOffset = header.Big32(0), mapOffset = header.Big32(4);
-    const std::int64_t dataLength = header.Big32(8), mapLength = header.Big32(12);
-    return header.ok() && dataOffset >= kForkHeader && mapOffset >= kForkHeader && mapLength >= kMapHeader &&
-           dataOffset <= size && dataLength <= size - dataOffset && mapOffset <= size && mapLength <= size - mapOffset;
+    const ForkHeader fork = ReadForkHeader(header);
+    return header.ok() && fork.dataOffset >= kForkHeader && fork.mapOffset >= kForkHeader &&
+           fork.mapLength >= kMapHeader && fork.dataOffset <= size && fork.dataLength <= size - fork.dataOffset &&
+           fork.mapOffset <= size && fork.mapLength <= size - fork.mapOffset;
 }
 
 int ReadResourceMap(std::span<const std::uint8_t> fork, std::vector<Resource>& resources) {
     resources.clear();
     if (!IsResourceForkHeader(fork)) return kForkHeaderBad;
     BlockReader header(fork);
-    const std::int64_t dataOffset = header.Big32(0), mapOffset = header.Big32(4);
-    const std::int64_t dataLength = header.Big32(8), mapLength = header.Big32(12);
-    BlockReader data = header.Sub(dataOffset, dataLength);
-    BlockReader map = header.Sub(mapOffset, mapLength);
+    const ForkHeader where = ReadForkHeader(header);
+    BlockReader data = header.Sub(where.dataOffset, where.dataLength);
+    BlockReader map = header.Sub(where.mapOffset, where.mapLength);
     const std::int64_t typeList = map.BigU16(kTypeListAt), nameList = map.BigU16(kNameListAt);
     // The count is stored less one: 0xFFFF is an empty list.
     const std::int64_t types = (map.BigU16(typeList) + 1) & 0xFFFF;
-    if (!map.ok() || !map.Has(typeList + 2, types * kTypeEntrySize)) return kForkMapBad;
+    if (!map.ok() || !map.Has(typeList + kTypeCountSize, types * kTypeEntrySize)) return kForkMapBad;
 
     std::set<std::pair<std::uint32_t, std::int16_t>> seen;
     // Each reference has its own bytes in the map: types that share their lists would
     // list billions of resources from a small map.
     std::int64_t listed = 0;
     for (std::int64_t t = 0; t < types; ++t) {
-        const std::int64_t entry = typeList + 2 + t * kTypeEntrySize;
-        const std::uint32_t type = map.Big32(entry);
-        const std::int64_t count = std::int64_t{map.BigU16(entry + 4)} + 1;
-        const std::int64_t references = typeList + map.BigU16(entry + 6);
+        const std::int64_t entry = typeList + kTypeCountSize + t * kTypeEntrySize;
+        const std::uint32_t type = map.Big32(entry + kTypeAtEntry);
+        const std::int64_t count = std::int64_t{map.BigU16(entry + kCountAtEntry)} + 1;
+        const std::int64_t references = typeList + map.BigU16(entry + kReferencesAtEntry);
         listed += count;
         if (!map.Has(references, count * kReferenceSize) || listed * kReferenceSize > map.size()) return kForkMapBad;
         for (std::int64_t r = 0; r < count; ++r) {
             const std::int64_t at = references + r * kReferenceSize;
             Resource resource;
             resource.type = type;
-            resource.id = map.BigS16(at);
-            const std::uint16_t nameOffset = map.BigU16(at + 2);
-            const std::uint32_t packed = map.Big32(at + 4);
+            resource.id = map.BigS16(at + kIdAtReference);
+            const std::uint16_t nameOffset = map.BigU16(at + kNameAtReference);
+            const std::uint32_t packed = map.Big32(at + kDataAtReference);
             resource.attributes = static_cast<std::uint8_t>(packed >> 24);
             const std::int64_t dataAt = packed & 0xFFFFFF;
             resource.length = data.Big32(dataAt);
-            if (!data.ok() || !data.Has(dataAt + 4, resource.length)) return kForkResourceBad;
-            resource.offset = dataOffset + dataAt + 4;
+            if (!data.ok() || !data.Has(dataAt + kResourceLengthSize, resource.length)) return kForkResourceBad;
+            resource.offset = where.dataOffset + dataAt + kResourceLengthSize;
             if (nameOffset != kNoName) {
                 const std::int64_t nameAt = nameList + nameOffset;
                 const std::int64_t nameLength = map.U8(nameAt);

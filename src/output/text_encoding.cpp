@@ -26,14 +26,12 @@ struct EncodingEntry {
 };
 
 const std::array<EncodingEntry, 6> kEncodings{{
-    {{"windows-1252", "Windows-1252 (Western European, Windows)"}, {"cp1252", nullptr, nullptr},
-     {nullptr, nullptr, nullptr}},
-    {{"macintosh", "Mac Roman (Western European, Mac)"}, {"mac-roman", "macroman", nullptr},
-     {nullptr, nullptr, nullptr}},
-    {{"cp932", "Shift-JIS, Windows form (Japanese)"}, {"shift_jis", "sjis", "windows-31j"}, {"SHIFT_JIS", nullptr, nullptr}},
-    {{"cp936", "GBK (Simplified Chinese)"}, {"gbk", "gb2312", nullptr}, {"GB18030", nullptr, nullptr}},
-    {{"cp950", "Big5 (Traditional Chinese)"}, {"big5", nullptr, nullptr}, {"BIG5", nullptr, nullptr}},
-    {{"cp949", "EUC-KR / UHC (Korean)"}, {"euc-kr", "uhc", nullptr}, {"EUC-KR", nullptr, nullptr}},
+    {{"windows-1252"}, {"cp1252", nullptr, nullptr}, {nullptr, nullptr, nullptr}},
+    {{"macintosh"}, {"mac-roman", "macroman", nullptr}, {nullptr, nullptr, nullptr}},
+    {{"cp932"}, {"shift_jis", "sjis", "windows-31j"}, {"SHIFT_JIS", nullptr, nullptr}},
+    {{"cp936"}, {"gbk", "gb2312", nullptr}, {"GB18030", nullptr, nullptr}},
+    {{"cp950"}, {"big5", nullptr, nullptr}, {"BIG5", nullptr, nullptr}},
+    {{"cp949"}, {"euc-kr", "uhc", nullptr}, {"EUC-KR", nullptr, nullptr}},
 }};
 constexpr std::size_t kMacRoman = 1;
 constexpr std::size_t kWindows1252 = 0;
@@ -149,8 +147,6 @@ bool IsAscii(std::string_view bytes) {
 }
 
 }  // namespace
-
-std::span<const TextEncoding> TextEncodings() { return kPublic; }
 
 const TextEncoding* FindTextEncoding(std::string_view name) {
     const std::string text(name);

@@ -16,12 +16,9 @@
 namespace mivo {
 
 struct TextEncoding {
-    const char* name;         // for --text-encoding and the metadata; a name iconv knows
-    const char* description;  // for help texts
+    const char* name;  // for --text-encoding and the metadata; a name iconv knows
 };
 
-// The sets, Western ones first.
-std::span<const TextEncoding> TextEncodings();
 // The set of a name or a common other name of it ("shift_jis" for cp932), in any case.
 const TextEncoding* FindTextEncoding(std::string_view name);
 // "windows-1252, macintosh, ...": the names for help texts.

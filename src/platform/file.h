@@ -68,7 +68,6 @@ public:
 
     void Open(const std::string& path, unsigned flags);
     void Close();
-    bool IsOpen() const { return m_fd >= 0; }
 
     // Moves to an absolute position; returns the position reached.
     std::int64_t Seek(std::int64_t position);

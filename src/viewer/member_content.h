@@ -3,6 +3,7 @@
 // kind itself: the program hands it a reader, so that the list and the view say what
 // the batch run's member kinds make of each member.
 
+#include <optional>
 #include <string>
 
 #include "director/cast.h"
@@ -13,6 +14,8 @@ namespace mivo {
 struct MemberContent {
     // Why nothing of the member can be shown ("compiled only: ..."); empty when it can.
     std::string m_strReason;
+    // A text's or a script's text, UTF-8; nothing for a member shown otherwise.
+    std::optional<std::string> m_Text;
 };
 
 struct MemberKindReader {

@@ -156,9 +156,19 @@ long CMemberList::RowOfPosition(int position) const {
     return -1;
 }
 
+long CMemberList::RowOfOther(std::size_t index) const {
+    for (long item = 0; item < static_cast<long>(m_Listed.size()); ++item) {
+        if (const MemberRow* row = RowAt(item); row && row->m_nOther == index) return item;
+    }
+    return -1;
+}
+
 void CMemberList::SelectMemberOnShow() {
     const CMivoDoc* doc = Doc();
-    const long row = doc && doc->HasMemberOnShow() ? RowOfPosition(doc->GetCurrentMember()) : -1;
+    const std::optional<std::size_t> text = m_pView ? m_pView->GetTextOnShow() : std::nullopt;
+    const long row = text ? RowOfOther(*text)
+                     : doc && doc->HasMemberOnShow() ? RowOfPosition(doc->GetCurrentMember())
+                                                      : -1;
     // Several rows may be selected; once another member comes on show, its row alone is.
     if (row >= 0 && IsSelected(row) && GetFocusedItem() == row) return;
     m_bSelecting = true;
@@ -214,9 +224,11 @@ void CMemberList::OnSelected(wxListEvent& event) {
     const MemberRow* row = RowAt(event.GetIndex());
     if (!row) return;
     const int position = row->m_nPosition;
+    const bool shown = row->m_nOther != MemberRow::kNone ? m_pView->ShowText(*row)
+                                                         : position > 0 && m_pView->ShowMember(position);
     // A member that cannot be shown stays listed with its reason; the selection goes
     // back to the one on show.
-    if (position == 0 || !m_pView->ShowMember(position)) CallAfter([this] { SelectMemberOnShow(); });
+    if (!shown) CallAfter([this] { SelectMemberOnShow(); });
 }
 
 void CMemberList::OnKeyDown(wxKeyEvent& event) {
@@ -280,7 +292,9 @@ int CMemberList::OnGetItemColumnImage(long item, long column) const {
 
 wxItemAttr* CMemberList::OnGetItemAttr(long item) const {
     const MemberRow* row = RowAt(item);
-    return row && row->m_nPosition == 0 ? &m_GreyedAttr : nullptr;
+    if (!row || row->m_nPosition > 0) return nullptr;
+    const bool hasText = row->m_nOther != MemberRow::kNone && Doc()->ContentOf(*row).m_Text;
+    return hasText ? nullptr : &m_GreyedAttr;
 }
 
 int CMemberList::Thumbnail(int position) const {

@@ -48,6 +48,8 @@ public:
     void SelectMemberOnShow();
     // The row of the member at this 1-based position; -1 when there is none.
     long RowOfPosition(int position) const;
+    // The row of the file's member at this index that is not a bitmap; -1 when not listed.
+    long RowOfOther(std::size_t index) const;
 
     wxString OnGetItemText(long item, long column) const override;
     int OnGetItemColumnImage(long item, long column) const override;

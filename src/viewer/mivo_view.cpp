@@ -173,13 +173,21 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
     paneSizer->Add(m_pFilter, 0, wxEXPAND);
     paneSizer->Add(m_pList, 1, wxEXPAND);
     m_pListPane->SetSizer(paneSizer);
-    m_pCanvas = new CMivoCanvas(m_pSplitter, this);
+    m_pContentPane = new wxPanel(m_pSplitter);
+    m_pCanvas = new CMivoCanvas(m_pContentPane, this);
+    m_pText = new wxTextCtrl(m_pContentPane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                             wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    m_pText->Hide();
+    auto* contentSizer = new wxBoxSizer(wxVERTICAL);
+    contentSizer->Add(m_pCanvas, 1, wxEXPAND);
+    contentSizer->Add(m_pText, 1, wxEXPAND);
+    m_pContentPane->SetSizer(contentSizer);
     const Profile profile;
     if (profile.GetString(kSettingsSection, kMemberListKey, "1") == "0") {
         m_pListPane->Hide();
-        m_pSplitter->Initialize(m_pCanvas);
+        m_pSplitter->Initialize(m_pContentPane);
     } else {
-        m_pSplitter->SplitVertically(m_pListPane, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
+        m_pSplitter->SplitVertically(m_pListPane, m_pContentPane, m_pSplitter->FromDIP(kMemberListWidth));
     }
     const std::string backdrop = profile.GetString(kSettingsSection, kBackdropKey, "");
     for (const BackdropChoice& choice : kBackdropChoices) {
@@ -202,6 +210,9 @@ bool CMivoView::OnClose(bool deleteWindow) {
     m_pFolders = nullptr;
     m_pSplitter = nullptr;
     m_pCanvas = nullptr;
+    m_pText = nullptr;
+    m_pContentPane = nullptr;
+    m_TextOnShow.reset();
     m_pList = nullptr;
     m_pFilter = nullptr;
     m_pListPane = nullptr;
@@ -210,6 +221,7 @@ bool CMivoView::OnClose(bool deleteWindow) {
 
 void CMivoView::OnUpdate(wxView*, wxObject*) {
     if (!m_pCanvas) return;
+    ShowPicturePane(true);
     m_dZoom = 1.0;
     m_bAutoZoom = false;
     m_pCanvas->Scroll(0, 0);
@@ -341,13 +353,42 @@ void CMivoView::Step(int delta) {
 bool CMivoView::ShowMember(int position) {
     CMivoDoc* doc = GetMivoDoc();
     if (!doc || !m_pCanvas) return false;
-    if (position == doc->GetCurrentMember() && doc->HasMemberOnShow()) return true;
+    if (position == doc->GetCurrentMember() && doc->HasMemberOnShow()) {
+        // Back from a text to the picture it replaced.
+        if (m_TextOnShow) MemberChanged();
+        return true;
+    }
     if (!doc->ShowMember(position)) return false;
     MemberChanged();
     return true;
 }
 
+bool CMivoView::ShowText(const MemberRow& row) {
+    const CMivoDoc* doc = GetMivoDoc();
+    if (!doc || !m_pText || row.m_nOther == MemberRow::kNone) return false;
+    const std::optional<std::string>& text = doc->ContentOf(row).m_Text;
+    if (!text) return false;
+    m_pText->ChangeValue(ToWxString(*text));
+    m_TextOnShow = row.m_nOther;
+    ShowPicturePane(false);
+    return true;
+}
+
+void CMivoView::ShowPicturePane(bool picture) {
+    if (!picture) {
+        m_pText->Show();
+        m_pCanvas->Hide();
+    } else {
+        m_TextOnShow.reset();
+        if (m_pCanvas->IsShown()) return;
+        m_pText->Hide();
+        m_pCanvas->Show();
+    }
+    m_pContentPane->Layout();
+}
+
 void CMivoView::MemberChanged() {
+    ShowPicturePane(true);
     SyncPicture();
     ZoomForMemberOnShow();
     FitScrollRange();
@@ -462,7 +503,7 @@ void CMivoView::OnMemberList(wxCommandEvent&) {
         m_pSplitter->Unsplit(m_pListPane);
     } else {
         m_pListPane->Show();
-        m_pSplitter->SplitVertically(m_pListPane, m_pCanvas, m_pSplitter->FromDIP(kMemberListWidth));
+        m_pSplitter->SplitVertically(m_pListPane, m_pContentPane, m_pSplitter->FromDIP(kMemberListWidth));
         m_pList->SelectMemberOnShow();
     }
     WriteProfileString(kSettingsSection, kMemberListKey, IsMemberListShown() ? "1" : "0");

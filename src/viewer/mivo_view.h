@@ -1,5 +1,6 @@
 #pragma once
-// The cast view: the member list beside a scrolled canvas in the main window; the
+// The cast view: the member list beside a scrolled canvas in the main window, or beside
+// the text of a text or script member chosen in the list; the
 // member on show drawn at the zoom chosen (1:1 at first, larger for a tiny member),
 // centred where it is smaller than the canvas, its details in status panes 1 and 2 and the zoom in pane 3; clicks, keys
 // and the list to step. The Auto Conversion dialog is the main window's command.
@@ -8,6 +9,8 @@
 #include <wx/scrolwin.h>
 #include <wx/string.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "viewer/picture.h"
@@ -21,6 +24,7 @@ class CFolderPanel;
 class CMemberList;
 class CMivoDoc;
 class CMivoView;
+struct MemberRow;
 
 // The canvas the view draws into; it lives in the main window as long as the view.
 class CMivoCanvas : public wxScrolledWindow {
@@ -68,6 +72,11 @@ public:
     void OnWheel(const wxMouseEvent& event);
     // Shows the member at this 1-based position (as the list asks).
     bool ShowMember(int position);
+    // Shows a text or script member's text in place of the picture; false when it has none.
+    bool ShowText(const MemberRow& row);
+    // The file's member (its index among them) whose text is on show; nothing while a picture is.
+    std::optional<std::size_t> GetTextOnShow() const { return m_TextOnShow; }
+    wxTextCtrl* GetTextPane() const { return m_pText; }
 
     CMivoCanvas* GetCanvas() const { return m_pCanvas; }
     CMemberList* GetMemberList() const { return m_pList; }
@@ -91,6 +100,8 @@ public:
 
 private:
     void Step(int delta);
+    // The picture in the right-hand pane, or the text.
+    void ShowPicturePane(bool picture);
     // After another member was rendered: its picture, scroll range and list row.
     void MemberChanged();
     void FitScrollRange();
@@ -133,7 +144,11 @@ private:
     wxWindow* m_pListPane = nullptr;
     wxTextCtrl* m_pFilter = nullptr;
     CMemberList* m_pList = nullptr;
+    // The pane beside the list: the canvas, or the text of a member.
+    wxWindow* m_pContentPane = nullptr;
     CMivoCanvas* m_pCanvas = nullptr;
+    wxTextCtrl* m_pText = nullptr;
+    std::optional<std::size_t> m_TextOnShow;
     Picture m_Picture;
     unsigned m_nPictureSerial = 0;
     bool m_bPictureKnown = false;

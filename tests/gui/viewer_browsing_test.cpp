@@ -9,6 +9,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/splitter.h>
+#include <wx/textctrl.h>
 
 #include "app/resource.h"
 #include "director/bmp_header.h"
@@ -76,15 +77,20 @@ std::string WriteCastWithGreyedMembers(ViewerSession& session) {
     return path;
 }
 
-TEST(ViewerMemberList, ListsMembersOfEveryKindWithTheirSizesAndReasons) {
-    ViewerSession session;
-    fixture::CastBuilder cast(kLittleEndian);
+// A 4 x 2 bitmap "art" first, before members of other kinds.
+void AddOneBitmap(fixture::CastBuilder& cast) {
     fixture::BitmapDescription shown;
     shown.width = 4;
     shown.height = 2;
     shown.name = "art";
     shown.bitmapData = testing::Pattern(4 * 2, 1);
     cast.AddBitmap(0, 0, shown);
+}
+
+TEST(ViewerMemberList, ListsMembersOfEveryKindWithTheirSizesAndReasons) {
+    ViewerSession session;
+    fixture::CastBuilder cast(kLittleEndian);
+    AddOneBitmap(cast);
     const fixture::Bytes text = fixture::FieldTextData("Hello");
     fixture::AddMemberWithChunk(cast, 0, 1, fixture::FieldCastData(kMemberField, false, "note"), MakeTag("STXT"), text);
     cast.AddMember(0, 2, fixture::ScriptCastData("compiled", "", false));
@@ -106,6 +112,44 @@ TEST(ViewerMemberList, ListsMembersOfEveryKindWithTheirSizesAndReasons) {
     EXPECT_THAT(row(2), ::testing::ElementsAre("0-3", "script", "compiled",
                                                "0 bytes, not shown: compiled only: the file keeps no source text"));
     EXPECT_THAT(row(3), ::testing::ElementsAre("0-4", "palette", "two", "12 bytes"));
+}
+
+TEST(ViewerMemberList, ATextOrAScriptChosenInTheListShowsItsTextReadOnlyInPlaceOfThePicture) {
+    ViewerSession session;
+    fixture::CastBuilder cast(kLittleEndian);
+    AddOneBitmap(cast);
+    fixture::AddMemberWithChunk(cast, 0, 1, fixture::FieldCastData(kMemberButton, false, "ok"), MakeTag("STXT"),
+                                fixture::FieldTextData("Press me"));
+    cast.AddMember(0, 2, fixture::ScriptCastData("click", "on mouseUp\r  beep\rend", false));
+    cast.AddMember(0, 3, fixture::ScriptCastData("compiled", "", false));
+    const std::string path = session.Path("texts.cst");
+    cast.WriteTo(path);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    CMemberList& list = *session.View()->GetMemberList();
+    wxTextCtrl& text = *session.View()->GetTextPane();
+    ASSERT_EQ(list.GetItemCount(), 4);
+    // Only the script without its source is greyed.
+    EXPECT_EQ(list.OnGetItemAttr(1), nullptr);
+    EXPECT_EQ(list.OnGetItemAttr(2), nullptr);
+    EXPECT_NE(list.OnGetItemAttr(3), nullptr);
+
+    testing::ClickListRow(list, 1);
+    ASSERT_TRUE(testing::RunUntil([&] { return text.IsShown(); }));
+    EXPECT_EQ(text.GetValue(), "Press me");
+    EXPECT_FALSE(text.IsEditable());
+    EXPECT_FALSE(session.Canvas()->IsShown());
+    EXPECT_EQ(list.GetFirstSelected(), 1);
+    testing::ClickListRow(list, 2);
+    ASSERT_TRUE(testing::RunUntil([&] { return text.GetValue() == "on mouseUp\n  beep\nend"; }));
+    // A script kept only compiled leaves the text on show, its row listed with the reason.
+    testing::ClickListRow(list, 3);
+    ASSERT_TRUE(testing::RunUntil([&] { return list.GetFirstSelected() == 2 && !list.IsSelected(3); }));
+    EXPECT_TRUE(text.IsShown());
+    // The bitmap brings the picture back.
+    testing::ClickListRow(list, 0);
+    ASSERT_TRUE(testing::RunUntil([&] { return session.Canvas()->IsShown(); }));
+    EXPECT_FALSE(text.IsShown());
+    EXPECT_EQ(list.GetFirstSelected(), 0);
 }
 
 TEST(ViewerMemberList, ListsEveryMemberInOrderWithTheGreyedOnesAndTheirReasons) {

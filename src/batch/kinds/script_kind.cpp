@@ -38,6 +38,6 @@ MemberExtract ExtractScript(const MemberInput& input) {
 }  // namespace
 
 extern const MemberKind kScriptKind{"script", "script source text (.ls) where the file keeps it", &TakesScript,
-                                    &ExtractScript};
+                                    &ExtractScript, nullptr, true};
 
 }  // namespace mivo

@@ -79,6 +79,6 @@ MemberExtract ExtractText(const MemberInput& input) {
 
 }  // namespace
 
-extern const MemberKind kTextKind{"text", "texts as UTF-8 (.txt)", &TakesText, &ExtractText};
+extern const MemberKind kTextKind{"text", "texts as UTF-8 (.txt)", &TakesText, &ExtractText, nullptr, true};
 
 }  // namespace mivo
