@@ -389,6 +389,27 @@ const DamageCase kDamageCases[] = {
          return fixture::MacBinaryFile(fork);
      },
      kForkMapBad},
+    {"InfoDataSharedByMembers",
+     [] {
+         // 2000 members whose info resources all point at the first one's 100000 bytes.
+         constexpr int kMembers = 2000;
+         MacMovieBuilder builder;
+         for (int number = 1; number <= kMembers; ++number) {
+             builder.AddMember(number, 3, Bytes(28, 0), std::nullopt, {{MakeTag("VWCI"), Bytes(number == 1 ? 100000 : 4, 0)}});
+         }
+         Bytes fork = builder.Fork();
+         const std::size_t map = Get32(fork, 4), typeList = map + 28;
+         const std::size_t types = (std::size_t{fork[typeList]} << 8 | fork[typeList + 1]) + 1;
+         for (std::size_t t = 0; t < types; ++t) {
+             const std::size_t entry = typeList + 2 + 8 * t;
+             if (Get32(fork, entry) != MakeTag("VWCI")) continue;
+             const std::size_t count = (std::size_t{fork[entry + 4]} << 8 | fork[entry + 5]) + 1;
+             const std::size_t references = typeList + (std::size_t{fork[entry + 6]} << 8 | fork[entry + 7]);
+             for (std::size_t r = 1; r < count; ++r) Put32(fork, references + 12 * r + 4, Get32(fork, references + 4));
+         }
+         return fixture::MacBinaryFile(fork);
+     },
+     kForkTooLarge},
     {"ResourceDataPastTheDataArea",
      [] {
          return fixture::MacBinaryFile(PatchedFork([](Bytes& f) {

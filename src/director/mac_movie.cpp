@@ -253,6 +253,9 @@ int ExpandMacMovie(std::span<const std::uint8_t> file, ExpandedContainer& expand
     }
 
     std::vector<std::uint8_t> slots;
+    // Info copied into the members: members whose info resources share their data
+    // would copy the fork many times over.
+    std::int64_t infoBytes = 0;
     for (const CastEntry& entry : entries) {
         if (entry.typeData.empty()) {
             Put32(slots, 0);
@@ -264,6 +267,8 @@ int ExpandMacMovie(std::span<const std::uint8_t> file, ExpandedContainer& expand
         for (auto it = own; it != ownEnd && !info; ++it) {
             if (it->second->type == kTagVWCI) info = it->second;
         }
+        if (info) infoBytes += info->length;
+        if (infoBytes > static_cast<std::int64_t>(fork.size())) return kForkTooLarge;
         std::vector<std::uint8_t> cast;
         Put16(cast, static_cast<std::uint32_t>(entry.typeData.size()));
         Put32(cast, info ? info->length : 0);
