@@ -8,12 +8,8 @@
 #include <cstdio>
 
 #include <wx/app.h>
-#include <wx/init.h>
-#include <wx/utils.h>
-#include <wx/weakref.h>
 
-#include "app/main_frame.h"
-#include "app/mivo_app.h"
+#include "viewer_program.h"
 #include "app/mivo_doc_manager.h"
 #include "viewer/folder_panel.h"
 #include "viewer/mivo_view.h"
@@ -25,11 +21,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     int wxArgc = 1;
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "folder_panel_list: no display\n");
-        return 1;
-    }
+    if (!mivo::bench::StartToolkit(wxArgc, argv, "folder_panel_list")) return 1;
     const std::optional<mivo::MainWindow> window = mivo::InitInstance(wxString());
     if (!window) return 1;
     wxDocument* doc = window->m_pDocManager->GetCurrentDocument();
@@ -49,13 +41,6 @@ int main(int argc, char** argv) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::printf("%.4f %zu\n", elapsed.count(), view->GetFolderPanel()->ListedFiles().size());
 
-    wxWeakRef<mivo::CMainFrame> frame = window->m_pFrame;
-    frame->Close(true);
-    for (int i = 0; i < 300 && frame; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    mivo::ExitInstance(window->m_pDocManager);
-    wxEntryCleanup();
+    mivo::bench::CloseViewer(*window);
     return 0;
 }

@@ -7,12 +7,8 @@
 #include <cstdio>
 
 #include <wx/app.h>
-#include <wx/init.h>
-#include <wx/utils.h>
-#include <wx/weakref.h>
 
-#include "app/main_frame.h"
-#include "app/mivo_app.h"
+#include "viewer_program.h"
 #include "viewer/mivo_doc.h"
 
 int main(int argc, char** argv) {
@@ -22,11 +18,7 @@ int main(int argc, char** argv) {
     }
     const wxString file = wxString::FromUTF8(argv[1]);
     int wxArgc = 1;
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "viewer_open: no display\n");
-        return 1;
-    }
+    if (!mivo::bench::StartToolkit(wxArgc, argv, "viewer_open")) return 1;
     const auto start = std::chrono::steady_clock::now();
     const std::optional<mivo::MainWindow> window = mivo::InitInstance(file);
     if (!window) return 1;
@@ -35,14 +27,6 @@ int main(int argc, char** argv) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::printf("%.4f\n", elapsed.count());
 
-    // The exit steps as after the main loop: the frame first, then the manager.
-    wxWeakRef<mivo::CMainFrame> frame = window->m_pFrame;
-    frame->Close(true);
-    for (int i = 0; i < 300 && frame; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    mivo::ExitInstance(window->m_pDocManager);
-    wxEntryCleanup();
+    mivo::bench::CloseViewer(*window);
     return 0;
 }
