@@ -553,23 +553,9 @@ INSTANTIATE_TEST_SUITE_P(Choices, Backdrops,
 // version carries alpha.
 std::string WriteTransparentMember(ViewerSession& session) {
     constexpr int kSide = 16;
-    fixture::CastBuilder cast(kBigEndian);
-    fixture::BitmapDescription sprite;
-    sprite.width = kSide;
-    sprite.height = kSide;
-    sprite.depth = 32;
-    sprite.name = "sprite";
-    // Unpacked: alpha, red, green and blue of each pixel.
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            sprite.bitmapData.insert(sprite.bitmapData.end(), {std::uint8_t(x < kSide / 2 ? 0 : 255), 0xE0, 0, 0});
-        }
-    }
-    cast.AddBitmap(0, 0, sprite);
-    cast.AddOwnedChunk(1024, MakeTag("VWCF"), fixture::ConfigData(kFirstAlphaVersion, 1, 2));
-    const std::string path = session.Path("sprite.cst");
-    cast.WriteTo(path);
-    return path;
+    return testing::WriteAlphaSpriteCast(session.Path("sprite.cst"), kSide, [](int x, int) {
+        return std::array<std::uint8_t, 4>{std::uint8_t(x < kSide / 2 ? 0 : 255), 0xE0, 0, 0};
+    });
 }
 
 TEST(ViewerBackdrop, AMemberWithAlphaIsDrawnOverTheChequerboard) {

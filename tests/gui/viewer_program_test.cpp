@@ -96,25 +96,12 @@ private:
     wxRect m_rect;
 };
 
+// Every pixel differs, in each of its four bytes.
 std::string WriteTransparentCast(const std::string& path) {
-    constexpr int kSide = 12;
-    fixture::CastBuilder cast(kBigEndian);
-    fixture::BitmapDescription sprite;
-    sprite.width = kSide;
-    sprite.height = kSide;
-    sprite.depth = 32;
-    sprite.name = "sprite";
-    // Unpacked: alpha, red, green and blue of each pixel; every pixel differs.
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            sprite.bitmapData.insert(sprite.bitmapData.end(), {std::uint8_t(x * 21 + y), std::uint8_t(x * 20),
-                                                               std::uint8_t(y * 20), std::uint8_t(x ^ y)});
-        }
-    }
-    cast.AddBitmap(0, 0, sprite);
-    cast.AddOwnedChunk(1024, MakeTag("VWCF"), fixture::ConfigData(kFirstAlphaVersion, 1, 2));
-    cast.WriteTo(path);
-    return path;
+    return testing::WriteAlphaSpriteCast(path, 12, [](int x, int y) {
+        return std::array<std::uint8_t, 4>{std::uint8_t(x * 21 + y), std::uint8_t(x * 20), std::uint8_t(y * 20),
+                                           std::uint8_t(x ^ y)};
+    });
 }
 
 TEST(ViewerProgramCopy, CtrlShiftCOffersThePngThatSaveWrites) {

@@ -4,6 +4,7 @@
 // keys through the display server) and to read back what it shows.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include "app/mivo_app.h"
 #include "app/mivo_doc_manager.h"
 #include "director/byte_reader.h"
+#include "director/cast.h"
 #include "director/tags.h"
 #include "fixture/rifx_builder.h"
 #include "support/message_recorder.h"
@@ -337,6 +339,28 @@ inline fixture::Bytes Pattern(std::size_t size, unsigned seed) {
     fixture::Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i * 37 + seed * 11 + (i >> 5)) ^ (i >> 3));
     return bytes;
+}
+
+// A square member of 32 bits named "sprite", its unpacked pixels (alpha, red, green,
+// blue) from `pixel`, in a file whose version carries alpha.
+inline std::string WriteAlphaSpriteCast(const std::string& path, int side,
+                                        const std::function<std::array<std::uint8_t, 4>(int x, int y)>& pixel) {
+    fixture::CastBuilder cast(kBigEndian);
+    fixture::BitmapDescription sprite;
+    sprite.width = side;
+    sprite.height = side;
+    sprite.depth = 32;
+    sprite.name = "sprite";
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::array<std::uint8_t, 4> argb = pixel(x, y);
+            sprite.bitmapData.insert(sprite.bitmapData.end(), argb.begin(), argb.end());
+        }
+    }
+    cast.AddBitmap(0, 0, sprite);
+    cast.AddOwnedChunk(1024, MakeTag("VWCF"), fixture::ConfigData(kFirstAlphaVersion, 1, 2));
+    cast.WriteTo(path);
+    return path;
 }
 
 // A cast with three bitmap members: 8 bits with a palette in the same file (both
