@@ -15,6 +15,7 @@
 #include "gui/wx_text.h"
 #include "platform/paths.h"
 #include "viewer/mivo_doc.h"
+#include "viewer/member_list.h"
 #include "viewer/mivo_view.h"
 
 namespace mivo {
@@ -144,7 +145,10 @@ void CMainFrame::OnExportSelected(wxCommandEvent&) {
 }
 
 void CMainFrame::OnUpdateExportSelected(wxUpdateUIEvent& event) {
-    event.Enable(!SelectedOnShow(GetDocumentManager()).empty());
+    const CMivoDoc* doc = DocOnShow(GetDocumentManager());
+    const auto* view = doc ? wxDynamicCast(doc->GetFirstView(), CMivoView) : nullptr;
+    // Asked on every update of the menus: no list of the selection is made here.
+    event.Enable(view && view->GetMemberList()->HasSelectedPosition());
 }
 
 }  // namespace mivo

@@ -24,13 +24,9 @@ public:
                    wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME) {}
 
     void ShowStatus(const ConversionStatus&) override { Pulse(wxString()); }
-    void OnFileWritten(const std::string& path) override {
-        ++m_nWritten;
-        Pulse(ToWxString(FileNameOf(path)));
-    }
+    void OnFileWritten(const std::string& path) override { Pulse(ToWxString(FileNameOf(path))); }
     bool StopRequested() override { return m_bCancelled; }
 
-    int m_nWritten = 0;
     bool m_bCancelled = false;
 
 private:
@@ -62,7 +58,7 @@ ExportResult ExportMembers(wxWindow* parent, const std::string& castPath, const 
     ExportProgress progress(parent);
     ConversionRun run(options, progress);
     const ConversionSummary summary = run.RunConversion({castPath});
-    return ExportResult{progress.m_nWritten, progress.m_bCancelled || summary.m_bStopped};
+    return ExportResult{summary.m_nFilesWritten, progress.m_bCancelled || summary.m_bStopped};
 }
 
 std::set<MemberKey> SelectedMembers(const CMivoView& view) {

@@ -115,6 +115,9 @@ void KindFile::LeaveOut(const MemberKind& kind, const std::vector<std::size_t>& 
 
 void KindFile::ExtractEach(const MemberKind& kind) {
     const std::vector<std::size_t> taken = MembersOf(kind);
+    // Kept from member to member, so that their buffers are reused.
+    Block cast;
+    std::vector<MemberChunkData> chunks;
     for (std::size_t k = 0; k < taken.size(); ++k) {
         const CastMember& member = members[taken[k]];
         if (!options.Selects(member.m_nCastIndex, member.m_nMemberNumber)) continue;
@@ -122,8 +125,6 @@ void KindFile::ExtractEach(const MemberKind& kind) {
         const std::string what = KindMemberText(kind, k + 1, member);
 
         // One chunk that cannot be read passes the member over.
-        Block cast;
-        std::vector<MemberChunkData> chunks;
         const int code = ReadMemberChunks(source, byteOrder, member, cast, chunks);
         MemberExtract extract;
         if (code != 0) {

@@ -25,16 +25,18 @@
 #include <nlohmann/json.hpp>
 
 #include "director/cast.h"
+#include "director/chunk_io.h"
 
 namespace mivo {
 
 struct ConversionOptions;
 class KindFile;
 
-// One chunk a member owns, as read: its tag and its data (without the chunk header).
+// One chunk a member owns, as read: its tag and the chunk (header and data, as
+// ReadChunk gives it; MemberInput::Chunk gives its data).
 struct MemberChunkData {
     std::uint32_t m_nTag = 0;
-    std::vector<std::uint8_t> m_Data;
+    Block m_Block;
 };
 
 // What a kind reads one member from.

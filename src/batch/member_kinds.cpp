@@ -52,7 +52,7 @@ const char* KindKey(const CastMember& member) {
 
 std::optional<std::span<const std::uint8_t>> MemberInput::Chunk(std::uint32_t tag) const {
     for (const MemberChunkData& chunk : chunks) {
-        if (chunk.m_nTag == tag) return std::span<const std::uint8_t>(chunk.m_Data);
+        if (chunk.m_nTag == tag) return ChunkData(chunk.m_Block);
     }
     return std::nullopt;
 }
@@ -66,8 +66,7 @@ int ReadMemberChunks(const Container& container, int byteOrder, const CastMember
         if (owned.m_nLength == 0) continue;
         Block block;
         if (int code = ReadChunk(container, owned.m_nPosition, byteOrder, block, length); code != 0) return code;
-        const std::span<const std::uint8_t> data = ChunkData(block);
-        chunks.push_back({owned.m_nTag, std::vector<std::uint8_t>(data.begin(), data.end())});
+        chunks.push_back({owned.m_nTag, std::move(block)});
     }
     return 0;
 }

@@ -36,13 +36,7 @@ const std::array<EncodingEntry, 6> kEncodings{{
 constexpr std::size_t kMacRoman = 1;
 constexpr std::size_t kWindows1252 = 0;
 
-const std::array<TextEncoding, kEncodings.size()> kPublic = [] {
-    std::array<TextEncoding, kEncodings.size()> list{};
-    for (std::size_t i = 0; i < kEncodings.size(); ++i) list[i] = kEncodings[i].encoding;
-    return list;
-}();
-
-const TextEncoding& Entry(std::size_t index) { return kPublic[index]; }
+const TextEncoding& Entry(std::size_t index) { return kEncodings[index].encoding; }
 
 // iconv's conversion of all of `in`; nothing when a byte sequence has no place in
 // either set.
@@ -161,7 +155,7 @@ const TextEncoding* FindTextEncoding(std::string_view name) {
 
 std::string TextEncodingNames() {
     std::string names;
-    for (const TextEncoding& encoding : kPublic) names += (names.empty() ? "" : ", ") + std::string(encoding.name);
+    for (const EncodingEntry& entry : kEncodings) names += (names.empty() ? "" : ", ") + std::string(entry.encoding.name);
     return names;
 }
 
@@ -183,15 +177,15 @@ std::optional<DecodedText> DecodeMemberText(std::span<const std::uint8_t> bytes,
         return DecodedText{UnixLineEnds(*utf8), &encoding, choice};
     };
     if (forced) return decoded(*forced, EncodingChoice::kOption);
-    if (!IsAscii(text)) {
-        if (const std::optional<std::size_t> found = Detect(text)) {
-            if (std::optional<DecodedText> result = decoded(Entry(*found), EncodingChoice::kDetected)) return result;
-        }
-        if (const std::optional<std::size_t> western = WesternSet(text)) {
-            if (std::optional<DecodedText> result = decoded(Entry(*western), EncodingChoice::kDetected)) return result;
-        }
-    }
     const std::size_t platform = byteOrder == kLittleEndian ? kWindows1252 : kMacRoman;
+    // Every set here holds ASCII as ASCII: nothing to detect or convert.
+    if (IsAscii(text)) return DecodedText{UnixLineEnds(std::string(text)), &Entry(platform), EncodingChoice::kByteOrder};
+    if (const std::optional<std::size_t> found = Detect(text)) {
+        if (std::optional<DecodedText> result = decoded(Entry(*found), EncodingChoice::kDetected)) return result;
+    }
+    if (const std::optional<std::size_t> western = WesternSet(text)) {
+        if (std::optional<DecodedText> result = decoded(Entry(*western), EncodingChoice::kDetected)) return result;
+    }
     if (std::optional<DecodedText> result = decoded(Entry(platform), EncodingChoice::kByteOrder)) return result;
     // Mac Roman has a character for every byte.
     return decoded(Entry(kMacRoman), EncodingChoice::kByteOrder);

@@ -134,12 +134,24 @@ int CMemberList::FirstShownPosition() const {
     return 0;
 }
 
+int CMemberList::PositionAt(long item) const {
+    const MemberRow* row = RowAt(item);
+    return row ? row->m_nPosition : 0;
+}
+
 std::vector<int> CMemberList::SelectedPositions() const {
     std::vector<int> positions;
     for (long item = GetFirstSelected(); item >= 0; item = GetNextSelected(item)) {
-        if (const MemberRow* row = RowAt(item); row && row->m_nPosition > 0) positions.push_back(row->m_nPosition);
+        if (const int position = PositionAt(item); position > 0) positions.push_back(position);
     }
     return positions;
+}
+
+bool CMemberList::HasSelectedPosition() const {
+    for (long item = GetFirstSelected(); item >= 0; item = GetNextSelected(item)) {
+        if (PositionAt(item) > 0) return true;
+    }
+    return false;
 }
 
 long CMemberList::RowOfPosition(int position) const {

@@ -39,6 +39,8 @@ public:
     int FirstShownPosition() const;
     // The positions of the selected members that can be shown, in list order.
     std::vector<int> SelectedPositions() const;
+    // Whether a selected row is a bitmap position (SelectedPositions not empty), without listing them.
+    bool HasSelectedPosition() const;
     // The whole text of the cell at this point of the list's rows (client pixels of
     // the window holding the rows); empty where there is none.
     wxString CellTextAt(wxPoint point) const;
@@ -59,6 +61,8 @@ private:
     const CMivoDoc* Doc() const;
     // The document's row for this list item; null when there is none.
     const MemberRow* RowAt(long item) const;
+    // The bitmap position of row `item`; 0 for a member of another kind or no row.
+    int PositionAt(long item) const;
     void AddBlankThumbnail();
     void OnSelected(wxListEvent& event);
     void OnKeyDown(wxKeyEvent& event);

@@ -17,6 +17,7 @@
 #include "director/rejection.h"
 #include "director/tags.h"
 #include "gui/message_box.h"
+#include "gui/rejection_text.h"
 #include "gui/wx_text.h"
 #include "output/image_writer.h"
 #include "platform/file_error_text.h"
@@ -41,14 +42,6 @@ bool CompleteSavePath(std::string& path, ImageFormat format, wxWindow* parent) {
     const wxString question = wxString::Format(
         _("A file named \"%s\" already exists. Do you want to replace it?"), completed.GetFullName());
     return ShowMessageDialog(parent, question, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxID_YES;
-}
-
-// The reason under a rejected file's name, as the command line gives it, with what
-// would help said in the viewer's terms.
-std::string RejectionExplanation(const Rejection& rejection) {
-    std::string line = rejection.text;
-    if (rejection.hint == RejectionHint::kSearchMap) line += "; offset=data under [Option] in the profile searches the file for it";
-    return line;
 }
 
 const MemberKindReader* g_pKindReader = nullptr;
@@ -172,7 +165,7 @@ bool CMivoDoc::Serialize(CFile& file, const std::string& path) {
         char text[32];
         std::snprintf(text, sizeof text, "File Invalid %d", code);
         const Rejection why = DescribeRejection(opened ? container : Container(file), code);
-        AfxMessageBox(std::string(text) + "\n" + path + "\n" + RejectionExplanation(why));
+        AfxMessageBox(std::string(text) + "\n" + path + "\n" + GuiRejectionExplanation(why));
         return false;
     }
     if (members.empty()) {
