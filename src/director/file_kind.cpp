@@ -22,7 +22,7 @@ bool IsDirectorFileStart(std::span<const std::uint8_t> start) {
     if (start.size() >= kAfterburnerHeaderSize && IsAfterburnerHeader(start.first(kAfterburnerHeaderSize))) return true;
     BlockReader reader(start);
     const std::uint32_t tag = reader.Big32(0);
-    if (reader.ok() && (tag == kTagRIFX || tag == MakeTag("XFIR"))) return true;
+    if (reader.ok() && (tag == kTagRIFX || tag == kTagXFIR)) return true;
     return IsMacDirectorStart(start);
 }
 

@@ -82,7 +82,6 @@ public:
     }
     void Key(std::uint32_t section, std::uint32_t owner, std::uint32_t tag) { m_keys.push_back({section, owner, tag}); }
     PlannedChunk& At(std::uint32_t section) { return m_chunks[section - kFirstSection]; }
-    std::uint32_t NextSection() const { return static_cast<std::uint32_t>(m_chunks.size() + kFirstSection); }
 
     int Build(ExpandedContainer& expanded) const;
 
@@ -189,7 +188,7 @@ int Layout::Build(ExpandedContainer& expanded) const {
 bool MayBeResourceForkFile(std::span<const std::uint8_t> start, std::int64_t fileLength) {
     BlockReader reader(start);
     const std::uint32_t tag = reader.Big32(0);
-    if (!reader.ok() || tag == kTagRIFX || tag == MakeTag("XFIR")) return false;
+    if (!reader.ok() || tag == kTagRIFX || tag == kTagXFIR) return false;
     return IsMacBinaryHeader(start) || IsAppleDoubleHeader(start) || IsResourceForkHeader(start, fileLength);
 }
 
@@ -245,7 +244,7 @@ int ExpandMacMovie(std::span<const std::uint8_t> file, ExpandedContainer& expand
     Layout layout(location.offset);
     const std::uint32_t castTableSection = layout.Add({kTagCastTable, {}, nullptr});
     layout.Key(castTableSection, kMovieOwner, kTagCastTable);
-    const std::uint32_t configSection = layout.Add({config ? config->type : kTagVWCF, std::move(configData), nullptr});
+    const std::uint32_t configSection = layout.Add({kTagVWCF, std::move(configData), nullptr});
     layout.Key(configSection, kMovieOwner, kTagVWCF);
     auto [movieFirst, movieLast] = byId.equal_range(base);
     for (auto it = movieFirst; it != movieLast; ++it) {

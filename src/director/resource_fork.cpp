@@ -144,12 +144,6 @@ int LocateResourceFork(std::span<const std::uint8_t> file, ForkLocation& locatio
     BlockReader header(file);
     if (IsAppleDoubleHeader(file)) {
         location.wrapper = ForkWrapper::kAppleDouble;
-        const AppleEntry finder = FindAppleEntry(file, kFinderInfoEntry);
-        if (finder.offset >= 0 && finder.length >= kFinderTypeCreatorSize &&
-            header.Has(finder.offset, kFinderTypeCreatorSize)) {
-            location.type = header.Big32(finder.offset + kFinderTypeAt);
-            location.creator = header.Big32(finder.offset + kFinderCreatorAt);
-        }
         const AppleEntry fork = FindAppleEntry(file, kResourceForkEntry);
         if (fork.offset < 0) return 0;  // no resource fork: an empty one
         if (fork.offset > size || fork.length > size - fork.offset) return kForkWrapperBad;
@@ -159,8 +153,6 @@ int LocateResourceFork(std::span<const std::uint8_t> file, ForkLocation& locatio
     }
     if (IsMacBinaryHeader(file)) {
         location.wrapper = ForkWrapper::kMacBinary;
-        location.type = header.Big32(kTypeAt);
-        location.creator = header.Big32(kCreatorAt);
         const std::int64_t secondary = header.BigU16(kSecondaryHeaderAt);
         const std::int64_t dataLength = header.Big32(kDataLengthAt);
         location.length = header.Big32(kResourceLengthAt);

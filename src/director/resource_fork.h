@@ -24,7 +24,6 @@ struct ForkLocation {
     ForkWrapper wrapper = ForkWrapper::kBare;
     std::int64_t offset = 0;
     std::int64_t length = 0;
-    std::uint32_t type = 0, creator = 0;  // the Finder's file type and creator; 0 when not given
 };
 
 // The CRC of a MacBinary II or III header: CRC-16 with polynomial 0x1021 and initial

@@ -148,7 +148,7 @@ bool RifxMap::HasKeyEntry(std::uint32_t owner, std::uint32_t tag) const {
 std::unordered_map<std::uint32_t, std::vector<OwnedChunk>> RifxMap::ChunksByOwner() const {
     std::unordered_map<std::uint32_t, std::vector<OwnedChunk>> owned;
     for (const KeyEntry& entry : KeyEntries(m_pKeys, m_nByteOrder)) {
-        owned[entry.owner].push_back({entry.tag, entry.section, ChunkPosition(entry.section), MapLength(entry.section)});
+        owned[entry.owner].push_back({entry.tag, ChunkPosition(entry.section), MapLength(entry.section)});
     }
     return owned;
 }

@@ -27,7 +27,6 @@ struct CastLibrary {
 // memory map records it.
 struct OwnedChunk {
     std::uint32_t m_nTag = 0;
-    std::uint32_t m_nSection = 0;
     std::int64_t m_nPosition = -1;  // ChunkPosition of the section
     std::uint32_t m_nLength = 0;    // the map entry's length; 0 for an entry without data
 };

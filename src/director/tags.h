@@ -18,6 +18,7 @@ inline std::string TagText(std::uint32_t tag) {
 }
 
 inline constexpr std::uint32_t kTagRIFX = MakeTag("RIFX");
+inline constexpr std::uint32_t kTagXFIR = MakeTag("XFIR");  // RIFX as a little-endian file stores it
 inline constexpr std::uint32_t kTagMV93 = MakeTag("MV93");
 inline constexpr std::uint32_t kTagMC95 = MakeTag("MC95");
 inline constexpr std::uint32_t kTagImap = MakeTag("imap");
