@@ -322,8 +322,9 @@ int RunConvert(int argc, char** argv) {
     const ConversionSummary summary = run.RunConversion(sources);
     progress.Finish();
     if (summary.m_bStopped) {
-        observer.Message("mivo-cli convert: interrupted; stopped after file " +
-                         std::to_string(observer.FilesDone()) + " of " + std::to_string(sources.size()));
+        observer.Message("mivo-cli convert: interrupted; " + std::to_string(summary.m_nFilesWritten) +
+                         " files written, stopped at file " + std::to_string(observer.FilesDone()) + " of " +
+                         std::to_string(sources.size()));
     }
     AfxMessageBox(kConversionEndText);
     interrupt.EndByReceivedSignal();

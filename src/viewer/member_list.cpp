@@ -147,11 +147,12 @@ std::vector<int> CMemberList::SelectedPositions() const {
     return positions;
 }
 
-bool CMemberList::HasSelectedPosition() const {
+std::vector<const MemberRow*> CMemberList::SelectedRows() const {
+    std::vector<const MemberRow*> rows;
     for (long item = GetFirstSelected(); item >= 0; item = GetNextSelected(item)) {
-        if (PositionAt(item) > 0) return true;
+        if (const MemberRow* row = RowAt(item)) rows.push_back(row);
     }
-    return false;
+    return rows;
 }
 
 long CMemberList::RowOfPosition(int position) const {
