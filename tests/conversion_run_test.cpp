@@ -273,11 +273,11 @@ private:
     std::size_t m_outputsBeforeStop;
 };
 
-class Stopping : public RunTest, public ::testing::WithParamInterface<int> {};
+class ConvertJobsStopping : public RunTest, public ::testing::WithParamInterface<int> {};
 
 // Asked between members of every kind and between files, a stop leaves the first
 // outputs of the whole run, whole, with the metadata of the casts done; at every -j.
-TEST_P(Stopping, EndsTheRunBeforeTheNextMemberWithTheFirstOutputsWhole) {
+TEST_P(ConvertJobsStopping, EndsTheRunBeforeTheNextMemberWithTheFirstOutputsWhole) {
     Strings paths, whole;
     for (const char* base : {"A", "B", "C"}) {
         CastBuilder cast;
@@ -318,7 +318,7 @@ TEST_P(Stopping, EndsTheRunBeforeTheNextMemberWithTheFirstOutputsWhole) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, Stopping, ::testing::Values(1, 4),
+INSTANTIATE_TEST_SUITE_P(Jobs, ConvertJobsStopping, ::testing::Values(1, 4),
                          [](const ::testing::TestParamInfo<int>& info) { return "Jobs" + std::to_string(info.param); });
 
 // ---- Files that are passed over -----------------------------------------------------
