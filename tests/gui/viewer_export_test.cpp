@@ -226,6 +226,7 @@ TEST(ViewerExportCancel, StopsWithinALargeCastLeavingWholeFilesAndSaysHowMany) {
     int written = 0;
     const ExportWatch pressCancel = [&](wxDialog& progress) {
         if (++written > 1) return;
+        EXPECT_TRUE(progress.IsShown());
         wxWindow* cancel = progress.FindWindow(wxID_CANCEL);
         ASSERT_NE(cancel, nullptr);
         wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
