@@ -7,6 +7,7 @@
 
 #include "gui/wx_text.h"
 #include "platform/profile/profile.h"
+#include "viewer/member_pane.h"
 #include "viewer/mivo_doc.h"
 #include "viewer/mivo_view.h"
 #include "viewer/picture.h"
@@ -305,7 +306,7 @@ int CMemberList::OnGetItemColumnImage(long item, long column) const {
 wxItemAttr* CMemberList::OnGetItemAttr(long item) const {
     const MemberRow* row = RowAt(item);
     if (!row || row->m_nPosition > 0) return nullptr;
-    const bool shown = row->m_nOther != MemberRow::kNone && Doc()->ContentOf(*row).CanShow();
+    const bool shown = row->m_nOther != MemberRow::kNone && PaneFor(Doc()->ContentOf(*row)) != nullptr;
     return shown ? nullptr : &m_GreyedAttr;
 }
 

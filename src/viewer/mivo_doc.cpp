@@ -12,10 +12,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include "director/chunk_io.h"
-#include "director/palette.h"
 #include "director/rejection.h"
-#include "director/tags.h"
 #include "gui/message_box.h"
 #include "gui/rejection_text.h"
 #include "gui/wx_text.h"
@@ -45,31 +42,6 @@ bool CompleteSavePath(std::string& path, ImageFormat format, wxWindow* parent) {
 }
 
 const MemberKindReader* g_pKindReader = nullptr;
-
-constexpr std::size_t kClutEntryBytes = 6;
-constexpr int kClutDepth = 8;  // a colour table of all 256 entries
-constexpr std::size_t kTableEntryBytes = 4;  // blue, green, red, 0
-
-// A palette member's colours, through the colour table the bitmaps' CLUTs make.
-std::vector<std::uint32_t> PaletteColours(const Container& container, int byteOrder, const CastMember& member) {
-    std::vector<std::uint32_t> colours;
-    for (const OwnedChunk& chunk : member.m_Chunks) {
-        if (chunk.m_nTag != kTagCLUT || chunk.m_nLength == 0) continue;
-        Block block;
-        std::int64_t length = 0;
-        if (ReadChunk(container, chunk.m_nPosition, byteOrder, block, length) != 0) return colours;
-        const std::span<const std::uint8_t> entries = ChunkData(block);
-        const std::size_t count = std::min<std::size_t>(entries.size() / kClutEntryBytes, std::size_t{1} << kClutDepth);
-        std::vector<std::uint8_t> table(kTableEntryBytes << kClutDepth);
-        FillColorTable(&entries, 0, kClutDepth, table);
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::uint8_t* entry = &table[k * kTableEntryBytes];
-            colours.push_back(std::uint32_t{entry[2]} << 16 | std::uint32_t{entry[1]} << 8 | entry[0]);
-        }
-        return colours;
-    }
-    return colours;
-}
 
 }  // namespace
 
@@ -250,9 +222,7 @@ const MemberContent& CMivoDoc::ContentOf(const MemberRow& row) const {
     MemberContent content;
     try {
         WithContainer([&](const Container& container) {
-            const CastMember& member = m_CastMembers[row.m_nOther];
-            content = g_pKindReader->m_Read(container, m_nByteOrder, member);
-            if (member.m_nType == kMemberPalette) content.m_Colours = PaletteColours(container, m_nByteOrder, member);
+            content = g_pKindReader->m_Read(container, m_nByteOrder, m_CastMembers[row.m_nOther]);
         });
     } catch (const CFileException& error) {
         content.m_strReason = FileExceptionText(error.m_cause);

@@ -127,7 +127,7 @@ TEST(ViewerMemberList, ATextOrAScriptChosenInTheListShowsItsTextReadOnlyInPlaceO
     cast.WriteTo(path);
     ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
     CMemberList& list = *session.View()->GetMemberList();
-    wxTextCtrl& text = *session.View()->GetTextPane();
+    wxTextCtrl& text = *wxDynamicCast(session.View()->GetPaneWindow("text"), wxTextCtrl);
     ASSERT_EQ(list.GetItemCount(), 4);
     // Only the script without its source is greyed.
     EXPECT_EQ(list.OnGetItemAttr(1), nullptr);
@@ -162,7 +162,7 @@ TEST(ViewerMemberList, APaletteShowsItsSwatchesWithTheIndexAndColourUnderThePoin
     cast.WriteTo(path);
     ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
     CMemberList& list = *session.View()->GetMemberList();
-    CPaletteGrid& grid = *session.View()->GetPaletteGrid();
+    CPaletteGrid& grid = dynamic_cast<CPaletteGrid&>(*session.View()->GetPaneWindow("palette"));
     ASSERT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.OnGetItemAttr(1), nullptr);
     testing::ClickListRow(list, 1);
