@@ -62,6 +62,7 @@ CMivoDoc::~CMivoDoc() { ClearContents(); }
 
 void CMivoDoc::InitContents() {
     m_bImageBuilt = false;
+    m_pImageOverride = nullptr;
     m_nWidth = 0;
     m_nHeight = 0;
     m_nMemberCount = 0;
@@ -278,7 +279,13 @@ void CMivoDoc::OnFileSave(wxCommandEvent& event) { OnFileSaveAs(event); }
 
 void CMivoDoc::OnUpdateFileSave(wxUpdateUIEvent& event) { event.Enable(true); }
 
+void CMivoDoc::SetImageOverride(const BmpImage* image, std::string saveName) {
+    m_pImageOverride = image;
+    m_strOverrideName = std::move(saveName);
+}
+
 std::string CMivoDoc::ProposedSaveName() const {
+    if (m_pImageOverride) return m_strOverrideName;
     return MemberImageName(m_szFilePath, static_cast<std::size_t>(m_nCurrentMember),
                            static_cast<std::size_t>(m_nMemberCount)) +
            ImageFormatExtension(kSaveFormats[0]);
@@ -292,7 +299,7 @@ std::string CMivoDoc::SaveFolder() const {
 }
 
 void CMivoDoc::OnFileSaveAs(wxCommandEvent&) {
-    if (!m_bImageBuilt) return;
+    if (!m_bImageBuilt && !m_pImageOverride) return;
     wxWindow* parent = GetDocumentWindow();
     // The batch run's name for the member, in the cast's folder until something was
     // saved elsewhere.
@@ -318,7 +325,7 @@ void CMivoDoc::OnFileSaveAs(wxCommandEvent&) {
 }
 
 void CMivoDoc::WriteImage(const std::string& path) const {
-    WriteImageFile(path, m_Image, ImageFormatForPath(path));
+    WriteImageFile(path, m_pImageOverride ? *m_pImageOverride : m_Image, ImageFormatForPath(path));
 }
 
 }  // namespace mivo
