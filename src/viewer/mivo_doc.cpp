@@ -79,7 +79,8 @@ void CMivoDoc::ClearContents() {
     std::vector<SkippedMember>().swap(m_Skipped);
     std::vector<CastMember>().swap(m_CastMembers);
     std::vector<MemberRow>().swap(m_Rows);
-    m_Contents.clear();
+    std::vector<std::optional<MemberContent>>().swap(m_Contents);
+    m_nNextUnread = 0;
     m_Container = Container();
     ++m_nImageSerial;
     InitContents();
@@ -155,6 +156,7 @@ bool CMivoDoc::Serialize(CFile& file, const std::string& path) {
     m_nByteOrder = byteOrder;
     m_nMemberCount = static_cast<int>(m_Members.size());
     ListRows();
+    m_Contents.resize(m_CastMembers.size());
     m_nCurrentMember = 1;
     RenderMember(m_Container);
     if (!m_Container.InMemory()) m_Container = Container();  // the file is not kept open
@@ -218,17 +220,45 @@ const char* CMivoDoc::KindKeyOf(const MemberRow& row) const {
     return g_pKindReader->m_KindKey(row.m_nOther == MemberRow::kNone ? bitmap : m_CastMembers[row.m_nOther]);
 }
 
-const MemberContent& CMivoDoc::ContentOf(const MemberRow& row) const {
-    if (const auto known = m_Contents.find(row.m_nOther); known != m_Contents.end()) return known->second;
-    MemberContent content;
+const MemberContent* CMivoDoc::FindContent(const MemberRow& row) const {
+    const std::optional<MemberContent>& content = m_Contents[row.m_nOther];
+    return content ? &*content : nullptr;
+}
+
+const MemberContent& CMivoDoc::ContentOf(const MemberRow& row) {
+    // A deadline already passed reads this one alone.
+    if (!m_Contents[row.m_nOther]) ReadContents(row.m_nOther, std::chrono::steady_clock::time_point::min());
+    return *m_Contents[row.m_nOther];
+}
+
+bool CMivoDoc::ReadMoreContents(std::chrono::steady_clock::duration budget) {
+    m_nNextUnread = NextUnreadContent(m_nNextUnread);
+    if (m_nNextUnread == m_Contents.size()) return false;
+    ReadContents(m_nNextUnread, std::chrono::steady_clock::now() + budget);
+    return true;
+}
+
+std::size_t CMivoDoc::NextUnreadContent(std::size_t index) const {
+    while (index < m_Contents.size() && (m_Contents[index] || m_CastMembers[index].m_nType == kMemberBitmap)) ++index;
+    return index;
+}
+
+void CMivoDoc::ReadContents(std::size_t first, std::chrono::steady_clock::time_point until) {
+    std::size_t index = first;
     try {
         WithContainer([&](const Container& container) {
-            content = g_pKindReader->m_Read(container, m_nByteOrder, m_CastMembers[row.m_nOther]);
+            for (; index < m_Contents.size(); index = NextUnreadContent(index + 1)) {
+                m_Contents[index] = g_pKindReader->m_Read(container, m_nByteOrder, m_CastMembers[index]);
+                if (std::chrono::steady_clock::now() >= until) break;
+            }
         });
     } catch (const CFileException& error) {
-        content.m_strReason = FileExceptionText(error.m_cause);
+        if (index == m_Contents.size()) return;
+        // Not tried again: the list says why.
+        MemberContent unreadable;
+        unreadable.m_strReason = FileExceptionText(error.m_cause);
+        m_Contents[index] = std::move(unreadable);
     }
-    return m_Contents.emplace(row.m_nOther, std::move(content)).first->second;
 }
 
 template <typename Render>

@@ -1,6 +1,7 @@
 #include "viewer/mivo_view.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 #include <span>
@@ -49,6 +50,9 @@ constexpr double kZoomTolerance = 1e-9;
 // comes on show zoomed so that its longest side is at least kVisibleSide pixels.
 constexpr int kTinySide = 8;
 constexpr int kVisibleSide = 32;
+// How long the members of other kinds are read at a time while the list is idle: short
+// enough not to be felt.
+constexpr std::chrono::milliseconds kContentReadBudget{10};
 
 // The view's choices kept in the profile from run to run.
 constexpr const char* kSettingsSection = "Settings";
@@ -185,6 +189,7 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
     m_pFilter->Bind(wxEVT_TEXT, &CMivoView::OnFilterText, this);
     m_pFilter->Bind(wxEVT_TEXT_ENTER, &CMivoView::OnFilterEnter, this);
     m_pList = new CMemberList(m_pListPane, this);
+    m_pList->Bind(wxEVT_IDLE, &CMivoView::OnListIdle, this);
     auto* paneSizer = new wxBoxSizer(wxVERTICAL);
     paneSizer->Add(m_pFilter, 0, wxEXPAND);
     paneSizer->Add(m_pList, 1, wxEXPAND);
@@ -435,7 +440,7 @@ bool CMivoView::ShowMember(int position) {
 }
 
 bool CMivoView::ShowOther(const MemberRow& row) {
-    const CMivoDoc* doc = GetMivoDoc();
+    CMivoDoc* doc = GetMivoDoc();
     if (!doc || !m_pContentPane || row.m_nOther == MemberRow::kNone) return false;
     const MemberContent& content = doc->ContentOf(row);
     const MemberPaneKind* kind = PaneFor(content);
@@ -624,6 +629,14 @@ void CMivoView::OnFilterText(wxCommandEvent&) {
 void CMivoView::OnFilterEnter(wxCommandEvent&) {
     if (!m_pList) return;
     if (const int position = m_pList->FirstShownPosition(); position > 0) ShowMember(position);
+}
+
+void CMivoView::OnListIdle(wxIdleEvent& event) {
+    event.Skip();
+    CMivoDoc* doc = GetMivoDoc();
+    if (!doc || !m_pList || !doc->ReadMoreContents(kContentReadBudget)) return;
+    event.RequestMore();
+    m_pList->Refresh();
 }
 
 bool CMivoView::IsFolderPanelShown() const { return m_pOuterSplitter && m_pOuterSplitter->IsSplit(); }

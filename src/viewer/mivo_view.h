@@ -139,6 +139,8 @@ private:
     void OnNextFile(wxCommandEvent& event);
     void OnPreviousFile(wxCommandEvent& event);
     void OnUpdateFolderStep(wxUpdateUIEvent& event);
+    // Reads some of the members of other kinds not read yet (their reasons and greying).
+    void OnListIdle(wxIdleEvent& event);
     void OnFilterText(wxCommandEvent& event);
     // Return in the filter box: the first member listed that can be shown.
     void OnFilterEnter(wxCommandEvent& event);

@@ -101,6 +101,8 @@ TEST(ViewerMemberList, ListsMembersOfEveryKindWithTheirSizesAndReasons) {
     ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
     CMemberList& list = *session.View()->GetMemberList();
     ASSERT_EQ(list.GetItemCount(), 4);
+    // The reasons come while the window is idle.
+    ASSERT_TRUE(RunUntil([&] { return session.Doc()->AllContentsRead(); }));
     const auto row = [&](long item) {
         std::vector<std::string> texts;
         for (long column = CMemberList::kNumberColumn; column < CMemberList::kColumnCount; ++column) {
@@ -129,6 +131,7 @@ TEST(ViewerMemberList, ATextOrAScriptChosenInTheListShowsItsTextReadOnlyInPlaceO
     CMemberList& list = *session.View()->GetMemberList();
     wxTextCtrl& text = *wxDynamicCast(session.View()->GetPaneWindow("text"), wxTextCtrl);
     ASSERT_EQ(list.GetItemCount(), 4);
+    ASSERT_TRUE(RunUntil([&] { return session.Doc()->AllContentsRead(); }));
     // Only the script without its source is greyed.
     EXPECT_EQ(list.OnGetItemAttr(1), nullptr);
     EXPECT_EQ(list.OnGetItemAttr(2), nullptr);
