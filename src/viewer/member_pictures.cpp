@@ -21,7 +21,7 @@ std::optional<LoopBitmap> DecodeBitmapMember(const CMivoDoc& doc, int castIndex,
     return std::nullopt;
 }
 
-std::vector<std::uint32_t> FirstPaletteColours(const CMivoDoc& doc) {
+std::vector<std::uint32_t> FirstPaletteColours(CMivoDoc& doc) {
     for (const MemberRow& row : doc.GetRows()) {
         if (row.m_nOther == MemberRow::kNone || doc.GetCastMember(row.m_nOther).m_nType != kMemberPalette) continue;
         const MemberContent& content = doc.ContentOf(row);

@@ -17,6 +17,6 @@ class CMivoDoc;
 std::optional<LoopBitmap> DecodeBitmapMember(const CMivoDoc& doc, int castIndex, int member);
 
 // The colours of the file's first palette member; empty when it has none.
-std::vector<std::uint32_t> FirstPaletteColours(const CMivoDoc& doc);
+std::vector<std::uint32_t> FirstPaletteColours(CMivoDoc& doc);
 
 }  // namespace mivo

@@ -212,7 +212,7 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
                                    return shown ? DecodeBitmapMember(*shown, castIndex, member) : std::nullopt;
                                },
                                [this] {
-                                   const CMivoDoc* shown = GetMivoDoc();
+                                   CMivoDoc* shown = GetMivoDoc();
                                    return shown ? FirstPaletteColours(*shown) : std::vector<std::uint32_t>();
                                }};
     for (const MemberPaneKind* kind : MemberPanes()) {
