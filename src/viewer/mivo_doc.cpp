@@ -21,6 +21,7 @@
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
+#include "viewer/mivo_view.h"
 
 namespace mivo {
 namespace {
@@ -62,6 +63,7 @@ CMivoDoc::~CMivoDoc() { ClearContents(); }
 
 void CMivoDoc::InitContents() {
     m_bImageBuilt = false;
+    m_pImageOverride = nullptr;
     m_nWidth = 0;
     m_nHeight = 0;
     m_nMemberCount = 0;
@@ -141,7 +143,10 @@ bool CMivoDoc::Serialize(CFile& file, const std::string& path) {
         AfxMessageBox(std::string(text) + "\n" + path + "\n" + GuiRejectionExplanation(why));
         return false;
     }
-    if (members.empty()) {
+    // A file of members of other kinds alone opens too; one without a member to list does not.
+    const bool others = std::any_of(every.begin(), every.end(),
+                                    [](const CastMember& member) { return member.m_nType != kMemberBitmap; });
+    if (members.empty() && skipped.empty() && !others) {
         AfxMessageBox("File void\n" + path);
         return false;
     }
@@ -156,8 +161,10 @@ bool CMivoDoc::Serialize(CFile& file, const std::string& path) {
     m_nMemberCount = static_cast<int>(m_Members.size());
     ListRows();
     m_Contents.resize(m_CastMembers.size());
-    m_nCurrentMember = 1;
-    RenderMember(m_Container);
+    if (m_nMemberCount > 0) {
+        m_nCurrentMember = 1;
+        RenderMember(m_Container);
+    }
     if (!m_Container.InMemory()) m_Container = Container();  // the file is not kept open
     return true;
 }
@@ -306,9 +313,20 @@ int CMivoDoc::BuildImageOf(int position, MemberRenderState& state, BmpImage& ima
 
 void CMivoDoc::OnFileSave(wxCommandEvent& event) { OnFileSaveAs(event); }
 
-void CMivoDoc::OnUpdateFileSave(wxUpdateUIEvent& event) { event.Enable(true); }
+void CMivoDoc::OnUpdateFileSave(wxUpdateUIEvent& event) {
+    // Save writes a picture: none is on show while the view shows a member of another
+    // kind, unless its pane made one.
+    const auto* view = wxDynamicCast(GetFirstView(), CMivoView);
+    event.Enable(!view || !view->GetOtherOnShow() || m_pImageOverride);
+}
+
+void CMivoDoc::SetImageOverride(const BmpImage* image, std::string saveName) {
+    m_pImageOverride = image;
+    m_strOverrideName = std::move(saveName);
+}
 
 std::string CMivoDoc::ProposedSaveName() const {
+    if (m_pImageOverride) return m_strOverrideName;
     return MemberImageName(m_szFilePath, static_cast<std::size_t>(m_nCurrentMember),
                            static_cast<std::size_t>(m_nMemberCount)) +
            ImageFormatExtension(kSaveFormats[0]);
@@ -322,7 +340,7 @@ std::string CMivoDoc::SaveFolder() const {
 }
 
 void CMivoDoc::OnFileSaveAs(wxCommandEvent&) {
-    if (!m_bImageBuilt) return;
+    if (!m_bImageBuilt && !m_pImageOverride) return;
     wxWindow* parent = GetDocumentWindow();
     // The batch run's name for the member, in the cast's folder until something was
     // saved elsewhere.
@@ -348,7 +366,7 @@ void CMivoDoc::OnFileSaveAs(wxCommandEvent&) {
 }
 
 void CMivoDoc::WriteImage(const std::string& path) const {
-    WriteImageFile(path, m_Image, ImageFormatForPath(path));
+    WriteImageFile(path, m_pImageOverride ? *m_pImageOverride : m_Image, ImageFormatForPath(path));
 }
 
 }  // namespace mivo

@@ -93,7 +93,8 @@ public:
     // File > Open Folder... once the folder is chosen.
     void ShowFolder(const std::string& folder);
     CMivoDoc* GetMivoDoc() const;
-    // The two information texts for the member on show; empty when nothing is.
+    // The two information texts for the member on show (a bitmap's frame and size, or
+    // the kind of another member; its number and name); empty when nothing is.
     wxString FrameText() const;
     wxString MemberText() const;
     // "Zoom 200%"; empty when nothing is on show.
@@ -107,6 +108,11 @@ public:
 
 private:
     void Step(int delta);
+    // Shows the first member of another kind that a pane shows, from this row of the
+    // document's on in `direction` (+1 or -1); false when there is none.
+    bool ShowOtherFrom(std::ptrdiff_t row, int direction);
+    // The information texts and the zoom of what is on show into the status bar.
+    void UpdateStatusBar();
     // The canvas (for no pane) or a member pane beside the list.
     void ShowPane(CMemberPane* pane);
     // After another member was rendered: its picture, scroll range and list row.
@@ -116,6 +122,10 @@ private:
     // A tiny member comes on show zoomed so that it can be seen; the next member of a
     // usual size goes back to 1:1 unless the user chose the zoom since.
     void ZoomForMemberOnShow();
+    // The size of the picture on show, the document's or a pane's; nothing when none is.
+    std::optional<wxSize> ShownSize() const;
+    // A member pane's picture on show in the picture area, or taken off (nullptr).
+    void ShowPanePicture(const BmpImage* image, const wxString& status, const std::string& nameEnd);
     // The picture follows the document's image on show.
     void SyncPicture();
     // Sets the zoom, keeping the picture's point under `anchor` (canvas pixels) there.
@@ -159,6 +169,9 @@ private:
     // One for each entry of the member pane table, in its order.
     std::vector<std::unique_ptr<CMemberPane>> m_Panes;
     CMemberPane* m_pPaneOnShow = nullptr;
+    // The picture a pane put on show in the picture area, and its status text.
+    const BmpImage* m_pPanePicture = nullptr;
+    wxString m_strPaneStatus;
     std::optional<std::size_t> m_OtherOnShow;
     Picture m_Picture;
     unsigned m_nPictureSerial = 0;
