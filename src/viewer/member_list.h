@@ -37,8 +37,6 @@ public:
     void SetNameFilter(const wxString& text);
     // The position of the first member listed that can be shown; 0 when there is none.
     int FirstShownPosition() const;
-    // The positions of the selected members that can be shown, in list order.
-    std::vector<int> SelectedPositions() const;
     // The document's rows of the selected members, whatever their kind, in list order.
     std::vector<const MemberRow*> SelectedRows() const;
     // The whole text of the cell at this point of the list's rows (client pixels of
@@ -61,8 +59,6 @@ private:
     const CMivoDoc* Doc() const;
     // The document's row for this list item; null when there is none.
     const MemberRow* RowAt(long item) const;
-    // The bitmap position of row `item`; 0 for a member of another kind or no row.
-    int PositionAt(long item) const;
     void AddBlankThumbnail();
     void OnSelected(wxListEvent& event);
     void OnKeyDown(wxKeyEvent& event);
