@@ -23,6 +23,7 @@ MemberContent ReadByKind(const Container& container, int byteOrder, const CastMe
     MemberExtract extract = kind->m_Extract(MemberInput{member, byteOrder, ChunkData(cast), chunks, options});
     content.m_strReason = extract.m_strPassedOver;
     content.m_Colours = std::move(extract.m_Colours);
+    content.m_TextRuns = std::move(extract.m_TextRuns);
     if (kind->m_bTextOutput && !extract.m_Outputs.empty()) {
         const std::vector<std::uint8_t>& text = extract.m_Outputs.front().m_Bytes;
         content.m_Text.emplace(text.begin(), text.end());

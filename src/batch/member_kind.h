@@ -26,6 +26,7 @@
 
 #include "director/cast.h"
 #include "director/chunk_io.h"
+#include "director/member_text.h"
 
 namespace mivo {
 
@@ -69,8 +70,11 @@ struct MemberExtract {
     // The member's data is damaged or of a form not supported: the run warns and
     // counts it as not written.
     bool m_bWarn = false;
-    // What the viewer shows beside the outputs: a palette's colours as 0xRRGGBB.
+    // What the viewer shows beside the outputs: a palette's colours as 0xRRGGBB; a
+    // text's style runs, their offsets into its UTF-8 output (none where they cannot
+    // be placed there).
     std::vector<std::uint32_t> m_Colours;
+    std::vector<TextStyleRun> m_TextRuns;
 };
 
 // Reads what a kind reads a member from: its CASt chunk into `cast` and every chunk it
