@@ -9,9 +9,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 
 #include "batch/member_kind.h"
 #include "director/cast.h"
+#include "director/builtin_palettes.h"
 #include "director/container.h"
 #include "director/film_loop.h"
 #include "director/member_image.h"
@@ -59,6 +62,27 @@ constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kBlack{0, 0, 0, 255};
 constexpr Rgba kRed{255, 0, 0, 255};
 
+// A real file read from a private copy: its bitmaps and every member.
+struct RealCast {
+    explicit RealCast(const std::string& relative) : copy(kCorpus + "/" + relative) {}
+    void Load() {
+        file.Open(copy.path(), CFile::modeRead);
+        ASSERT_EQ(OpenContainer(file, container), 0);
+        ASSERT_EQ(ReadCast(container, 0, "zero", bitmaps, order, CastFormPolicy{true}, nullptr, &every), 0);
+    }
+    // The CASt data of `member` into `cast`, and its owned chunks.
+    void Chunks(const CastMember& member, Block& cast, std::vector<MemberChunkData>& chunks) {
+        ASSERT_EQ(ReadMemberChunks(container, order, member, cast, chunks), 0);
+    }
+
+    testing::RealFileCopy copy;
+    CFile file;
+    Container container;
+    std::vector<BitmapMember> bitmaps;
+    std::vector<CastMember> every;
+    int order = 0;
+};
+
 // A real file's film loop and the bitmaps of its cast, decoded.
 struct RealLoop {
     const char* file;
@@ -69,22 +93,16 @@ struct RealLoop {
 class RealLoopFrames : public ::testing::TestWithParam<RealLoop> {};
 
 TEST_P(RealLoopFrames, AreTheirBitmapsPlacedByHand) {
-    const testing::RealFileCopy copy(kCorpus + "/" + GetParam().file);
-    if (!copy.Present()) GTEST_SKIP() << "no " << GetParam().file;
-    CFile file(copy.path(), CFile::modeRead);
-    Container container;
-    ASSERT_EQ(OpenContainer(file, container), 0);
-    std::vector<BitmapMember> bitmaps;
-    std::vector<CastMember> every;
-    int order = 0;
-    ASSERT_EQ(ReadCast(container, 0, "zero", bitmaps, order, CastFormPolicy{true}, nullptr, &every), 0);
-    const auto member = std::find_if(every.begin(), every.end(), [](const CastMember& m) {
+    RealCast real(GetParam().file);
+    if (!real.copy.Present()) GTEST_SKIP() << "no " << GetParam().file;
+    ASSERT_NO_FATAL_FAILURE(real.Load());
+    const auto member = std::find_if(real.every.begin(), real.every.end(), [](const CastMember& m) {
         return m.m_nType == kMemberFilmLoop && m.m_nMemberNumber == GetParam().loopMember;
     });
-    ASSERT_NE(member, every.end());
+    ASSERT_NE(member, real.every.end());
     Block cast;
     std::vector<MemberChunkData> chunks;
-    ASSERT_EQ(ReadMemberChunks(container, order, *member, cast, chunks), 0);
+    ASSERT_NO_FATAL_FAILURE(real.Chunks(*member, cast, chunks));
     FilmLoop loop;
     std::string why;
     ASSERT_EQ(chunks.size(), 1u);
@@ -94,11 +112,11 @@ TEST_P(RealLoopFrames, AreTheirBitmapsPlacedByHand) {
 
     std::map<int, LoopBitmap> decoded;
     MemberRenderState state;
-    for (const BitmapMember& bitmap : bitmaps) {
+    for (const BitmapMember& bitmap : real.bitmaps) {
         if (bitmap.m_nCastIndex != member->m_nCastIndex) continue;
         BmpImage image;
         char label[kNameSize] = {};
-        ASSERT_EQ(RenderMemberImage(container, "zero", order, bitmap, copy.path(), state, label, image), 0);
+        ASSERT_EQ(RenderMemberImage(real.container, "zero", real.order, bitmap, real.copy.path(), state, label, image), 0);
         decoded[bitmap.m_nMemberNumber] = LoopBitmap{*CanvasOf(image), RegistrationX(bitmap), RegistrationY(bitmap)};
     }
     for (std::size_t k = 0; k < loop.frames.size(); ++k) {
@@ -234,6 +252,52 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{0, 19}, true}, {{29, 0}, true}, {{15, 10}, true}, {{0, 0}, false}, {{15, 5}, false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The real shapes: filled rectangles every pixel of them in their colour, a line from
+// corner to corner.
+TEST(ShapePicture, RealShapesAreDrawnFromTheirFields) {
+    const char* const files[] = {"corpus/director-tests/D4-win/INK8COL.DIR",
+                                 "corpus/director-tests/D4-mac/sprite-loc-castNum-without-puppet",
+                                 "corpus-mac/director-tests/D3-mac/1bpp-inktest-1",
+                                 "corpus-mac/director-tests/D3-mac/qd-sq1-color1",
+                                 "corpus-mac/director-tests/D3-mac/text-colour madness"};
+    const std::span<const std::uint32_t> palette = BuiltInColors(8, 0);
+    int rectangles = 0, lines = 0;
+    for (const char* relative : files) {
+        SCOPED_TRACE(relative);
+        RealCast real(relative);
+        if (!real.copy.Present()) GTEST_SKIP() << "no " << relative;
+        ASSERT_NO_FATAL_FAILURE(real.Load());
+        for (const CastMember& member : real.every) {
+            if (member.m_nType != kMemberShape) continue;
+            Block cast;
+            std::vector<MemberChunkData> chunks;
+            ASSERT_NO_FATAL_FAILURE(real.Chunks(member, cast, chunks));
+            ShapeData shape;
+            ASSERT_EQ(ReadShape(ChunkData(cast), shape), 0);
+            const std::optional<RgbaCanvas> picture = DrawShape(shape, palette);
+            ASSERT_TRUE(picture);
+            const std::uint32_t colour = palette[static_cast<std::size_t>(shape.foreground)];
+            const Rgba foreground{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                                  static_cast<std::uint8_t>(colour), 255};
+            if (shape.shapeType == kShapeRectangle) {
+                ASSERT_NE(shape.fillType, 0);
+                ++rectangles;
+                for (int y = 0; y < picture->height; ++y) {
+                    for (int x = 0; x < picture->width; ++x) ASSERT_EQ(PixelOf(*picture, x, y), foreground);
+                }
+            } else {
+                ASSERT_EQ(shape.shapeType, kShapeLine);
+                ++lines;
+                EXPECT_EQ(PixelOf(*picture, 0, 0), foreground);
+                EXPECT_EQ(PixelOf(*picture, picture->width - 1, picture->height - 1), foreground);
+                EXPECT_EQ(PixelOf(*picture, picture->width - 1, 0), kClear);
+            }
+        }
+    }
+    EXPECT_EQ(rectangles, 5);
+    EXPECT_EQ(lines, 1);
+}
+
 TEST(ShapePicture, AnEmptyOrHugeRectangleOrAnUnknownTypeIsNotDrawn) {
     ShapeData empty = Shape(kShapeRectangle, 1, 1);
     empty.right = empty.left;
@@ -321,12 +385,38 @@ TEST(ViewerFilmLoop, PlaysPausesAndStepsItsFramesAndAShapeIsDrawnInThePictureAre
     ASSERT_TRUE(file.IsOk());
     EXPECT_EQ(file.GetSize(), wxSize(16, 8));
     EXPECT_TRUE(file.HasAlpha());
+    // Copy takes the same frame.
+    session.Command(ID_EDIT_COPY);
+    wxBitmapDataObject copied;
+    {
+        wxClipboardLocker clipboard;
+        ASSERT_TRUE(!!clipboard);
+        ASSERT_TRUE(wxTheClipboard->GetData(copied));
+    }
+    const wxImage pasted = copied.GetBitmap().ConvertToImage();
+    ASSERT_EQ(pasted.GetSize(), wxSize(16, 8));
+    EXPECT_EQ(ScreenAt(pasted, 1, 1), ColourOf(*first));
+    EXPECT_EQ(ScreenAt(pasted, 13, 5), ColourOf(*second));
+    ASSERT_TRUE(pasted.HasAlpha());
+    EXPECT_EQ(pasted.GetAlpha(8, 1), 0);
+    EXPECT_EQ(pasted.GetAlpha(1, 1), 255);
 
     testing::TypeKey(*session.Canvas(), ',');
     ASSERT_TRUE(testing::RunUntil([&] { return status().starts_with("Film loop frame 2 of 3 (paused)"); })) << status();
     screen = session.CanvasScreen();
     EXPECT_EQ(ScreenAt(screen, 1, 1), *wxWHITE);
     EXPECT_EQ(ScreenAt(screen, 13, 5), ColourOf(*second));
+    // Zoomed, the frame on show and the next one stay at the zoom chosen.
+    session.Command(ID_VIEW_ZOOM_IN);
+    EXPECT_EQ(session.Pane(3), "Zoom 200%");
+    testing::TypeKey(*session.Canvas(), '.');
+    ASSERT_TRUE(testing::RunUntil([&] { return status().starts_with("Film loop frame 3 of 3 (paused)"); })) << status();
+    screen = session.CanvasScreen();
+    EXPECT_EQ(ScreenAt(screen, 3, 3), ColourOf(*first));
+    EXPECT_EQ(ScreenAt(screen, 27, 11), ColourOf(*second));
+    EXPECT_EQ(ScreenAt(screen, 17, 3), *wxWHITE);
+    EXPECT_EQ(session.Pane(3), "Zoom 200%");
+    session.Command(ID_VIEW_ACTUAL_SIZE);
 
     // The shape: an outlined oval, black in the system palette.
     testing::ClickListRow(list, 3);
