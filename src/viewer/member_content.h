@@ -13,6 +13,16 @@
 
 namespace mivo {
 
+// A sound as the batch run writes it, to be played from a file of that form.
+struct SoundContent {
+    // ".mp3" or ".wav"; empty for a sound that cannot be played (MemberContent's
+    // reason says why, and the viewer shows it in place of Play).
+    std::string m_strSuffix;
+    // Its length as the sound data states it (sample frames at the sample rate); 0
+    // when the data does not say, as a bare MP3 file does not.
+    std::int64_t m_nLengthMs = 0;
+};
+
 struct MemberContent {
     // Why nothing of the member can be shown ("compiled only: ..."); empty when it can.
     std::string m_strReason;
@@ -20,8 +30,11 @@ struct MemberContent {
     std::optional<std::string> m_Text;
     // A palette's colours as 0xRRGGBB.
     std::vector<std::uint32_t> m_Colours;
+    // A sound member; its bytes are read when it is played (MemberKindReader::m_ReadSound),
+    // not kept for every member listed.
+    std::optional<SoundContent> m_Sound;
 
-    bool CanShow() const { return m_Text || !m_Colours.empty(); }
+    bool CanShow() const { return m_Text || !m_Colours.empty() || m_Sound; }
 };
 
 struct MemberKindReader {
@@ -29,6 +42,9 @@ struct MemberKindReader {
     const char* (*m_KindKey)(const CastMember& member) = nullptr;
     // Reads the member from its file.
     MemberContent (*m_Read)(const Container& container, int byteOrder, const CastMember& member) = nullptr;
+    // The bytes of a sound member's file (of SoundContent's form); empty when it has none.
+    std::vector<std::uint8_t> (*m_ReadSound)(const Container& container, int byteOrder,
+                                             const CastMember& member) = nullptr;
 };
 
 }  // namespace mivo

@@ -260,6 +260,19 @@ const MemberContent& CMivoDoc::ContentOf(const MemberRow& row) const {
     return m_Contents.emplace(row.m_nOther, std::move(content)).first->second;
 }
 
+std::vector<std::uint8_t> CMivoDoc::SoundOf(const MemberRow& row) const {
+    std::vector<std::uint8_t> bytes;
+    if (row.m_nOther == MemberRow::kNone) return bytes;
+    try {
+        WithContainer([&](const Container& container) {
+            bytes = g_pKindReader->m_ReadSound(container, m_nByteOrder, m_CastMembers[row.m_nOther]);
+        });
+    } catch (const CFileException&) {
+        bytes.clear();
+    }
+    return bytes;
+}
+
 template <typename Render>
 void CMivoDoc::WithContainer(Render&& render) const {
     if (m_Container.InMemory()) {

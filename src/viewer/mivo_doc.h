@@ -95,6 +95,8 @@ public:
     const char* KindKeyOf(const MemberRow& row) const;
     // What the program's reader made of a row that is not a bitmap, read on first request.
     const MemberContent& ContentOf(const MemberRow& row) const;
+    // A sound row's file bytes, read now; empty when it has none or the file cannot be read.
+    std::vector<std::uint8_t> SoundOf(const MemberRow& row) const;
 
 protected:
     // Opens the file (a failure leaves the document as it was), then loads it.
