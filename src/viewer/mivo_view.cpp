@@ -27,6 +27,7 @@
 #include "viewer/member_list.h"
 #include "viewer/mivo_doc.h"
 #include "viewer/palette_grid.h"
+#include "viewer/sound_pane.h"
 
 namespace mivo {
 namespace {
@@ -186,10 +187,13 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
         }
     });
     m_pPalette->Hide();
+    m_pSound = new CSoundPane(m_pContentPane);
+    m_pSound->Hide();
     auto* contentSizer = new wxBoxSizer(wxVERTICAL);
     contentSizer->Add(m_pCanvas, 1, wxEXPAND);
     contentSizer->Add(m_pText, 1, wxEXPAND);
     contentSizer->Add(m_pPalette, 1, wxEXPAND);
+    contentSizer->Add(m_pSound, 1, wxEXPAND);
     m_pContentPane->SetSizer(contentSizer);
     const Profile profile;
     if (profile.GetString(kSettingsSection, kMemberListKey, "1") == "0") {
@@ -212,6 +216,7 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
 bool CMivoView::OnClose(bool deleteWindow) {
     if (!wxView::OnClose(deleteWindow)) return false;
     Activate(false);
+    if (m_pSound) m_pSound->Release();
     if (m_pCanvas) m_pCanvas->DetachView();
     if (m_pList) m_pList->DetachView();
     if (m_pOuterSplitter && deleteWindow) m_pOuterSplitter->Destroy();
@@ -221,6 +226,7 @@ bool CMivoView::OnClose(bool deleteWindow) {
     m_pCanvas = nullptr;
     m_pText = nullptr;
     m_pPalette = nullptr;
+    m_pSound = nullptr;
     m_pContentPane = nullptr;
     m_OtherOnShow.reset();
     m_pList = nullptr;
@@ -383,6 +389,9 @@ bool CMivoView::ShowOther(const MemberRow& row) {
     } else if (!content.m_Colours.empty()) {
         m_pPalette->SetColours(content.m_Colours);
         ShowPane(m_pPalette);
+    } else if (content.m_Sound) {
+        m_pSound->ShowSound(*content.m_Sound, ToWxString(content.m_strReason), [doc, row] { return doc->SoundOf(row); });
+        ShowPane(m_pSound);
     } else {
         return false;
     }
@@ -392,10 +401,11 @@ bool CMivoView::ShowOther(const MemberRow& row) {
 
 void CMivoView::ShowPane(wxWindow* pane) {
     if (pane == m_pCanvas) m_OtherOnShow.reset();
+    if (pane != m_pSound) m_pSound->Release();
     // Stepping from picture to picture leaves the layout alone.
     if (pane == m_pCanvas && m_pCanvas->IsShown()) return;
     for (wxWindow* each : {static_cast<wxWindow*>(m_pCanvas), static_cast<wxWindow*>(m_pText),
-                           static_cast<wxWindow*>(m_pPalette)}) {
+                           static_cast<wxWindow*>(m_pPalette), static_cast<wxWindow*>(m_pSound)}) {
         each->Show(each == pane);
     }
     m_pContentPane->Layout();

@@ -25,6 +25,7 @@ class CMemberList;
 class CMivoDoc;
 class CMivoView;
 class CPaletteGrid;
+class CSoundPane;
 struct MemberRow;
 
 // The canvas the view draws into; it lives in the main window as long as the view.
@@ -81,6 +82,7 @@ public:
     std::optional<std::size_t> GetOtherOnShow() const { return m_OtherOnShow; }
     wxTextCtrl* GetTextPane() const { return m_pText; }
     CPaletteGrid* GetPaletteGrid() const { return m_pPalette; }
+    CSoundPane* GetSoundPane() const { return m_pSound; }
 
     CMivoCanvas* GetCanvas() const { return m_pCanvas; }
     CMemberList* GetMemberList() const { return m_pList; }
@@ -153,6 +155,7 @@ private:
     CMivoCanvas* m_pCanvas = nullptr;
     wxTextCtrl* m_pText = nullptr;
     CPaletteGrid* m_pPalette = nullptr;
+    CSoundPane* m_pSound = nullptr;
     std::optional<std::size_t> m_OtherOnShow;
     Picture m_Picture;
     unsigned m_nPictureSerial = 0;

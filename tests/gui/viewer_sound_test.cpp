@@ -1,0 +1,227 @@
+// Sound members in the viewer: their length, Play and Stop by click and by Space with the
+// media control's events waited on, the reason in place of Play for a sound that cannot
+// be played, the temporary file it plays from (the batch run's bytes, private, gone
+// when another member or file is shown or the program ends), and no box on a display
+// without audio output.
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/mediactrl.h>
+#include <wx/stattext.h>
+
+#include "director/tags.h"
+#include "fixture/sound_text_chunks.h"
+#include "support/message_recorder.h"
+#include "support/real_file_copy.h"
+#include "viewer/member_list.h"
+#include "viewer/sound_pane.h"
+#include "viewer_session.h"
+
+namespace mivo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunUntil;
+using testing::ViewerSession;
+
+constexpr std::uint32_t kTagSound = MakeTag("snd ");
+// 11025 Hz as a 16.16 rate: 2205 samples last 200 ms.
+constexpr std::uint32_t kRate11025 = 11025u << 16;
+constexpr std::size_t kFifthOfASecond = 2205;
+
+// Counts the media control's events as the program handles them.
+class MediaEvents : public wxEventFilter {
+public:
+    MediaEvents() { wxEvtHandler::AddFilter(this); }
+    ~MediaEvents() override { wxEvtHandler::RemoveFilter(this); }
+    int played = 0, stopped = 0, finished = 0;
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_MEDIA_PLAY) ++played;
+        if (type == wxEVT_MEDIA_STOP) ++stopped;
+        if (type == wxEVT_MEDIA_FINISHED) ++finished;
+        return Event_Skip;
+    }
+};
+
+// The user's temporary folder pointed at a folder of the test while it lives, so that
+// the files the viewer makes there can be seen.
+class TempFolderSetting {
+public:
+    explicit TempFolderSetting(const fs::path& folder) {
+        if (const char* before = std::getenv("TMPDIR")) m_before = before;
+        fs::create_directories(folder);
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TempFolderSetting() {
+        if (m_before) {
+            setenv("TMPDIR", m_before->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+
+private:
+    std::optional<std::string> m_before;
+};
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    return files;
+}
+
+// A click on a button of the pane, through the display server.
+void Click(wxButton& button) {
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(button.ClientToScreen(wxPoint(button.GetSize().x / 2, button.GetSize().y / 2)));
+    wxYield();
+    EXPECT_TRUE(testing::AwaitButtonsUp(1, [&] { simulator.MouseClick(); }));
+}
+
+// Nothing came up on the screen or in the program's messages.
+struct NoBoxes {
+    testing::LogRecorder log;
+    testing::MessageRecorder messages;
+    testing::DialogAnswerer dialogs{[](wxDialog*) { return std::optional<int>(wxID_CANCEL); }};
+    void Check() const {
+        EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+        EXPECT_TRUE(messages.messages().empty()) << messages.messages().front();
+        EXPECT_EQ(dialogs.seen, 0);
+    }
+};
+
+TEST(ViewerSound, PlaysToTheEndOrUntilStoppedAndStopsWhenAnotherMemberOrFileIsShown) {
+    ViewerSession session;
+    const TempFolderSetting temp(session.Path("tmp"));
+    NoBoxes boxes;
+    MediaEvents events;
+    fixture::CastBuilder cast(kLittleEndian);
+    fixture::AddMemberWithChunk(cast, 0, 0, fixture::SoundCastData(false, "beep"), kTagSound,
+                                fixture::StandardSoundResource(kRate11025, fixture::Ramp(kFifthOfASecond, 1)));
+    fixture::AddMemberWithChunk(cast, 0, 1, fixture::SoundCastData(false, "packed"), kTagSound,
+                                fixture::SoundResourceWithEncoding(0xFE));
+    fixture::AddMemberWithChunk(cast, 0, 2, fixture::SoundCastData(false, "web"), kTagMedia,
+                                fixture::MediaHeaderSound(fixture::Mp3Frames(3), 88200));
+    const std::string path = session.Path("sounds.cst");
+    cast.WriteTo(path);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    CMemberList& list = *session.View()->GetMemberList();
+    CSoundPane& pane = *session.View()->GetSoundPane();
+    wxButton& play = *pane.GetPlayButton();
+    ASSERT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.OnGetItemAttr(1), nullptr) << "a sound that cannot be played is still shown, with its reason";
+
+    testing::ClickListRow(list, 0);
+    ASSERT_TRUE(RunUntil([&] { return pane.IsShown() && play.IsShown(); }));
+    EXPECT_EQ(pane.LengthText(), "Length 0:00.200");
+    EXPECT_EQ(play.GetLabel(), "Play");
+    // Played to its end.
+    Click(play);
+    ASSERT_TRUE(RunUntil([&] { return events.played == 1; }));
+    EXPECT_TRUE(pane.IsPlaying());
+    EXPECT_EQ(play.GetLabel(), "Stop");
+    const std::vector<fs::path> files = FilesIn(session.Path("tmp"));
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(files[0].filename().string().rfind("mivo-sound-", 0), 0U);
+    EXPECT_EQ(fs::status(files[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(RunUntil([&] { return events.finished == 1; }));
+    EXPECT_FALSE(pane.IsPlaying());
+    EXPECT_EQ(play.GetLabel(), "Play");
+    // Space on the focused button plays again, and stops.
+    play.SetFocus();
+    wxUIActionSimulator simulator;
+    ASSERT_TRUE(testing::AwaitKey([&] { simulator.Char(' '); }));
+    ASSERT_TRUE(RunUntil([&] { return events.played == 2; }));
+    EXPECT_EQ(play.GetLabel(), "Stop");
+    const int stopsBefore = events.stopped;
+    ASSERT_TRUE(testing::AwaitKey([&] { simulator.Char(' '); }));
+    ASSERT_TRUE(RunUntil([&] { return events.stopped > stopsBefore && !pane.IsPlaying(); }));
+    EXPECT_EQ(events.finished, 1);
+    EXPECT_EQ(play.GetLabel(), "Play");
+
+    // Another member stops it and lets go of the file; the reason comes in place of Play.
+    Click(play);
+    ASSERT_TRUE(RunUntil([&] { return events.played == 3; }));
+    testing::ClickListRow(list, 1);
+    ASSERT_TRUE(RunUntil([&] { return !play.IsShown(); }));
+    EXPECT_FALSE(pane.IsPlaying());
+    EXPECT_EQ(pane.GetNote()->GetLabel(), "sound encoding not supported: compressed header");
+    ASSERT_TRUE(RunUntil([&] { return pane.GetMediaCtrl()->GetState() == wxMEDIASTATE_STOPPED; }));
+    EXPECT_TRUE(FilesIn(session.Path("tmp")).empty());
+    // An MP3 whose header states its sample count says its length before it is played.
+    testing::ClickListRow(list, 2);
+    ASSERT_TRUE(RunUntil([&] { return play.IsShown(); }));
+    EXPECT_EQ(pane.LengthText(), "Length 0:02.000");
+
+    // So does another file, and so does the end of the program.
+    testing::ClickListRow(list, 0);
+    ASSERT_TRUE(RunUntil([&] { return play.IsShown() && pane.LengthText() == "Length 0:00.200"; }));
+    Click(play);
+    ASSERT_TRUE(RunUntil([&] { return events.played == 4; }));
+    ASSERT_TRUE(session.Open(path));
+    ASSERT_TRUE(RunUntil([&] { return session.Canvas()->IsShown() && !pane.IsShown(); }));
+    EXPECT_TRUE(FilesIn(session.Path("tmp")).empty());
+    CSoundPane& reopened = *session.View()->GetSoundPane();
+    testing::ClickListRow(*session.View()->GetMemberList(), 0);
+    ASSERT_TRUE(RunUntil([&] { return reopened.GetPlayButton()->IsShown(); }));
+    Click(*reopened.GetPlayButton());
+    ASSERT_TRUE(RunUntil([&] { return events.played == 5; }));
+    session.End();
+    EXPECT_TRUE(FilesIn(session.Path("tmp")).empty());
+    boxes.Check();
+}
+
+// The real sounds: a bare MP3 file says its length once played, and the file played
+// holds the bytes the command line writes for it; 8-bit samples say theirs at once.
+TEST(ViewerSound, RealSoundsPlayTheBytesTheCommandLineWrites) {
+    const testing::RealFileCopy mp3(fs::path(MIVO_CORPUS_DIR) / "corpus/blingo/DirFileWith_3_Sounds.dir");
+    const testing::RealFileCopy samples(fs::path(MIVO_CORPUS_DIR) / "corpus/drxtract/d4sn0001.DIR");
+    if (!mp3.Present() || !samples.Present()) GTEST_SKIP() << "no real files";
+    ViewerSession session;
+    const TempFolderSetting temp(session.Path("tmp"));
+    NoBoxes boxes;
+    MediaEvents events;
+    const std::vector<std::vector<std::uint8_t>> written =
+        testing::ConvertedMembers(mp3.path(), session.Path("out"), "--members sound");
+    ASSERT_EQ(written.size(), 3U);
+
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(mp3.path())));
+    CSoundPane* pane = session.View()->GetSoundPane();
+    testing::ClickListRow(*session.View()->GetMemberList(), 0);
+    ASSERT_TRUE(RunUntil([&] { return pane->GetPlayButton()->IsShown(); }));
+    EXPECT_EQ(pane->LengthText(), "Length known once played");
+    Click(*pane->GetPlayButton());
+    ASSERT_TRUE(RunUntil([&] { return events.played == 1; }));
+    EXPECT_NE(pane->LengthText(), "Length known once played");
+    const std::vector<fs::path> files = FilesIn(session.Path("tmp"));
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(testing::FileBytes(files[0]), written[0]);
+    const int stopsBefore = events.stopped;
+    Click(*pane->GetPlayButton());
+    ASSERT_TRUE(RunUntil([&] { return events.stopped > stopsBefore && !pane->IsPlaying(); }));
+
+    ASSERT_TRUE(session.Open(samples.path()));
+    pane = session.View()->GetSoundPane();
+    CMemberList& list = *session.View()->GetMemberList();
+    long sound = -1;
+    for (long item = 0; item < list.GetItemCount(); ++item) {
+        if (list.OnGetItemText(item, CMemberList::kKindColumn) == "sound") sound = item;
+    }
+    ASSERT_GE(sound, 0);
+    testing::ClickListRow(list, sound);
+    ASSERT_TRUE(RunUntil([&] { return pane->GetPlayButton()->IsShown(); }));
+    // 11192 samples at 22254 Hz.
+    EXPECT_EQ(pane->LengthText(), "Length 0:00.502");
+    session.End();
+    boxes.Check();
+}
+
+}  // namespace
+}  // namespace mivo
