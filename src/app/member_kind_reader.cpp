@@ -1,5 +1,6 @@
 #include "app/member_kind_reader.h"
 
+#include <utility>
 #include <vector>
 
 #include "batch/conversion_run.h"
@@ -41,6 +42,7 @@ MemberContent ReadByKind(const Container& container, int byteOrder, const CastMe
     MemberExtract extract;
     if (!Extract(container, byteOrder, member, kind, extract, content.m_strReason)) return content;
     content.m_strReason = extract.m_strPassedOver;
+    content.m_Colours = std::move(extract.m_Colours);
     const bool written = !extract.m_Outputs.empty();
     if (kind->m_bTextOutput && written) {
         const std::vector<std::uint8_t>& text = extract.m_Outputs.front().m_Bytes;

@@ -1,6 +1,5 @@
 #include "batch/conversion_run.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -135,7 +134,7 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
     int byteOrder = 0;
     int code = OpenContainer(file, source);
     const bool opened = code == 0;
-    KindFile kinds(options, settings, path, folder, source, byteOrder, steps, metadata, scratch);
+    KindFile kinds(options, settings, path, folder, source, steps, metadata, scratch);
     // Every member is read only for a kind that needs it, or for the metadata.
     const bool everyMember = options.m_bMetadata || !options.m_Kinds.OnlyBitmaps();
     if (opened) {
@@ -148,16 +147,8 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
             steps.Message(Format("File Invalid %d", code), DescribeRejection(opened ? source : Container(file), code));
         return {code, true};
     }
-    kinds.byteOrder = byteOrder;
-    const auto chosen = [&](const MemberKind& kind) { return options.m_Kinds.Has(kind); };
-    bool any = chosen(*FindMemberKind(kBitmapKindKey)) &&
-               std::any_of(kinds.bitmaps.begin(), kinds.bitmaps.end(), [&](const BitmapMember& member) {
-                   return options.Selects(member.m_nCastIndex, member.m_nMemberNumber);
-               });
-    for (const CastMember& member : kinds.members) {
-        const MemberKind* kind = KindOf(member);
-        any = any || (kind && kind->m_Extract && chosen(*kind) && options.Selects(member.m_nCastIndex, member.m_nMemberNumber));
-    }
+    kinds.MembersListed(byteOrder);
+    const bool any = kinds.AnyToConvert();
     kinds.ConvertKinds(options.m_Kinds);
     writeMetadata();
     if (!any && !options.m_bErrorSkip) steps.Message("File void", std::nullopt);

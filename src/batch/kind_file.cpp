@@ -15,14 +15,13 @@ std::string ChunkUnreadableText(int code) { return "a chunk of the member cannot
 }  // namespace
 
 KindFile::KindFile(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
-                   const std::string& folder, const Container& source, int byteOrder, FileSteps& steps,
+                   const std::string& folder, const Container& source, FileSteps& steps,
                    CastMetadata& metadata, std::vector<std::uint8_t>& scratch)
     : options(options),
       settings(settings),
       path(path),
       folder(folder),
       source(source),
-      byteOrder(byteOrder),
       steps(steps),
       metadata(metadata),
       scratch(scratch) {}
@@ -32,6 +31,25 @@ std::string KindMemberText(const MemberKind& kind, std::size_t position, const C
                        std::to_string(member.m_nCastIndex) + "-" + std::to_string(member.m_nMemberNumber);
     if (!member.m_strName.empty()) text += " \"" + member.m_strName + "\"";
     return text + ")";
+}
+
+void KindFile::MembersListed(int foundByteOrder) {
+    byteOrder = foundByteOrder;
+    m_memberKinds.clear();
+    m_memberKinds.reserve(members.size());
+    for (const CastMember& member : members) m_memberKinds.push_back(KindOf(member));
+}
+
+bool KindFile::AnyToConvert() const {
+    const auto selected = [&](const auto& member) { return options.Selects(member.m_nCastIndex, member.m_nMemberNumber); };
+    if (options.m_Kinds.Has(*FindMemberKind(kBitmapKindKey)) && std::any_of(bitmaps.begin(), bitmaps.end(), selected)) {
+        return true;
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const MemberKind* kind = m_memberKinds[i];
+        if (kind && kind->m_Extract && options.m_Kinds.Has(*kind) && selected(members[i])) return true;
+    }
+    return false;
 }
 
 std::optional<std::uint64_t> KindFile::Output(const std::string& outputPath, const OutputBytes& bytes) {
@@ -60,7 +78,7 @@ MemberRecord* KindFile::RecordOf(std::int32_t castIndex, std::int32_t memberNumb
 std::vector<std::size_t> KindFile::MembersOf(const MemberKind& kind) const {
     std::vector<std::size_t> taken;
     for (std::size_t i = 0; i < members.size(); ++i) {
-        if (KindOf(members[i]) == &kind) taken.push_back(i);
+        if (m_memberKinds[i] == &kind) taken.push_back(i);
     }
     return taken;
 }
@@ -68,9 +86,10 @@ std::vector<std::size_t> KindFile::MembersOf(const MemberKind& kind) const {
 void KindFile::ConvertKinds(const KindSet& kinds) {
     if (options.m_bMetadata) {
         metadata.m_Members.reserve(members.size());
-        for (const CastMember& member : members) {
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const CastMember& member = members[i];
+            const MemberKind* kind = m_memberKinds[i];
             MemberRecord& record = metadata.m_Members.emplace_back();
-            const MemberKind* kind = KindOf(member);
             record.m_strKind = kind ? kind->m_szKey : kOtherKindKey;
             record.m_nType = member.m_nType;
             record.m_nCastIndex = member.m_nCastIndex;

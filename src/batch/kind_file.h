@@ -16,7 +16,7 @@ namespace mivo {
 class KindFile {
 public:
     KindFile(const ConversionOptions& options, const FileSettings& settings, const std::string& path,
-             const std::string& folder, const Container& source, int byteOrder, FileSteps& steps,
+             const std::string& folder, const Container& source, FileSteps& steps,
              CastMetadata& metadata, std::vector<std::uint8_t>& scratch);
 
     const ConversionOptions& options;
@@ -24,13 +24,19 @@ public:
     const std::string& path;    // the source file
     const std::string& folder;  // the destination, with its separator
     const Container& source;
-    int byteOrder;  // set once the cast reader found it
+    int byteOrder = 0;  // set by MembersListed
     FileSteps& steps;
     CastMetadata& metadata;
     std::vector<std::uint8_t>& scratch;  // for encoding images, reused from file to file
     std::vector<BitmapMember> bitmaps;    // the cast reader's bitmap records
     std::vector<SkippedMember> skipped;   // with metadata: the bitmaps it could not list
     std::vector<CastMember> members;      // every member, when a kind other than bitmaps or the metadata needs them
+
+    // Once the cast reader has listed the members: the byte order it found, and each
+    // member's kind, taken once for the whole file.
+    void MembersListed(int foundByteOrder);
+    // Whether a chosen kind has a selected member to convert.
+    bool AnyToConvert() const;
 
     // Writes one output within what is left of the file's allowance: its size, or
     // nothing when it goes beyond (nothing is written, and the rest of the file is
@@ -51,6 +57,7 @@ private:
     void ExtractEach(const MemberKind& kind);
     void LeaveOut(const MemberKind& kind, const std::vector<std::size_t>& taken, std::size_t from);
 
+    std::vector<const MemberKind*> m_memberKinds;  // members[i]'s kind, nullptr for none
     std::uint64_t m_written = 0;
     bool m_stopped = false;
 };

@@ -56,6 +56,12 @@ inline constexpr int kSoundDamaged = 40;        // the chunk is shorter than its
 inline constexpr int kTextDamaged = 42;         // the chunk does not hold what its header says
 inline constexpr int kSoundNotSupported = 43;   // an encoding that is not written out
 
+// The film loop reader (film_loop.h).
+inline constexpr int kFilmLoopDamaged = 44;       // its score runs outside its chunk or its channel table
+inline constexpr int kFilmLoopNotSupported = 45;  // channel records of a size not known, or too many sprites
+// The shape reader (shape.h).
+inline constexpr int kShapeDamaged = 46;  // its fields run outside its chunk
+
 // ExpandAfterburner (afterburner.h).
 inline constexpr int kAfterburnerHeaderBad = 50;       // Fver, Fcdr, ABMP, FGEI missing, out of order or cut off
 inline constexpr int kAfterburnerNumberBad = 51;       // a variable-length number over 5 bytes or off its chunk

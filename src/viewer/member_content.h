@@ -1,7 +1,8 @@
 #pragma once
 // What the viewer shows of a member other than a bitmap. The viewer reads no member
 // kind itself: the program hands it a reader, so that the list and the view say what
-// the batch run's member kinds make of each member.
+// the batch run's member kinds make of each member. A pane of member_pane.h shows it;
+// a new pane adds the fields it shows here.
 
 #include <cstdint>
 #include <optional>
@@ -33,8 +34,6 @@ struct MemberContent {
     // A sound member; its bytes are read when it is played (MemberKindReader::m_ReadSound),
     // not kept for every member listed.
     std::optional<SoundContent> m_Sound;
-
-    bool CanShow() const { return m_Text || !m_Colours.empty() || m_Sound; }
 };
 
 struct MemberKindReader {

@@ -12,10 +12,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include "director/chunk_io.h"
-#include "director/palette.h"
 #include "director/rejection.h"
-#include "director/tags.h"
 #include "gui/message_box.h"
 #include "gui/rejection_text.h"
 #include "gui/wx_text.h"
@@ -45,31 +42,6 @@ bool CompleteSavePath(std::string& path, ImageFormat format, wxWindow* parent) {
 }
 
 const MemberKindReader* g_pKindReader = nullptr;
-
-constexpr std::size_t kClutEntryBytes = 6;
-constexpr int kClutDepth = 8;  // a colour table of all 256 entries
-constexpr std::size_t kTableEntryBytes = 4;  // blue, green, red, 0
-
-// A palette member's colours, through the colour table the bitmaps' CLUTs make.
-std::vector<std::uint32_t> PaletteColours(const Container& container, int byteOrder, const CastMember& member) {
-    std::vector<std::uint32_t> colours;
-    for (const OwnedChunk& chunk : member.m_Chunks) {
-        if (chunk.m_nTag != kTagCLUT || chunk.m_nLength == 0) continue;
-        Block block;
-        std::int64_t length = 0;
-        if (ReadChunk(container, chunk.m_nPosition, byteOrder, block, length) != 0) return colours;
-        const std::span<const std::uint8_t> entries = ChunkData(block);
-        const std::size_t count = std::min<std::size_t>(entries.size() / kClutEntryBytes, std::size_t{1} << kClutDepth);
-        std::vector<std::uint8_t> table(kTableEntryBytes << kClutDepth);
-        FillColorTable(&entries, 0, kClutDepth, table);
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::uint8_t* entry = &table[k * kTableEntryBytes];
-            colours.push_back(std::uint32_t{entry[2]} << 16 | std::uint32_t{entry[1]} << 8 | entry[0]);
-        }
-        return colours;
-    }
-    return colours;
-}
 
 }  // namespace
 
@@ -106,7 +78,8 @@ void CMivoDoc::ClearContents() {
     std::vector<SkippedMember>().swap(m_Skipped);
     std::vector<CastMember>().swap(m_CastMembers);
     std::vector<MemberRow>().swap(m_Rows);
-    m_Contents.clear();
+    std::vector<std::optional<MemberContent>>().swap(m_Contents);
+    m_nNextUnread = 0;
     m_Container = Container();
     ++m_nImageSerial;
     InitContents();
@@ -182,6 +155,7 @@ bool CMivoDoc::Serialize(CFile& file, const std::string& path) {
     m_nByteOrder = byteOrder;
     m_nMemberCount = static_cast<int>(m_Members.size());
     ListRows();
+    m_Contents.resize(m_CastMembers.size());
     m_nCurrentMember = 1;
     RenderMember(m_Container);
     if (!m_Container.InMemory()) m_Container = Container();  // the file is not kept open
@@ -245,27 +219,53 @@ const char* CMivoDoc::KindKeyOf(const MemberRow& row) const {
     return g_pKindReader->m_KindKey(row.m_nOther == MemberRow::kNone ? bitmap : m_CastMembers[row.m_nOther]);
 }
 
-const MemberContent& CMivoDoc::ContentOf(const MemberRow& row) const {
-    if (const auto known = m_Contents.find(row.m_nOther); known != m_Contents.end()) return known->second;
-    MemberContent content;
-    try {
-        WithContainer([&](const Container& container) {
-            const CastMember& member = m_CastMembers[row.m_nOther];
-            content = g_pKindReader->m_Read(container, m_nByteOrder, member);
-            if (member.m_nType == kMemberPalette) content.m_Colours = PaletteColours(container, m_nByteOrder, member);
-        });
-    } catch (const CFileException& error) {
-        content.m_strReason = FileExceptionText(error.m_cause);
-    }
-    return m_Contents.emplace(row.m_nOther, std::move(content)).first->second;
+const MemberContent* CMivoDoc::FindContent(const MemberRow& row) const {
+    const std::optional<MemberContent>& content = m_Contents[row.m_nOther];
+    return content ? &*content : nullptr;
 }
 
-std::vector<std::uint8_t> CMivoDoc::SoundOf(const MemberRow& row) const {
-    std::vector<std::uint8_t> bytes;
-    if (row.m_nOther == MemberRow::kNone) return bytes;
+const MemberContent& CMivoDoc::ContentOf(const MemberRow& row) {
+    // A deadline already passed reads this one alone.
+    if (!m_Contents[row.m_nOther]) ReadContents(row.m_nOther, std::chrono::steady_clock::time_point::min());
+    return *m_Contents[row.m_nOther];
+}
+
+bool CMivoDoc::ReadMoreContents(std::chrono::steady_clock::duration budget) {
+    m_nNextUnread = NextUnreadContent(m_nNextUnread);
+    if (m_nNextUnread == m_Contents.size()) return false;
+    ReadContents(m_nNextUnread, std::chrono::steady_clock::now() + budget);
+    return true;
+}
+
+std::size_t CMivoDoc::NextUnreadContent(std::size_t index) const {
+    while (index < m_Contents.size() && (m_Contents[index] || m_CastMembers[index].m_nType == kMemberBitmap)) ++index;
+    return index;
+}
+
+void CMivoDoc::ReadContents(std::size_t first, std::chrono::steady_clock::time_point until) {
+    std::size_t index = first;
     try {
         WithContainer([&](const Container& container) {
-            bytes = g_pKindReader->m_ReadSound(container, m_nByteOrder, m_CastMembers[row.m_nOther]);
+            for (; index < m_Contents.size(); index = NextUnreadContent(index + 1)) {
+                m_Contents[index] = g_pKindReader->m_Read(container, m_nByteOrder, m_CastMembers[index]);
+                if (std::chrono::steady_clock::now() >= until) break;
+            }
+        });
+    } catch (const CFileException& error) {
+        if (index == m_Contents.size()) return;
+        // Not tried again: the list says why.
+        MemberContent unreadable;
+        unreadable.m_strReason = FileExceptionText(error.m_cause);
+        m_Contents[index] = std::move(unreadable);
+    }
+}
+
+std::vector<std::uint8_t> CMivoDoc::SoundOf(std::size_t member) const {
+    std::vector<std::uint8_t> bytes;
+    if (member >= m_CastMembers.size()) return bytes;
+    try {
+        WithContainer([&](const Container& container) {
+            bytes = g_pKindReader->m_ReadSound(container, m_nByteOrder, m_CastMembers[member]);
         });
     } catch (const CFileException&) {
         bytes.clear();

@@ -1,8 +1,10 @@
 #include "viewer/mivo_view.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include <wx/app.h>
@@ -25,9 +27,8 @@
 #include "platform/profile/profile.h"
 #include "viewer/folder_panel.h"
 #include "viewer/member_list.h"
+#include "viewer/member_pane.h"
 #include "viewer/mivo_doc.h"
-#include "viewer/palette_grid.h"
-#include "viewer/sound_pane.h"
 
 namespace mivo {
 namespace {
@@ -47,6 +48,9 @@ constexpr double kZoomTolerance = 1e-9;
 // comes on show zoomed so that its longest side is at least kVisibleSide pixels.
 constexpr int kTinySide = 8;
 constexpr int kVisibleSide = 32;
+// How long the members of other kinds are read at a time while the list is idle: short
+// enough not to be felt.
+constexpr std::chrono::milliseconds kContentReadBudget{10};
 
 // The view's choices kept in the profile from run to run.
 constexpr const char* kSettingsSection = "Settings";
@@ -171,29 +175,30 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
     m_pFilter->Bind(wxEVT_TEXT, &CMivoView::OnFilterText, this);
     m_pFilter->Bind(wxEVT_TEXT_ENTER, &CMivoView::OnFilterEnter, this);
     m_pList = new CMemberList(m_pListPane, this);
+    m_pList->Bind(wxEVT_IDLE, &CMivoView::OnListIdle, this);
     auto* paneSizer = new wxBoxSizer(wxVERTICAL);
     paneSizer->Add(m_pFilter, 0, wxEXPAND);
     paneSizer->Add(m_pList, 1, wxEXPAND);
     m_pListPane->SetSizer(paneSizer);
     m_pContentPane = new wxPanel(m_pSplitter);
     m_pCanvas = new CMivoCanvas(m_pContentPane, this);
-    m_pText = new wxTextCtrl(m_pContentPane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                             wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
-    m_pText->Hide();
-    m_pPalette = new CPaletteGrid(m_pContentPane, [this](const wxString& text) {
+    auto* contentSizer = new wxBoxSizer(wxVERTICAL);
+    contentSizer->Add(m_pCanvas, 1, wxEXPAND);
+    const MemberPaneHost host{[this](const wxString& text) {
         auto* frame = wxDynamicCast(GetFrame(), wxFrame);
         if (wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr; bar && bar->GetFieldsCount() > kFrameTextPane) {
             bar->SetStatusText(text, kFrameTextPane);
         }
-    });
-    m_pPalette->Hide();
-    m_pSound = new CSoundPane(m_pContentPane);
-    m_pSound->Hide();
-    auto* contentSizer = new wxBoxSizer(wxVERTICAL);
-    contentSizer->Add(m_pCanvas, 1, wxEXPAND);
-    contentSizer->Add(m_pText, 1, wxEXPAND);
-    contentSizer->Add(m_pPalette, 1, wxEXPAND);
-    contentSizer->Add(m_pSound, 1, wxEXPAND);
+    },
+                                [this] {
+                                    const CMivoDoc* doc = GetMivoDoc();
+                                    return doc && m_OtherOnShow ? doc->SoundOf(*m_OtherOnShow)
+                                                                : std::vector<std::uint8_t>();
+                                }};
+    for (const MemberPaneKind* kind : MemberPanes()) {
+        m_Panes.push_back(kind->m_Create(m_pContentPane, host));
+        contentSizer->Add(m_Panes.back()->Window(), 1, wxEXPAND);
+    }
     m_pContentPane->SetSizer(contentSizer);
     const Profile profile;
     if (profile.GetString(kSettingsSection, kMemberListKey, "1") == "0") {
@@ -216,17 +221,16 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
 bool CMivoView::OnClose(bool deleteWindow) {
     if (!wxView::OnClose(deleteWindow)) return false;
     Activate(false);
-    if (m_pSound) m_pSound->Release();
     if (m_pCanvas) m_pCanvas->DetachView();
     if (m_pList) m_pList->DetachView();
+    if (m_pPaneOnShow) m_pPaneOnShow->Leave();
     if (m_pOuterSplitter && deleteWindow) m_pOuterSplitter->Destroy();
     m_pOuterSplitter = nullptr;
     m_pFolders = nullptr;
     m_pSplitter = nullptr;
     m_pCanvas = nullptr;
-    m_pText = nullptr;
-    m_pPalette = nullptr;
-    m_pSound = nullptr;
+    m_Panes.clear();
+    m_pPaneOnShow = nullptr;
     m_pContentPane = nullptr;
     m_OtherOnShow.reset();
     m_pList = nullptr;
@@ -237,7 +241,7 @@ bool CMivoView::OnClose(bool deleteWindow) {
 
 void CMivoView::OnUpdate(wxView*, wxObject*) {
     if (!m_pCanvas) return;
-    ShowPane(m_pCanvas);
+    ShowPane(nullptr);
     m_dZoom = 1.0;
     m_bAutoZoom = false;
     m_pCanvas->Scroll(0, 0);
@@ -380,39 +384,40 @@ bool CMivoView::ShowMember(int position) {
 }
 
 bool CMivoView::ShowOther(const MemberRow& row) {
-    const CMivoDoc* doc = GetMivoDoc();
+    CMivoDoc* doc = GetMivoDoc();
     if (!doc || !m_pContentPane || row.m_nOther == MemberRow::kNone) return false;
     const MemberContent& content = doc->ContentOf(row);
-    if (content.m_Text) {
-        m_pText->ChangeValue(ToWxString(*content.m_Text));
-        ShowPane(m_pText);
-    } else if (!content.m_Colours.empty()) {
-        m_pPalette->SetColours(content.m_Colours);
-        ShowPane(m_pPalette);
-    } else if (content.m_Sound) {
-        m_pSound->ShowSound(*content.m_Sound, ToWxString(content.m_strReason), [doc, row] { return doc->SoundOf(row); });
-        ShowPane(m_pSound);
-    } else {
-        return false;
-    }
+    const MemberPaneKind* kind = PaneFor(content);
+    if (!kind) return false;
+    const std::span<const MemberPaneKind* const> kinds = MemberPanes();
+    CMemberPane& pane = *m_Panes[static_cast<std::size_t>(std::find(kinds.begin(), kinds.end(), kind) - kinds.begin())];
+    pane.Show(content);
+    ShowPane(&pane);
     m_OtherOnShow = row.m_nOther;
     return true;
 }
 
-void CMivoView::ShowPane(wxWindow* pane) {
-    if (pane == m_pCanvas) m_OtherOnShow.reset();
-    if (pane != m_pSound) m_pSound->Release();
-    // Stepping from picture to picture leaves the layout alone.
-    if (pane == m_pCanvas && m_pCanvas->IsShown()) return;
-    for (wxWindow* each : {static_cast<wxWindow*>(m_pCanvas), static_cast<wxWindow*>(m_pText),
-                           static_cast<wxWindow*>(m_pPalette), static_cast<wxWindow*>(m_pSound)}) {
-        each->Show(each == pane);
+wxWindow* CMivoView::GetPaneWindow(std::string_view key) const {
+    const std::span<const MemberPaneKind* const> kinds = MemberPanes();
+    for (std::size_t k = 0; k < m_Panes.size(); ++k) {
+        if (key == kinds[k]->m_szKey) return m_Panes[k]->Window();
     }
+    return nullptr;
+}
+
+void CMivoView::ShowPane(CMemberPane* pane) {
+    if (!pane) m_OtherOnShow.reset();
+    // Stepping from picture to picture leaves the layout alone.
+    if (!pane && m_pCanvas->IsShown()) return;
+    if (m_pPaneOnShow && m_pPaneOnShow != pane) m_pPaneOnShow->Leave();
+    m_pPaneOnShow = pane;
+    m_pCanvas->Show(!pane);
+    for (const std::unique_ptr<CMemberPane>& each : m_Panes) each->Window()->Show(each.get() == pane);
     m_pContentPane->Layout();
 }
 
 void CMivoView::MemberChanged() {
-    ShowPane(m_pCanvas);
+    ShowPane(nullptr);
     SyncPicture();
     ZoomForMemberOnShow();
     FitScrollRange();
@@ -564,6 +569,14 @@ void CMivoView::OnFilterText(wxCommandEvent&) {
 void CMivoView::OnFilterEnter(wxCommandEvent&) {
     if (!m_pList) return;
     if (const int position = m_pList->FirstShownPosition(); position > 0) ShowMember(position);
+}
+
+void CMivoView::OnListIdle(wxIdleEvent& event) {
+    event.Skip();
+    CMivoDoc* doc = GetMivoDoc();
+    if (!doc || !m_pList || !doc->ReadMoreContents(kContentReadBudget)) return;
+    event.RequestMore();
+    m_pList->Refresh();
 }
 
 bool CMivoView::IsFolderPanelShown() const { return m_pOuterSplitter && m_pOuterSplitter->IsSplit(); }

@@ -19,7 +19,8 @@
 #include "support/message_recorder.h"
 #include "support/real_file_copy.h"
 #include "viewer/member_list.h"
-#include "viewer/sound_pane.h"
+#include "viewer/mivo_doc.h"
+#include "viewer/sound_player.h"
 #include "viewer_session.h"
 
 namespace mivo {
@@ -30,9 +31,24 @@ using testing::RunUntil;
 using testing::ViewerSession;
 
 constexpr std::uint32_t kTagSound = MakeTag("snd ");
-// 11025 Hz as a 16.16 rate: 2205 samples last 200 ms.
+// 11025 Hz as a 16.16 rate; 3309 samples last 300 ms, 55125 five seconds.
 constexpr std::uint32_t kRate11025 = 11025u << 16;
-constexpr std::size_t kFifthOfASecond = 2205;
+constexpr std::size_t kBeepSamples = 3309;
+constexpr std::size_t kHumSamples = 55125;
+
+CSoundPlayer* Player(const ViewerSession& session) {
+    return dynamic_cast<CSoundPlayer*>(session.View()->GetPaneWindow("sound"));
+}
+
+// A 4 x 2 bitmap first: a file without one is not opened.
+void AddOneBitmap(fixture::CastBuilder& cast) {
+    fixture::BitmapDescription shown;
+    shown.width = 4;
+    shown.height = 2;
+    shown.name = "art";
+    shown.bitmapData = testing::Pattern(4 * 2, 1);
+    cast.AddBitmap(0, 0, shown);
+}
 
 // Counts the media control's events as the program handles them.
 class MediaEvents : public wxEventFilter {
@@ -103,43 +119,51 @@ TEST(ViewerSound, PlaysToTheEndOrUntilStoppedAndStopsWhenAnotherMemberOrFileIsSh
     NoBoxes boxes;
     MediaEvents events;
     fixture::CastBuilder cast(kLittleEndian);
-    fixture::AddMemberWithChunk(cast, 0, 0, fixture::SoundCastData(false, "beep"), kTagSound,
-                                fixture::StandardSoundResource(kRate11025, fixture::Ramp(kFifthOfASecond, 1)));
-    fixture::AddMemberWithChunk(cast, 0, 1, fixture::SoundCastData(false, "packed"), kTagSound,
+    AddOneBitmap(cast);
+    // Odd numbers of samples: the WAV files end in a pad byte.
+    fixture::AddMemberWithChunk(cast, 0, 1, fixture::SoundCastData(false, "beep"), kTagSound,
+                                fixture::StandardSoundResource(kRate11025, fixture::Ramp(kBeepSamples, 1)));
+    fixture::AddMemberWithChunk(cast, 0, 2, fixture::SoundCastData(false, "hum"), kTagSound,
+                                fixture::StandardSoundResource(kRate11025, fixture::Ramp(kHumSamples, 1)));
+    fixture::AddMemberWithChunk(cast, 0, 3, fixture::SoundCastData(false, "packed"), kTagSound,
                                 fixture::SoundResourceWithEncoding(0xFE));
-    fixture::AddMemberWithChunk(cast, 0, 2, fixture::SoundCastData(false, "web"), kTagMedia,
+    fixture::AddMemberWithChunk(cast, 0, 4, fixture::SoundCastData(false, "web"), kTagMedia,
                                 fixture::MediaHeaderSound(fixture::Mp3Frames(3), 88200));
     const std::string path = session.Path("sounds.cst");
     cast.WriteTo(path);
     ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
     CMemberList& list = *session.View()->GetMemberList();
-    CSoundPane& pane = *session.View()->GetSoundPane();
+    CSoundPlayer& pane = *Player(session);
     wxButton& play = *pane.GetPlayButton();
-    ASSERT_EQ(list.GetItemCount(), 3);
-    EXPECT_EQ(list.OnGetItemAttr(1), nullptr) << "a sound that cannot be played is still shown, with its reason";
+    ASSERT_EQ(list.GetItemCount(), 5);
+    ASSERT_TRUE(RunUntil([&] { return session.Doc()->AllContentsRead(); }));
+    EXPECT_EQ(list.OnGetItemAttr(3), nullptr) << "a sound that cannot be played is still shown, with its reason";
 
-    testing::ClickListRow(list, 0);
+    // The short one played to its end.
+    testing::ClickListRow(list, 1);
     ASSERT_TRUE(RunUntil([&] { return pane.IsShown() && play.IsShown(); }));
-    EXPECT_EQ(pane.LengthText(), "Length 0:00.200");
+    EXPECT_EQ(pane.LengthText(), "Length 0:00.300");
     EXPECT_EQ(play.GetLabel(), "Play");
-    // Played to its end.
     Click(play);
     ASSERT_TRUE(RunUntil([&] { return events.played == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return events.finished == 1; }));
+    EXPECT_FALSE(pane.IsPlaying());
+    EXPECT_EQ(play.GetLabel(), "Play");
+
+    // The long one played and stopped by Space on the focused button, from a private file.
+    testing::ClickListRow(list, 2);
+    ASSERT_TRUE(RunUntil([&] { return pane.LengthText() == "Length 0:05.000"; }));
+    EXPECT_TRUE(FilesIn(session.Path("tmp")).empty());
+    play.SetFocus();
+    wxUIActionSimulator simulator;
+    ASSERT_TRUE(testing::AwaitKey([&] { simulator.Char(' '); }));
+    ASSERT_TRUE(RunUntil([&] { return events.played == 2; }));
     EXPECT_TRUE(pane.IsPlaying());
     EXPECT_EQ(play.GetLabel(), "Stop");
     const std::vector<fs::path> files = FilesIn(session.Path("tmp"));
     ASSERT_EQ(files.size(), 1U);
     EXPECT_EQ(files[0].filename().string().rfind("mivo-sound-", 0), 0U);
     EXPECT_EQ(fs::status(files[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_TRUE(RunUntil([&] { return events.finished == 1; }));
-    EXPECT_FALSE(pane.IsPlaying());
-    EXPECT_EQ(play.GetLabel(), "Play");
-    // Space on the focused button plays again, and stops.
-    play.SetFocus();
-    wxUIActionSimulator simulator;
-    ASSERT_TRUE(testing::AwaitKey([&] { simulator.Char(' '); }));
-    ASSERT_TRUE(RunUntil([&] { return events.played == 2; }));
-    EXPECT_EQ(play.GetLabel(), "Stop");
     const int stopsBefore = events.stopped;
     ASSERT_TRUE(testing::AwaitKey([&] { simulator.Char(' '); }));
     ASSERT_TRUE(RunUntil([&] { return events.stopped > stopsBefore && !pane.IsPlaying(); }));
@@ -149,76 +173,71 @@ TEST(ViewerSound, PlaysToTheEndOrUntilStoppedAndStopsWhenAnotherMemberOrFileIsSh
     // Another member stops it and lets go of the file; the reason comes in place of Play.
     Click(play);
     ASSERT_TRUE(RunUntil([&] { return events.played == 3; }));
-    testing::ClickListRow(list, 1);
+    testing::ClickListRow(list, 3);
     ASSERT_TRUE(RunUntil([&] { return !play.IsShown(); }));
     EXPECT_FALSE(pane.IsPlaying());
     EXPECT_EQ(pane.GetNote()->GetLabel(), "sound encoding not supported: compressed header");
     ASSERT_TRUE(RunUntil([&] { return pane.GetMediaCtrl()->GetState() == wxMEDIASTATE_STOPPED; }));
     EXPECT_TRUE(FilesIn(session.Path("tmp")).empty());
     // An MP3 whose header states its sample count says its length before it is played.
-    testing::ClickListRow(list, 2);
+    testing::ClickListRow(list, 4);
     ASSERT_TRUE(RunUntil([&] { return play.IsShown(); }));
     EXPECT_EQ(pane.LengthText(), "Length 0:02.000");
 
     // So does another file, and so does the end of the program.
-    testing::ClickListRow(list, 0);
-    ASSERT_TRUE(RunUntil([&] { return play.IsShown() && pane.LengthText() == "Length 0:00.200"; }));
+    testing::ClickListRow(list, 2);
+    ASSERT_TRUE(RunUntil([&] { return pane.LengthText() == "Length 0:05.000"; }));
     Click(play);
     ASSERT_TRUE(RunUntil([&] { return events.played == 4; }));
-    ASSERT_TRUE(session.Open(path));
-    ASSERT_TRUE(RunUntil([&] { return session.Canvas()->IsShown() && !pane.IsShown(); }));
+    const std::string other = session.Path("other.cst");
+    cast.WriteTo(other);
+    ASSERT_TRUE(session.Open(other));
+    ASSERT_TRUE(RunUntil([&] { return session.Canvas()->IsShown(); }));
     EXPECT_TRUE(FilesIn(session.Path("tmp")).empty());
-    CSoundPane& reopened = *session.View()->GetSoundPane();
-    testing::ClickListRow(*session.View()->GetMemberList(), 0);
+    CSoundPlayer& reopened = *Player(session);
+    testing::ClickListRow(*session.View()->GetMemberList(), 2);
     ASSERT_TRUE(RunUntil([&] { return reopened.GetPlayButton()->IsShown(); }));
     Click(*reopened.GetPlayButton());
     ASSERT_TRUE(RunUntil([&] { return events.played == 5; }));
     session.End();
     EXPECT_TRUE(FilesIn(session.Path("tmp")).empty());
+    EXPECT_EQ(events.finished, 1);
     boxes.Check();
 }
 
-// The real sounds: a bare MP3 file says its length once played, and the file played
-// holds the bytes the command line writes for it; 8-bit samples say theirs at once.
-TEST(ViewerSound, RealSoundsPlayTheBytesTheCommandLineWrites) {
-    const testing::RealFileCopy mp3(fs::path(MIVO_CORPUS_DIR) / "corpus/blingo/DirFileWith_3_Sounds.dir");
-    const testing::RealFileCopy samples(fs::path(MIVO_CORPUS_DIR) / "corpus/drxtract/d4sn0001.DIR");
-    if (!mp3.Present() || !samples.Present()) GTEST_SKIP() << "no real files";
+// A real MP3 file (a sound of the shared files, as the command line writes it) in a
+// media chunk: it says its length once played, and the file played holds its bytes.
+TEST(ViewerSound, ARealMp3PlaysItsBytesAndSaysItsLengthOncePlayed) {
+    const testing::RealFileCopy source(fs::path(MIVO_CORPUS_DIR) / "corpus/blingo/DirFileWith_3_Sounds.dir");
+    if (!source.Present()) GTEST_SKIP() << "no real files";
     ViewerSession session;
     const TempFolderSetting temp(session.Path("tmp"));
     NoBoxes boxes;
     MediaEvents events;
     const std::vector<std::vector<std::uint8_t>> written =
-        testing::ConvertedMembers(mp3.path(), session.Path("out"), "--members sound");
+        testing::ConvertedMembers(source.path(), session.Path("out"), "--members sound");
     ASSERT_EQ(written.size(), 3U);
+    fixture::CastBuilder cast(kLittleEndian);
+    AddOneBitmap(cast);
+    fixture::AddMemberWithChunk(cast, 0, 1, fixture::SoundCastData(false, "go"), kTagMedia, written[1]);
+    const std::string path = session.Path("real.cst");
+    cast.WriteTo(path);
 
-    ASSERT_TRUE(session.Start(wxString::FromUTF8(mp3.path())));
-    CSoundPane* pane = session.View()->GetSoundPane();
-    testing::ClickListRow(*session.View()->GetMemberList(), 0);
-    ASSERT_TRUE(RunUntil([&] { return pane->GetPlayButton()->IsShown(); }));
-    EXPECT_EQ(pane->LengthText(), "Length known once played");
-    Click(*pane->GetPlayButton());
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    CSoundPlayer& pane = *Player(session);
+    testing::ClickListRow(*session.View()->GetMemberList(), 1);
+    ASSERT_TRUE(RunUntil([&] { return pane.GetPlayButton()->IsShown(); }));
+    EXPECT_EQ(pane.LengthText(), "Length known once played");
+    Click(*pane.GetPlayButton());
     ASSERT_TRUE(RunUntil([&] { return events.played == 1; }));
-    EXPECT_NE(pane->LengthText(), "Length known once played");
+    EXPECT_NE(pane.LengthText(), "Length known once played");
     const std::vector<fs::path> files = FilesIn(session.Path("tmp"));
     ASSERT_EQ(files.size(), 1U);
-    EXPECT_EQ(testing::FileBytes(files[0]), written[0]);
+    EXPECT_EQ(testing::FileBytes(files[0]), written[1]);
     const int stopsBefore = events.stopped;
-    Click(*pane->GetPlayButton());
-    ASSERT_TRUE(RunUntil([&] { return events.stopped > stopsBefore && !pane->IsPlaying(); }));
-
-    ASSERT_TRUE(session.Open(samples.path()));
-    pane = session.View()->GetSoundPane();
-    CMemberList& list = *session.View()->GetMemberList();
-    long sound = -1;
-    for (long item = 0; item < list.GetItemCount(); ++item) {
-        if (list.OnGetItemText(item, CMemberList::kKindColumn) == "sound") sound = item;
-    }
-    ASSERT_GE(sound, 0);
-    testing::ClickListRow(list, sound);
-    ASSERT_TRUE(RunUntil([&] { return pane->GetPlayButton()->IsShown(); }));
-    // 11192 samples at 22254 Hz.
-    EXPECT_EQ(pane->LengthText(), "Length 0:00.502");
+    Click(*pane.GetPlayButton());
+    ASSERT_TRUE(RunUntil([&] { return events.stopped > stopsBefore && !pane.IsPlaying(); }));
+    EXPECT_EQ(events.finished, 0);
     session.End();
     boxes.Check();
 }

@@ -25,16 +25,17 @@ class wxStaticText;
 
 namespace mivo {
 
-class CSoundPane : public wxPanel {
+class CSoundPlayer : public wxPanel {
 public:
     using ReadBytes = std::function<std::vector<std::uint8_t>()>;
 
-    explicit CSoundPane(wxWindow* parent);
-    ~CSoundPane() override;
+    // `read` gives the file bytes of the sound on show when it is first played.
+    CSoundPlayer(wxWindow* parent, ReadBytes read);
+    ~CSoundPlayer() override;
 
-    // Shows `sound` (stopping the one before); `read` gives its file's bytes when it is
-    // first played. `reason` is shown in place of Play for a sound that cannot be played.
-    void ShowSound(const SoundContent& sound, const wxString& reason, ReadBytes read);
+    // Shows `sound` (stopping the one before); `reason` is shown in place of Play for a
+    // sound that cannot be played.
+    void ShowSound(const SoundContent& sound, const wxString& reason);
     // Stops playing and lets go of the sound and its file.
     void Release();
 
@@ -61,8 +62,8 @@ private:
     wxStaticText* m_pNote = nullptr;
     // Made on first play: the media framework starts then, not with the program.
     wxMediaCtrl* m_pMedia = nullptr;
-    SoundContent m_Sound;
     ReadBytes m_Read;
+    SoundContent m_Sound;
     PrivateTempFile m_File;
     bool m_bLoaded = false;
     bool m_bPlaying = false;
