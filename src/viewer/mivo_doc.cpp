@@ -21,6 +21,7 @@
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
+#include "viewer/mivo_view.h"
 
 namespace mivo {
 namespace {
@@ -141,7 +142,10 @@ bool CMivoDoc::Serialize(CFile& file, const std::string& path) {
         AfxMessageBox(std::string(text) + "\n" + path + "\n" + GuiRejectionExplanation(why));
         return false;
     }
-    if (members.empty()) {
+    // A file of members of other kinds alone opens too; one without a member to list does not.
+    const bool others = std::any_of(every.begin(), every.end(),
+                                    [](const CastMember& member) { return member.m_nType != kMemberBitmap; });
+    if (members.empty() && skipped.empty() && !others) {
         AfxMessageBox("File void\n" + path);
         return false;
     }
@@ -156,8 +160,10 @@ bool CMivoDoc::Serialize(CFile& file, const std::string& path) {
     m_nMemberCount = static_cast<int>(m_Members.size());
     ListRows();
     m_Contents.resize(m_CastMembers.size());
-    m_nCurrentMember = 1;
-    RenderMember(m_Container);
+    if (m_nMemberCount > 0) {
+        m_nCurrentMember = 1;
+        RenderMember(m_Container);
+    }
     if (!m_Container.InMemory()) m_Container = Container();  // the file is not kept open
     return true;
 }
@@ -319,7 +325,11 @@ int CMivoDoc::BuildImageOf(int position, MemberRenderState& state, BmpImage& ima
 
 void CMivoDoc::OnFileSave(wxCommandEvent& event) { OnFileSaveAs(event); }
 
-void CMivoDoc::OnUpdateFileSave(wxUpdateUIEvent& event) { event.Enable(true); }
+void CMivoDoc::OnUpdateFileSave(wxUpdateUIEvent& event) {
+    // Save writes a picture: none is on show while the view shows a member of another kind.
+    const auto* view = wxDynamicCast(GetFirstView(), CMivoView);
+    event.Enable(!view || !view->GetOtherOnShow());
+}
 
 std::string CMivoDoc::ProposedSaveName() const {
     return MemberImageName(m_szFilePath, static_cast<std::size_t>(m_nCurrentMember),

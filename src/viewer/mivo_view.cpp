@@ -249,6 +249,9 @@ void CMivoView::OnUpdate(wxView*, wxObject*) {
     ZoomForMemberOnShow();
     FitScrollRange();
     if (m_pList) m_pList->ShowRows();
+    // A file without a bitmap to show comes up with its first member of another kind.
+    const CMivoDoc* doc = GetMivoDoc();
+    if (doc && !doc->HasMemberOnShow()) ShowOtherFrom(0, +1);
     m_pCanvas->Refresh();
 }
 
@@ -325,6 +328,10 @@ void CMivoView::OnDraw(wxDC* dc) {
             if (part.IsOk()) dc->DrawBitmap(wxBitmap(part), area.GetPosition(), false);
         }
     }
+    UpdateStatusBar();
+}
+
+void CMivoView::UpdateStatusBar() {
     auto* frame = wxDynamicCast(GetFrame(), wxFrame);
     if (wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr; bar && bar->GetFieldsCount() > kMemberTextPane) {
         bar->SetStatusText(FrameText(), kFrameTextPane);
@@ -335,6 +342,7 @@ void CMivoView::OnDraw(wxDC* dc) {
 
 wxString CMivoView::FrameText() const {
     const CMivoDoc* doc = GetMivoDoc();
+    if (doc && m_OtherOnShow) return doc->KindKeyOf(MemberRow{0, 0, *m_OtherOnShow});
     if (!doc || !doc->HasMemberOnShow()) return wxString();
     return wxString::Format("Frame %d / %d Size %d x %d Bits %d", doc->GetCurrentMember(), doc->GetMemberCount(),
                             doc->GetWidth(), doc->GetHeight(), doc->GetBitsPerPixel());
@@ -342,6 +350,10 @@ wxString CMivoView::FrameText() const {
 
 wxString CMivoView::MemberText() const {
     const CMivoDoc* doc = GetMivoDoc();
+    if (doc && m_OtherOnShow) {
+        const CastMember& member = doc->GetCastMember(*m_OtherOnShow);
+        return wxString::Format("%d-%d %s", member.m_nCastIndex, member.m_nMemberNumber, ToWxString(member.m_strName));
+    }
     if (!doc || !doc->HasMemberOnShow()) return wxString();
     return wxString::Format("%d-%d %s %s", doc->GetCastIndex(), doc->GetMemberNumber(),
                             ToWxString(doc->GetMemberName()), ToWxString(doc->GetPaletteLabel()));
@@ -349,7 +361,7 @@ wxString CMivoView::MemberText() const {
 
 wxString CMivoView::ZoomText() const {
     const CMivoDoc* doc = GetMivoDoc();
-    if (!doc || !doc->HasMemberOnShow()) return wxString();
+    if (!doc || !doc->HasMemberOnShow() || m_OtherOnShow) return wxString();
     return wxString::Format("Zoom %d%%", static_cast<int>(std::lround(m_dZoom * 100)));
 }
 
@@ -365,9 +377,29 @@ void CMivoView::OnRButtonDown() { Step(-1); }
 
 void CMivoView::Step(int delta) {
     CMivoDoc* doc = GetMivoDoc();
+    if (doc && m_OtherOnShow) {
+        const std::vector<MemberRow>& rows = doc->GetRows();
+        const auto onShow = std::find_if(rows.begin(), rows.end(),
+                                         [&](const MemberRow& row) { return row.m_nOther == *m_OtherOnShow; });
+        ShowOtherFrom(onShow - rows.begin() + delta, delta);
+        return;
+    }
     // A member whose image could not be built still lets the user step on.
     if (!doc || !doc->HasMemberOnShow() || !m_pCanvas) return;
     if (doc->StepMember(delta)) MemberChanged();
+}
+
+bool CMivoView::ShowOtherFrom(std::ptrdiff_t row, int direction) {
+    const CMivoDoc* doc = GetMivoDoc();
+    if (!doc) return false;
+    const std::vector<MemberRow>& rows = doc->GetRows();
+    for (; row >= 0 && row < std::ssize(rows); row += direction) {
+        const MemberRow& each = rows[static_cast<std::size_t>(row)];
+        if (each.m_nOther == MemberRow::kNone || !ShowOther(each)) continue;
+        if (m_pList) m_pList->SelectMemberOnShow();
+        return true;
+    }
+    return false;
 }
 
 bool CMivoView::ShowMember(int position) {
@@ -394,6 +426,7 @@ bool CMivoView::ShowOther(const MemberRow& row) {
     pane.Show(content);
     ShowPane(&pane);
     m_OtherOnShow = row.m_nOther;
+    UpdateStatusBar();
     return true;
 }
 
@@ -441,11 +474,19 @@ bool CMivoView::OnKey(const wxKeyEvent& event) {
     case WXK_BACK: Step(-1); return true;
     case WXK_HOME:
     case WXK_NUMPAD_HOME:
-        if (doc && doc->HasMemberOnShow()) ShowMember(1);
+        if (m_OtherOnShow) {
+            ShowOtherFrom(0, +1);
+        } else if (doc && doc->HasMemberOnShow()) {
+            ShowMember(1);
+        }
         return true;
     case WXK_END:
     case WXK_NUMPAD_END:
-        if (doc && doc->HasMemberOnShow()) ShowMember(doc->GetMemberCount());
+        if (m_OtherOnShow && doc) {
+            ShowOtherFrom(std::ssize(doc->GetRows()) - 1, -1);
+        } else if (doc && doc->HasMemberOnShow()) {
+            ShowMember(doc->GetMemberCount());
+        }
         return true;
     default: return false;
     }
@@ -540,7 +581,8 @@ void CMivoView::OnMemberList(wxCommandEvent&) {
 
 void CMivoView::OnUpdateMemberList(wxUpdateUIEvent& event) { event.Check(IsMemberListShown()); }
 
-void CMivoView::OnUpdatePicture(wxUpdateUIEvent& event) { event.Enable(m_Picture.IsOk()); }
+// While a member of another kind is on show, the picture is not.
+void CMivoView::OnUpdatePicture(wxUpdateUIEvent& event) { event.Enable(m_Picture.IsOk() && !m_OtherOnShow); }
 
 void CMivoView::OnEditCopy(wxCommandEvent&) {
     SyncPicture();

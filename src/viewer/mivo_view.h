@@ -93,7 +93,8 @@ public:
     // File > Open Folder... once the folder is chosen.
     void ShowFolder(const std::string& folder);
     CMivoDoc* GetMivoDoc() const;
-    // The two information texts for the member on show; empty when nothing is.
+    // The two information texts for the member on show (a bitmap's frame and size, or
+    // the kind of another member; its number and name); empty when nothing is.
     wxString FrameText() const;
     wxString MemberText() const;
     // "Zoom 200%"; empty when nothing is on show.
@@ -107,6 +108,11 @@ public:
 
 private:
     void Step(int delta);
+    // Shows the first member of another kind that a pane shows, from this row of the
+    // document's on in `direction` (+1 or -1); false when there is none.
+    bool ShowOtherFrom(std::ptrdiff_t row, int direction);
+    // The information texts and the zoom of what is on show into the status bar.
+    void UpdateStatusBar();
     // The canvas (for no pane) or a member pane beside the list.
     void ShowPane(CMemberPane* pane);
     // After another member was rendered: its picture, scroll range and list row.
