@@ -31,6 +31,7 @@ using testing::RunUntil;
 using testing::ViewerSession;
 
 constexpr std::uint32_t kTagSound = MakeTag("snd ");
+constexpr const char* kTempPrefix = "mivo-sound-";
 // 11025 Hz as a 16.16 rate; 3309 samples last 300 ms, 55125 five seconds.
 constexpr std::uint32_t kRate11025 = 11025u << 16;
 constexpr std::size_t kBeepSamples = 3309;
@@ -87,9 +88,12 @@ private:
     std::optional<std::string> m_before;
 };
 
+// The viewer's sound files there (the toolkit may leave files of its own).
 std::vector<fs::path> FilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(kTempPrefix, 0) == 0) files.push_back(entry.path());
+    }
     return files;
 }
 
@@ -162,7 +166,6 @@ TEST(ViewerSound, PlaysToTheEndOrUntilStoppedAndStopsWhenAnotherMemberOrFileIsSh
     EXPECT_EQ(play.GetLabel(), "Stop");
     const std::vector<fs::path> files = FilesIn(session.Path("tmp"));
     ASSERT_EQ(files.size(), 1U);
-    EXPECT_EQ(files[0].filename().string().rfind("mivo-sound-", 0), 0U);
     EXPECT_EQ(fs::status(files[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     const int stopsBefore = events.stopped;
     ASSERT_TRUE(testing::AwaitKey([&] { simulator.Char(' '); }));
