@@ -43,6 +43,9 @@ MemberContent ReadByKind(const Container& container, int byteOrder, const CastMe
     if (!Extract(container, byteOrder, member, kind, extract, content.m_strReason)) return content;
     content.m_strReason = extract.m_strPassedOver;
     content.m_Colours = std::move(extract.m_Colours);
+    content.m_FilmLoop = std::move(extract.m_FilmLoop);
+    content.m_nCastIndex = member.m_nCastIndex;
+    content.m_Shape = extract.m_Shape;
     const bool written = !extract.m_Outputs.empty();
     if (kind->m_bTextOutput && written) {
         const std::vector<std::uint8_t>& text = extract.m_Outputs.front().m_Bytes;

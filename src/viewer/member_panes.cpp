@@ -9,6 +9,8 @@ namespace mivo {
 #define MIVO_MEMBER_PANES(X) \
     X(kTextPane)             \
     X(kPalettePane)          \
+    X(kFilmLoopPane)         \
+    X(kShapePane)            \
     X(kSoundPane)
 
 #define MIVO_DECLARE_PANE(pane) extern const MemberPaneKind pane;

@@ -1,12 +1,17 @@
 // A sound member on show: its length and Play/Stop, or why it cannot be played.
 #include <memory>
 
+#include <wx/event.h>
+
 #include "gui/wx_text.h"
 #include "viewer/member_pane.h"
 #include "viewer/sound_player.h"
 
 namespace mivo {
 namespace {
+
+// As a film loop plays.
+constexpr int kPlayKey = 'P';
 
 class CSoundPane : public CMemberPane {
 public:
@@ -20,6 +25,11 @@ public:
     }
     // Playing stops with another member or file on show, and with the view.
     void Leave() override { m_pPlayer->Release(); }
+    bool OnKey(const wxKeyEvent& event) override {
+        if (event.GetKeyCode() != kPlayKey) return false;
+        m_pPlayer->PlayOrStop();
+        return true;
+    }
 
 private:
     CSoundPlayer* m_pPlayer;

@@ -50,7 +50,7 @@ CSoundPlayer::CSoundPlayer(wxWindow* parent, ReadBytes read) : wxPanel(parent, w
     m_pLength = new wxStaticText(this, wxID_ANY, wxEmptyString);
     m_pPlay = new wxButton(this, wxID_ANY, "Play");
     m_pNote = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    m_pPlay->Bind(wxEVT_BUTTON, &CSoundPlayer::OnPlayStop, this);
+    m_pPlay->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PlayOrStop(); });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pLength, 0, wxALL, FromDIP(kBorder));
     sizer->Add(m_pPlay, 0, wxLEFT | wxRIGHT, FromDIP(kBorder));
@@ -82,7 +82,8 @@ wxString CSoundPlayer::LengthText() const {
     return m_Sound.m_nLengthMs > 0 ? LengthOf(m_Sound.m_nLengthMs) : wxString("Length known once played");
 }
 
-void CSoundPlayer::OnPlayStop(wxCommandEvent&) {
+void CSoundPlayer::PlayOrStop() {
+    if (!m_pPlay->IsShown()) return;
     if (m_bPlaying) {
         m_pMedia->Stop();
     } else {

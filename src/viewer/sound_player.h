@@ -3,7 +3,8 @@
 // played in place of the button. The sound goes to a private temporary file the media
 // control plays (it opens files, not memory), made when first played and removed when
 // another member comes on show or the pane goes. Space or Return on the focused button
-// plays and stops, as the toolkit's buttons do.
+// plays and stops, as the toolkit's buttons do; so does P in the member list, as it plays
+// a film loop.
 //
 // Where no audio output works (a machine without a sound card, the virtual display of
 // the tests), the media framework's automatic sink plays to a null sink after a warning
@@ -39,6 +40,8 @@ public:
     // Stops playing and lets go of the sound and its file.
     void Release();
 
+    // What Play/Stop does, when the sound can be played.
+    void PlayOrStop();
     bool IsPlaying() const;
     // "Length 0:01.250"; "Length known once played" until then for a sound whose data
     // does not state it.
@@ -49,7 +52,6 @@ public:
     wxMediaCtrl* GetMediaCtrl() const { return m_pMedia; }
 
 private:
-    void OnPlayStop(wxCommandEvent& event);
     void OnLoaded(wxMediaEvent& event);
     void OnPlaying(wxMediaEvent& event);
     void OnStopped(wxMediaEvent& event);

@@ -1,5 +1,5 @@
-// Sound members in the viewer: their length, Play and Stop by click and by Space with the
-// media control's events waited on, the reason in place of Play for a sound that cannot
+// Sound members in the viewer: their length, Play and Stop by click, by Space on the
+// button and by P in the list, with the media control's events waited on, the reason in place of Play for a sound that cannot
 // be played, the temporary file it plays from (the batch run's bytes, private, gone
 // when another member or file is shown or the program ends), and no box on a display
 // without audio output.
@@ -173,9 +173,11 @@ TEST(ViewerSound, PlaysToTheEndOrUntilStoppedAndStopsWhenAnotherMemberOrFileIsSh
     EXPECT_EQ(events.finished, 1);
     EXPECT_EQ(play.GetLabel(), "Play");
 
-    // Another member stops it and lets go of the file; the reason comes in place of Play.
-    Click(play);
+    // P in the member list plays it too; another member stops it and lets go of the
+    // file; the reason comes in place of Play.
+    testing::TypeKey(list, 'P');
     ASSERT_TRUE(RunUntil([&] { return events.played == 3; }));
+    EXPECT_EQ(list.GetFirstSelected(), 2);
     testing::ClickListRow(list, 3);
     ASSERT_TRUE(RunUntil([&] { return !play.IsShown(); }));
     EXPECT_FALSE(pane.IsPlaying());
