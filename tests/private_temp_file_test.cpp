@@ -3,9 +3,7 @@
 // gone when replaced or dropped; a folder that cannot take it leaves nothing held.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,30 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points the user's temporary folder at `folder` while it lives.
-class TempFolderSetting {
-public:
-    explicit TempFolderSetting(const std::string& folder) {
-        if (const char* before = std::getenv("TMPDIR")) m_before = before;
-        ::setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~TempFolderSetting() {
-        if (m_before) {
-            ::setenv("TMPDIR", m_before->c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-    }
-
-private:
-    std::optional<std::string> m_before;
-};
-
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 TEST(PrivateTempFile, HoldsTheBytesUnderAFreshPrivateNameUntilReplacedOrDropped) {
     testing::TempFolder folder;
-    const TempFolderSetting setting(folder.path().string());
+    const testing::TempFolderSetting setting(folder.path());
     const std::string first("RIFF\0\1", 6);
     std::string firstPath;
     {
@@ -69,7 +48,7 @@ TEST(PrivateTempFile, HoldsTheBytesUnderAFreshPrivateNameUntilReplacedOrDropped)
 
 TEST(PrivateTempFile, AFolderThatCannotTakeItLeavesNoneHeld) {
     testing::TempFolder folder;
-    const TempFolderSetting setting(folder.Path("missing"));
+    const testing::TempFolderSetting setting(folder.Path("missing"));
     PrivateTempFile file;
     EXPECT_FALSE(file.Write("mivo-sound-", std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_TRUE(file.Path().empty());

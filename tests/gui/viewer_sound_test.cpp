@@ -3,7 +3,6 @@
 // be played, the temporary file it plays from (the batch run's bytes, private, gone
 // when another member or file is shown or the program ends), and no box on a display
 // without audio output.
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,16 +40,6 @@ CSoundPlayer* Player(const ViewerSession& session) {
     return dynamic_cast<CSoundPlayer*>(session.View()->GetPaneWindow("sound"));
 }
 
-// A 4 x 2 bitmap first: a file without one is not opened.
-void AddOneBitmap(fixture::CastBuilder& cast) {
-    fixture::BitmapDescription shown;
-    shown.width = 4;
-    shown.height = 2;
-    shown.name = "art";
-    shown.bitmapData = testing::Pattern(4 * 2, 1);
-    cast.AddBitmap(0, 0, shown);
-}
-
 // Counts the media control's events as the program handles them.
 class MediaEvents : public wxEventFilter {
 public:
@@ -65,27 +54,6 @@ public:
         if (type == wxEVT_MEDIA_FINISHED) ++finished;
         return Event_Skip;
     }
-};
-
-// The user's temporary folder pointed at a folder of the test while it lives, so that
-// the files the viewer makes there can be seen.
-class TempFolderSetting {
-public:
-    explicit TempFolderSetting(const fs::path& folder) {
-        if (const char* before = std::getenv("TMPDIR")) m_before = before;
-        fs::create_directories(folder);
-        setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~TempFolderSetting() {
-        if (m_before) {
-            setenv("TMPDIR", m_before->c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
-
-private:
-    std::optional<std::string> m_before;
 };
 
 // The viewer's sound files there (the toolkit may leave files of its own).
@@ -119,11 +87,12 @@ struct NoBoxes {
 
 TEST(ViewerSound, PlaysToTheEndOrUntilStoppedAndStopsWhenAnotherMemberOrFileIsShown) {
     ViewerSession session;
-    const TempFolderSetting temp(session.Path("tmp"));
+    fs::create_directories(session.Path("tmp"));
+    const testing::TempFolderSetting temp(session.Path("tmp"));
     NoBoxes boxes;
     MediaEvents events;
     fixture::CastBuilder cast(kLittleEndian);
-    AddOneBitmap(cast);
+    testing::AddOneBitmap(cast);
     // Odd numbers of samples: the WAV files end in a pad byte.
     fixture::AddMemberWithChunk(cast, 0, 1, fixture::SoundCastData(false, "beep"), kTagSound,
                                 fixture::StandardSoundResource(kRate11025, fixture::Ramp(kBeepSamples, 1)));
@@ -216,14 +185,15 @@ TEST(ViewerSound, ARealMp3PlaysItsBytesAndSaysItsLengthOncePlayed) {
     const testing::RealFileCopy source(fs::path(MIVO_CORPUS_DIR) / "corpus/blingo/DirFileWith_3_Sounds.dir");
     if (!source.Present()) GTEST_SKIP() << "no real files";
     ViewerSession session;
-    const TempFolderSetting temp(session.Path("tmp"));
+    fs::create_directories(session.Path("tmp"));
+    const testing::TempFolderSetting temp(session.Path("tmp"));
     NoBoxes boxes;
     MediaEvents events;
     const std::vector<std::vector<std::uint8_t>> written =
         testing::ConvertedMembers(source.path(), session.Path("out"), "--members sound");
     ASSERT_EQ(written.size(), 3U);
     fixture::CastBuilder cast(kLittleEndian);
-    AddOneBitmap(cast);
+    testing::AddOneBitmap(cast);
     fixture::AddMemberWithChunk(cast, 0, 1, fixture::SoundCastData(false, "go"), kTagMedia, written[1]);
     const std::string path = session.Path("real.cst");
     cast.WriteTo(path);
