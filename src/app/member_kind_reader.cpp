@@ -43,6 +43,7 @@ MemberContent ReadByKind(const Container& container, int byteOrder, const CastMe
     if (!Extract(container, byteOrder, member, kind, extract, content.m_strReason)) return content;
     content.m_strReason = extract.m_strPassedOver;
     content.m_Colours = std::move(extract.m_Colours);
+    content.m_TextRuns = std::move(extract.m_TextRuns);
     content.m_FilmLoop = std::move(extract.m_FilmLoop);
     content.m_nCastIndex = member.m_nCastIndex;
     content.m_Shape = extract.m_Shape;
