@@ -2,6 +2,8 @@
 //
 //   make_bench_casts mixed DIR COUNT [SEED]   COUNT casts of mixed depths and sizes
 //   make_bench_casts members FILE COUNT       one cast of COUNT similar small members
+//   make_bench_casts kinds FILE COUNT         one bitmap and COUNT texts, scripts and
+//                                             palettes, a third of each
 //   make_bench_casts compressed DIR COUNT [SEED]
 //                                             COUNT compressed casts (.cct) with the member
 //                                             mix of web casts: mostly 8-bit sprites on the
@@ -16,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "director/cast.h"
 #include "fixture/afterburner_builder.h"
+#include "fixture/kind_members.h"
 #include "fixture/rifx_builder.h"
+#include "fixture/sound_text_chunks.h"
 
 namespace {
 
@@ -181,10 +186,33 @@ void WriteCompressed(const std::string& folder, int count, unsigned seed) {
     }
 }
 
+void WriteKinds(const std::string& path, int count) {
+    std::mt19937 rng(1);
+    CastBuilder cast(mivo::kLittleEndian);
+    BitmapDescription bitmapDescription;
+    bitmapDescription.name = "Sprite";
+    bitmapDescription.bitmapData = BitmapData(bitmapDescription.depth, bitmapDescription.width, bitmapDescription.height, rng);
+    cast.AddBitmap(0, 0, bitmapDescription);
+    for (int i = 1; i <= count; ++i) {
+        const std::string name = "Member " + std::to_string(i);
+        switch (i % 3) {
+        case 0:
+            mivo::fixture::AddMemberWithChunk(cast, 0, i, mivo::fixture::FieldCastData(mivo::kMemberField, false, name),
+                                              mivo::MakeTag("STXT"),
+                                              mivo::fixture::FieldTextData("A line of text, number " + name));
+            break;
+        case 1: cast.AddMember(0, i, mivo::fixture::ScriptCastData(name, "on mouseUp\r  go to frame 1\rend", false)); break;
+        default: cast.AddPalette(0, i, Colours(rng), name); break;
+        }
+    }
+    cast.WriteTo(path);
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: make_bench_casts mixed DIR COUNT [SEED]\n"
                  "       make_bench_casts members FILE COUNT\n"
+                 "       make_bench_casts kinds FILE COUNT\n"
                  "       make_bench_casts compressed DIR COUNT [SEED]\n");
     return 2;
 }
@@ -203,6 +231,8 @@ int main(int argc, char** argv) {
         WriteCompressed(argv[2], count, seed);
     } else if (mode == "members") {
         WriteMembers(argv[2], count);
+    } else if (mode == "kinds") {
+        WriteKinds(argv[2], count);
     } else {
         return Usage();
     }

@@ -23,7 +23,8 @@
 #   7a. the compressed casts of figure 7 converted with --members all, against
 #      --members bitmap (target: at most 1.2);
 #   8. the viewer started on a cast of 20,000 members, to its first member drawn,
-#      against one of 3 members (target: at most 1.5; needs the GUI and xvfb-run);
+#      against one of 3 members (target: at most 1.5; needs the GUI and xvfb-run), and
+#      on a cast of one bitmap and 20,000 texts, scripts and palettes (the same target);
 #   8a. a folder of 3,000 casts listed in the viewer's folder panel, against mivo-cli
 #      list of the same folder (target: at most 1.5; needs the GUI and xvfb-run);
 #   9. the parallel batch: 2,000 generated casts and 2,000 compressed ones, each set
@@ -314,26 +315,33 @@ echo "== The viewer started on a cast of 20,000 members against one of 3"
 # From start-up to the first member drawn; the member list is made lazily, so the
 # large cast should open as fast as the small one.
 open_figure=
+open_kinds_figure=
 viewer_open=$build/bench/viewer_open
 if ! command -v xvfb-run >/dev/null; then
     echo "not measured: no xvfb-run"
 elif cmake --build "$build" -j8 --target viewer_open >/dev/null 2>&1 && [[ -x $viewer_open ]]; then
     "$generate" members "$work/open-large.cst" 20000
     "$generate" members "$work/open-small.cst" 3
+    "$generate" kinds "$work/open-kinds.cst" 20000
     open_once() {
         MIVO_PROFILE=$work/open.ini HOME=$work xvfb-run -a -s "-screen 0 1280x1024x24" "$viewer_open" "$1"
     }
     large_runs=()
     small_runs=()
+    kinds_runs=()
     for ((r = 0; r < rounds; r++)); do
         large_runs+=("$(open_once "$work/open-large.cst")")
         small_runs+=("$(open_once "$work/open-small.cst")")
+        kinds_runs+=("$(open_once "$work/open-kinds.cst")")
     done
     median_large=$(median "${large_runs[@]}")
     median_small=$(median "${small_runs[@]}")
+    median_kinds=$(median "${kinds_runs[@]}")
     open_figure=$(ratio "$median_large" "$median_small")
+    open_kinds_figure=$(ratio "$median_kinds" "$median_small")
     echo "20,000 members: ${median_large} s (rounds: ${large_runs[*]}); 3 members: ${median_small} s (rounds: ${small_runs[*]})"
-    echo "large / small = $open_figure"
+    echo "20,000 members of other kinds: ${median_kinds} s (rounds: ${kinds_runs[*]})"
+    echo "large / small = $open_figure; other kinds / small = $open_kinds_figure"
 else
     echo "not measured: no viewer in this build"
 fi
@@ -486,6 +494,7 @@ echo "inflating compressed chunks: zlib / libdeflate = ${inflate_figure:-not mea
 echo "batch conversion of ${#compressed[@]} compressed casts: conversion / baseline = ${compressed_figure:-not measured} (target: at most 1.5)"
 echo "every member kind on the ${#compressed[@]} compressed casts: --members all / --members bitmap = ${kinds_figure:-not measured} (target: at most 1.2)"
 echo "viewer start-up on 20,000 members against 3: ${open_figure:-not measured} (target: at most 1.5)"
+echo "viewer start-up on 20,000 members of other kinds against 3: ${open_kinds_figure:-not measured} (target: at most 1.5)"
 echo "folder panel listing 3,000 casts against mivo-cli list: ${folder_figure:-not measured} (target: at most 1.5)"
 printf '%s\n' "${parallel_lines[@]}"
 [[ -n $batch_figure && -n $growth_figure && -n $compressed_figure ]]

@@ -1,5 +1,6 @@
 #include "app/member_kind_reader.h"
 
+#include <utility>
 #include <vector>
 
 #include "batch/conversion_run.h"
@@ -19,8 +20,9 @@ MemberContent ReadByKind(const Container& container, int byteOrder, const CastMe
         return content;
     }
     const ConversionOptions options;
-    const MemberExtract extract = kind->m_Extract(MemberInput{member, byteOrder, ChunkData(cast), chunks, options});
+    MemberExtract extract = kind->m_Extract(MemberInput{member, byteOrder, ChunkData(cast), chunks, options});
     content.m_strReason = extract.m_strPassedOver;
+    content.m_Colours = std::move(extract.m_Colours);
     if (kind->m_bTextOutput && !extract.m_Outputs.empty()) {
         const std::vector<std::uint8_t>& text = extract.m_Outputs.front().m_Bytes;
         content.m_Text.emplace(text.begin(), text.end());

@@ -69,6 +69,8 @@ struct MemberExtract {
     // The member's data is damaged or of a form not supported: the run warns and
     // counts it as not written.
     bool m_bWarn = false;
+    // What the viewer shows beside the outputs: a palette's colours as 0xRRGGBB.
+    std::vector<std::uint32_t> m_Colours;
 };
 
 // Reads what a kind reads a member from: its CASt chunk into `cast` and every chunk it

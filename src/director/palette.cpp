@@ -30,23 +30,26 @@ void PutEntry(std::span<std::uint8_t> table, std::size_t k, std::uint8_t red, st
     entry[3] = 0;
 }
 
-// Each CLUT component is a big-endian 16-bit intensity of which the high byte counts;
-// entries the data does not wholly hold are black.
+void PutEntry(std::span<std::uint8_t> table, std::size_t k, std::uint32_t rgb) {
+    PutEntry(table, k, std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
+}
+
+// Each CLUT component is a big-endian 16-bit intensity of which the high byte counts.
+std::uint32_t ClutColour(BlockReader& clut, std::size_t k) {
+    const auto at = static_cast<std::int64_t>(k * kClutEntrySize);
+    return std::uint32_t{clut.U8(at)} << 16 | std::uint32_t{clut.U8(at + 2)} << 8 | clut.U8(at + 4);
+}
+
+// Entries the data does not wholly hold are black.
 void FillFromClut(std::span<const std::uint8_t> clut, std::size_t count, std::span<std::uint8_t> table) {
     BlockReader reader(clut);
     const std::size_t covered = std::min(count, clut.size() / kClutEntrySize);
-    for (std::size_t k = 0; k < covered; ++k) {
-        const auto at = static_cast<std::int64_t>(k * kClutEntrySize);
-        PutEntry(table, k, reader.U8(at), reader.U8(at + 2), reader.U8(at + 4));
-    }
-    for (std::size_t k = covered; k < count; ++k) PutEntry(table, k, 0, 0, 0);
+    for (std::size_t k = 0; k < covered; ++k) PutEntry(table, k, ClutColour(reader, k));
+    for (std::size_t k = covered; k < count; ++k) PutEntry(table, k, 0);
 }
 
 void FillFromBuiltIn(std::span<const std::uint32_t> colours, std::span<std::uint8_t> table) {
-    for (std::size_t k = 0; k < colours.size(); ++k) {
-        const std::uint32_t rgb = colours[k];
-        PutEntry(table, k, std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
-    }
+    for (std::size_t k = 0; k < colours.size(); ++k) PutEntry(table, k, colours[k]);
 }
 
 }  // namespace
@@ -61,6 +64,13 @@ void FillColorTable(const std::span<const std::uint8_t>* clutEntries, int palett
     }
     std::span<const std::uint32_t> colours = BuiltInColors(depth, paletteId);
     FillFromBuiltIn(colours.first(std::min(colours.size(), count)), colorTable);
+}
+
+std::vector<std::uint32_t> ClutColours(std::span<const std::uint8_t> clutEntries) {
+    BlockReader reader(clutEntries);
+    std::vector<std::uint32_t> colours(clutEntries.size() / kClutEntrySize);
+    for (std::size_t k = 0; k < colours.size(); ++k) colours[k] = ClutColour(reader, k);
+    return colours;
 }
 
 }  // namespace mivo

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace mivo {
 
@@ -29,5 +30,8 @@ struct PaletteBuffer {
 // cover are black), else from the built-in table of `paletteId`.
 void FillColorTable(const std::span<const std::uint8_t>* clutEntries, int paletteId, int depth,
                     std::span<std::uint8_t> colorTable);
+
+// The colours of CLUT entries as 0xRRGGBB, one for each whole entry held.
+std::vector<std::uint32_t> ClutColours(std::span<const std::uint8_t> clutEntries);
 
 }  // namespace mivo

@@ -1,7 +1,8 @@
 #pragma once
 // What the viewer shows of a member other than a bitmap. The viewer reads no member
 // kind itself: the program hands it a reader, so that the list and the view say what
-// the batch run's member kinds make of each member.
+// the batch run's member kinds make of each member. A pane of member_pane.h shows it;
+// a new pane adds the fields it shows here.
 
 #include <cstdint>
 #include <optional>
@@ -20,8 +21,6 @@ struct MemberContent {
     std::optional<std::string> m_Text;
     // A palette's colours as 0xRRGGBB.
     std::vector<std::uint32_t> m_Colours;
-
-    bool CanShow() const { return m_Text || !m_Colours.empty(); }
 };
 
 struct MemberKindReader {

@@ -7,6 +7,7 @@
 
 #include "gui/wx_text.h"
 #include "platform/profile/profile.h"
+#include "viewer/member_pane.h"
 #include "viewer/mivo_doc.h"
 #include "viewer/mivo_view.h"
 #include "viewer/picture.h"
@@ -263,9 +264,9 @@ wxString CMemberList::RowText(const MemberRow& row, long column) const {
         case kNameColumn: return ToWxString(member.m_strName);
         case kDetailsColumn: {
             wxString details = DataSize(member);
-            // The name filter asks for names only: the member is read for its details alone.
-            const std::string& reason = doc->ContentOf(row).m_strReason;
-            if (!reason.empty()) details += ", not shown: " + ToWxString(reason);
+            // The reason comes once the member is read, while the list is idle.
+            const MemberContent* content = doc->FindContent(row);
+            if (content && !content->m_strReason.empty()) details += ", not shown: " + ToWxString(content->m_strReason);
             return details;
         }
         default: return wxString();
@@ -304,8 +305,10 @@ int CMemberList::OnGetItemColumnImage(long item, long column) const {
 wxItemAttr* CMemberList::OnGetItemAttr(long item) const {
     const MemberRow* row = RowAt(item);
     if (!row || row->m_nPosition > 0) return nullptr;
-    const bool shown = row->m_nOther != MemberRow::kNone && Doc()->ContentOf(*row).CanShow();
-    return shown ? nullptr : &m_GreyedAttr;
+    if (row->m_nOther == MemberRow::kNone) return &m_GreyedAttr;
+    // Greyed once it is read and no pane shows it.
+    const MemberContent* content = Doc()->FindContent(*row);
+    return content && !PaneFor(*content) ? &m_GreyedAttr : nullptr;
 }
 
 int CMemberList::Thumbnail(int position) const {

@@ -12,10 +12,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include "director/chunk_io.h"
-#include "director/palette.h"
 #include "director/rejection.h"
-#include "director/tags.h"
 #include "gui/message_box.h"
 #include "gui/rejection_text.h"
 #include "gui/wx_text.h"
@@ -24,6 +21,7 @@
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
+#include "viewer/mivo_view.h"
 
 namespace mivo {
 namespace {
@@ -45,31 +43,6 @@ bool CompleteSavePath(std::string& path, ImageFormat format, wxWindow* parent) {
 }
 
 const MemberKindReader* g_pKindReader = nullptr;
-
-constexpr std::size_t kClutEntryBytes = 6;
-constexpr int kClutDepth = 8;  // a colour table of all 256 entries
-constexpr std::size_t kTableEntryBytes = 4;  // blue, green, red, 0
-
-// A palette member's colours, through the colour table the bitmaps' CLUTs make.
-std::vector<std::uint32_t> PaletteColours(const Container& container, int byteOrder, const CastMember& member) {
-    std::vector<std::uint32_t> colours;
-    for (const OwnedChunk& chunk : member.m_Chunks) {
-        if (chunk.m_nTag != kTagCLUT || chunk.m_nLength == 0) continue;
-        Block block;
-        std::int64_t length = 0;
-        if (ReadChunk(container, chunk.m_nPosition, byteOrder, block, length) != 0) return colours;
-        const std::span<const std::uint8_t> entries = ChunkData(block);
-        const std::size_t count = std::min<std::size_t>(entries.size() / kClutEntryBytes, std::size_t{1} << kClutDepth);
-        std::vector<std::uint8_t> table(kTableEntryBytes << kClutDepth);
-        FillColorTable(&entries, 0, kClutDepth, table);
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::uint8_t* entry = &table[k * kTableEntryBytes];
-            colours.push_back(std::uint32_t{entry[2]} << 16 | std::uint32_t{entry[1]} << 8 | entry[0]);
-        }
-        return colours;
-    }
-    return colours;
-}
 
 }  // namespace
 
@@ -106,7 +79,8 @@ void CMivoDoc::ClearContents() {
     std::vector<SkippedMember>().swap(m_Skipped);
     std::vector<CastMember>().swap(m_CastMembers);
     std::vector<MemberRow>().swap(m_Rows);
-    m_Contents.clear();
+    std::vector<std::optional<MemberContent>>().swap(m_Contents);
+    m_nNextUnread = 0;
     m_Container = Container();
     ++m_nImageSerial;
     InitContents();
@@ -168,7 +142,10 @@ bool CMivoDoc::Serialize(CFile& file, const std::string& path) {
         AfxMessageBox(std::string(text) + "\n" + path + "\n" + GuiRejectionExplanation(why));
         return false;
     }
-    if (members.empty()) {
+    // A file of members of other kinds alone opens too; one without a member to list does not.
+    const bool others = std::any_of(every.begin(), every.end(),
+                                    [](const CastMember& member) { return member.m_nType != kMemberBitmap; });
+    if (members.empty() && skipped.empty() && !others) {
         AfxMessageBox("File void\n" + path);
         return false;
     }
@@ -182,8 +159,11 @@ bool CMivoDoc::Serialize(CFile& file, const std::string& path) {
     m_nByteOrder = byteOrder;
     m_nMemberCount = static_cast<int>(m_Members.size());
     ListRows();
-    m_nCurrentMember = 1;
-    RenderMember(m_Container);
+    m_Contents.resize(m_CastMembers.size());
+    if (m_nMemberCount > 0) {
+        m_nCurrentMember = 1;
+        RenderMember(m_Container);
+    }
     if (!m_Container.InMemory()) m_Container = Container();  // the file is not kept open
     return true;
 }
@@ -244,19 +224,45 @@ const char* CMivoDoc::KindKeyOf(const MemberRow& row) const {
     return g_pKindReader->m_KindKey(row.m_nOther == MemberRow::kNone ? bitmap : m_CastMembers[row.m_nOther]);
 }
 
-const MemberContent& CMivoDoc::ContentOf(const MemberRow& row) const {
-    if (const auto known = m_Contents.find(row.m_nOther); known != m_Contents.end()) return known->second;
-    MemberContent content;
+const MemberContent* CMivoDoc::FindContent(const MemberRow& row) const {
+    const std::optional<MemberContent>& content = m_Contents[row.m_nOther];
+    return content ? &*content : nullptr;
+}
+
+const MemberContent& CMivoDoc::ContentOf(const MemberRow& row) {
+    // A deadline already passed reads this one alone.
+    if (!m_Contents[row.m_nOther]) ReadContents(row.m_nOther, std::chrono::steady_clock::time_point::min());
+    return *m_Contents[row.m_nOther];
+}
+
+bool CMivoDoc::ReadMoreContents(std::chrono::steady_clock::duration budget) {
+    m_nNextUnread = NextUnreadContent(m_nNextUnread);
+    if (m_nNextUnread == m_Contents.size()) return false;
+    ReadContents(m_nNextUnread, std::chrono::steady_clock::now() + budget);
+    return true;
+}
+
+std::size_t CMivoDoc::NextUnreadContent(std::size_t index) const {
+    while (index < m_Contents.size() && (m_Contents[index] || m_CastMembers[index].m_nType == kMemberBitmap)) ++index;
+    return index;
+}
+
+void CMivoDoc::ReadContents(std::size_t first, std::chrono::steady_clock::time_point until) {
+    std::size_t index = first;
     try {
         WithContainer([&](const Container& container) {
-            const CastMember& member = m_CastMembers[row.m_nOther];
-            content = g_pKindReader->m_Read(container, m_nByteOrder, member);
-            if (member.m_nType == kMemberPalette) content.m_Colours = PaletteColours(container, m_nByteOrder, member);
+            for (; index < m_Contents.size(); index = NextUnreadContent(index + 1)) {
+                m_Contents[index] = g_pKindReader->m_Read(container, m_nByteOrder, m_CastMembers[index]);
+                if (std::chrono::steady_clock::now() >= until) break;
+            }
         });
     } catch (const CFileException& error) {
-        content.m_strReason = FileExceptionText(error.m_cause);
+        if (index == m_Contents.size()) return;
+        // Not tried again: the list says why.
+        MemberContent unreadable;
+        unreadable.m_strReason = FileExceptionText(error.m_cause);
+        m_Contents[index] = std::move(unreadable);
     }
-    return m_Contents.emplace(row.m_nOther, std::move(content)).first->second;
 }
 
 template <typename Render>
@@ -305,7 +311,11 @@ int CMivoDoc::BuildImageOf(int position, MemberRenderState& state, BmpImage& ima
 
 void CMivoDoc::OnFileSave(wxCommandEvent& event) { OnFileSaveAs(event); }
 
-void CMivoDoc::OnUpdateFileSave(wxUpdateUIEvent& event) { event.Enable(true); }
+void CMivoDoc::OnUpdateFileSave(wxUpdateUIEvent& event) {
+    // Save writes a picture: none is on show while the view shows a member of another kind.
+    const auto* view = wxDynamicCast(GetFirstView(), CMivoView);
+    event.Enable(!view || !view->GetOtherOnShow());
+}
 
 std::string CMivoDoc::ProposedSaveName() const {
     return MemberImageName(m_szFilePath, static_cast<std::size_t>(m_nCurrentMember),

@@ -2,10 +2,11 @@
 // The cast document: one open cast file, the table of its bitmap members and its other
 // members, the member on show decoded into an in-memory BMP image, stepping and saving.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,8 +94,15 @@ public:
     const CastMember& GetCastMember(std::size_t index) const { return m_CastMembers[index]; }
     // The key of the member kind of a row.
     const char* KindKeyOf(const MemberRow& row) const;
-    // What the program's reader made of a row that is not a bitmap, read on first request.
-    const MemberContent& ContentOf(const MemberRow& row) const;
+    // What the program's reader made of a row that is not a bitmap; nothing until read.
+    const MemberContent* FindContent(const MemberRow& row) const;
+    // The same, read now if it was not yet (the member is to be shown).
+    const MemberContent& ContentOf(const MemberRow& row);
+    // Reads the contents not read yet, in cast order, for about `budget`; false when
+    // none was left. The view calls it while idle, so that neither opening a file nor
+    // painting the list reads them.
+    bool ReadMoreContents(std::chrono::steady_clock::duration budget);
+    bool AllContentsRead() const { return NextUnreadContent(m_nNextUnread) == m_Contents.size(); }
 
 protected:
     // Opens the file (a failure leaves the document as it was), then loads it.
@@ -113,6 +121,10 @@ private:
     template <typename Render>
     void WithContainer(Render&& render) const;
     void ListRows();
+    // The first member from `index` on that is not a bitmap and whose content is not read.
+    std::size_t NextUnreadContent(std::size_t index) const;
+    // Reads the content of member `first`, then of the unread ones after it until `until`.
+    void ReadContents(std::size_t first, std::chrono::steady_clock::time_point until);
 
     std::string m_szFilePath;
     // Kept from file to file for the whole run.
@@ -139,8 +151,9 @@ private:
     std::vector<SkippedMember> m_Skipped;
     std::vector<CastMember> m_CastMembers;
     std::vector<MemberRow> m_Rows;
-    // By index among the file's members.
-    mutable std::map<std::size_t, MemberContent> m_Contents;
+    // By index among the file's members, as read; never for bitmaps.
+    std::vector<std::optional<MemberContent>> m_Contents;
+    std::size_t m_nNextUnread = 0;
     // A container held in memory (a compressed file) is kept for the steps; one read
     // straight from its file is read again from the file at every step.
     Container m_Container;

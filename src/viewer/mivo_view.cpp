@@ -1,8 +1,10 @@
 #include "viewer/mivo_view.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include <wx/app.h>
@@ -25,8 +27,8 @@
 #include "platform/profile/profile.h"
 #include "viewer/folder_panel.h"
 #include "viewer/member_list.h"
+#include "viewer/member_pane.h"
 #include "viewer/mivo_doc.h"
-#include "viewer/palette_grid.h"
 
 namespace mivo {
 namespace {
@@ -46,6 +48,9 @@ constexpr double kZoomTolerance = 1e-9;
 // comes on show zoomed so that its longest side is at least kVisibleSide pixels.
 constexpr int kTinySide = 8;
 constexpr int kVisibleSide = 32;
+// How long the members of other kinds are read at a time while the list is idle: short
+// enough not to be felt.
+constexpr std::chrono::milliseconds kContentReadBudget{10};
 
 // The view's choices kept in the profile from run to run.
 constexpr const char* kSettingsSection = "Settings";
@@ -170,26 +175,25 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
     m_pFilter->Bind(wxEVT_TEXT, &CMivoView::OnFilterText, this);
     m_pFilter->Bind(wxEVT_TEXT_ENTER, &CMivoView::OnFilterEnter, this);
     m_pList = new CMemberList(m_pListPane, this);
+    m_pList->Bind(wxEVT_IDLE, &CMivoView::OnListIdle, this);
     auto* paneSizer = new wxBoxSizer(wxVERTICAL);
     paneSizer->Add(m_pFilter, 0, wxEXPAND);
     paneSizer->Add(m_pList, 1, wxEXPAND);
     m_pListPane->SetSizer(paneSizer);
     m_pContentPane = new wxPanel(m_pSplitter);
     m_pCanvas = new CMivoCanvas(m_pContentPane, this);
-    m_pText = new wxTextCtrl(m_pContentPane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                             wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
-    m_pText->Hide();
-    m_pPalette = new CPaletteGrid(m_pContentPane, [this](const wxString& text) {
+    auto* contentSizer = new wxBoxSizer(wxVERTICAL);
+    contentSizer->Add(m_pCanvas, 1, wxEXPAND);
+    const MemberPaneHost host{[this](const wxString& text) {
         auto* frame = wxDynamicCast(GetFrame(), wxFrame);
         if (wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr; bar && bar->GetFieldsCount() > kFrameTextPane) {
             bar->SetStatusText(text, kFrameTextPane);
         }
-    });
-    m_pPalette->Hide();
-    auto* contentSizer = new wxBoxSizer(wxVERTICAL);
-    contentSizer->Add(m_pCanvas, 1, wxEXPAND);
-    contentSizer->Add(m_pText, 1, wxEXPAND);
-    contentSizer->Add(m_pPalette, 1, wxEXPAND);
+    }};
+    for (const MemberPaneKind* kind : MemberPanes()) {
+        m_Panes.push_back(kind->m_Create(m_pContentPane, host));
+        contentSizer->Add(m_Panes.back()->Window(), 1, wxEXPAND);
+    }
     m_pContentPane->SetSizer(contentSizer);
     const Profile profile;
     if (profile.GetString(kSettingsSection, kMemberListKey, "1") == "0") {
@@ -214,13 +218,14 @@ bool CMivoView::OnClose(bool deleteWindow) {
     Activate(false);
     if (m_pCanvas) m_pCanvas->DetachView();
     if (m_pList) m_pList->DetachView();
+    if (m_pPaneOnShow) m_pPaneOnShow->Leave();
     if (m_pOuterSplitter && deleteWindow) m_pOuterSplitter->Destroy();
     m_pOuterSplitter = nullptr;
     m_pFolders = nullptr;
     m_pSplitter = nullptr;
     m_pCanvas = nullptr;
-    m_pText = nullptr;
-    m_pPalette = nullptr;
+    m_Panes.clear();
+    m_pPaneOnShow = nullptr;
     m_pContentPane = nullptr;
     m_OtherOnShow.reset();
     m_pList = nullptr;
@@ -231,7 +236,7 @@ bool CMivoView::OnClose(bool deleteWindow) {
 
 void CMivoView::OnUpdate(wxView*, wxObject*) {
     if (!m_pCanvas) return;
-    ShowPane(m_pCanvas);
+    ShowPane(nullptr);
     m_dZoom = 1.0;
     m_bAutoZoom = false;
     m_pCanvas->Scroll(0, 0);
@@ -239,6 +244,9 @@ void CMivoView::OnUpdate(wxView*, wxObject*) {
     ZoomForMemberOnShow();
     FitScrollRange();
     if (m_pList) m_pList->ShowRows();
+    // A file without a bitmap to show comes up with its first member of another kind.
+    const CMivoDoc* doc = GetMivoDoc();
+    if (doc && !doc->HasMemberOnShow()) ShowOtherFrom(0, +1);
     m_pCanvas->Refresh();
 }
 
@@ -315,6 +323,10 @@ void CMivoView::OnDraw(wxDC* dc) {
             if (part.IsOk()) dc->DrawBitmap(wxBitmap(part), area.GetPosition(), false);
         }
     }
+    UpdateStatusBar();
+}
+
+void CMivoView::UpdateStatusBar() {
     auto* frame = wxDynamicCast(GetFrame(), wxFrame);
     if (wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr; bar && bar->GetFieldsCount() > kMemberTextPane) {
         bar->SetStatusText(FrameText(), kFrameTextPane);
@@ -325,6 +337,7 @@ void CMivoView::OnDraw(wxDC* dc) {
 
 wxString CMivoView::FrameText() const {
     const CMivoDoc* doc = GetMivoDoc();
+    if (doc && m_OtherOnShow) return doc->KindKeyOf(MemberRow{0, 0, *m_OtherOnShow});
     if (!doc || !doc->HasMemberOnShow()) return wxString();
     return wxString::Format("Frame %d / %d Size %d x %d Bits %d", doc->GetCurrentMember(), doc->GetMemberCount(),
                             doc->GetWidth(), doc->GetHeight(), doc->GetBitsPerPixel());
@@ -332,6 +345,10 @@ wxString CMivoView::FrameText() const {
 
 wxString CMivoView::MemberText() const {
     const CMivoDoc* doc = GetMivoDoc();
+    if (doc && m_OtherOnShow) {
+        const CastMember& member = doc->GetCastMember(*m_OtherOnShow);
+        return wxString::Format("%d-%d %s", member.m_nCastIndex, member.m_nMemberNumber, ToWxString(member.m_strName));
+    }
     if (!doc || !doc->HasMemberOnShow()) return wxString();
     return wxString::Format("%d-%d %s %s", doc->GetCastIndex(), doc->GetMemberNumber(),
                             ToWxString(doc->GetMemberName()), ToWxString(doc->GetPaletteLabel()));
@@ -339,7 +356,7 @@ wxString CMivoView::MemberText() const {
 
 wxString CMivoView::ZoomText() const {
     const CMivoDoc* doc = GetMivoDoc();
-    if (!doc || !doc->HasMemberOnShow()) return wxString();
+    if (!doc || !doc->HasMemberOnShow() || m_OtherOnShow) return wxString();
     return wxString::Format("Zoom %d%%", static_cast<int>(std::lround(m_dZoom * 100)));
 }
 
@@ -355,9 +372,29 @@ void CMivoView::OnRButtonDown() { Step(-1); }
 
 void CMivoView::Step(int delta) {
     CMivoDoc* doc = GetMivoDoc();
+    if (doc && m_OtherOnShow) {
+        const std::vector<MemberRow>& rows = doc->GetRows();
+        const auto onShow = std::find_if(rows.begin(), rows.end(),
+                                         [&](const MemberRow& row) { return row.m_nOther == *m_OtherOnShow; });
+        ShowOtherFrom(onShow - rows.begin() + delta, delta);
+        return;
+    }
     // A member whose image could not be built still lets the user step on.
     if (!doc || !doc->HasMemberOnShow() || !m_pCanvas) return;
     if (doc->StepMember(delta)) MemberChanged();
+}
+
+bool CMivoView::ShowOtherFrom(std::ptrdiff_t row, int direction) {
+    const CMivoDoc* doc = GetMivoDoc();
+    if (!doc) return false;
+    const std::vector<MemberRow>& rows = doc->GetRows();
+    for (; row >= 0 && row < std::ssize(rows); row += direction) {
+        const MemberRow& each = rows[static_cast<std::size_t>(row)];
+        if (each.m_nOther == MemberRow::kNone || !ShowOther(each)) continue;
+        if (m_pList) m_pList->SelectMemberOnShow();
+        return true;
+    }
+    return false;
 }
 
 bool CMivoView::ShowMember(int position) {
@@ -374,35 +411,41 @@ bool CMivoView::ShowMember(int position) {
 }
 
 bool CMivoView::ShowOther(const MemberRow& row) {
-    const CMivoDoc* doc = GetMivoDoc();
+    CMivoDoc* doc = GetMivoDoc();
     if (!doc || !m_pContentPane || row.m_nOther == MemberRow::kNone) return false;
     const MemberContent& content = doc->ContentOf(row);
-    if (content.m_Text) {
-        m_pText->ChangeValue(ToWxString(*content.m_Text));
-        ShowPane(m_pText);
-    } else if (!content.m_Colours.empty()) {
-        m_pPalette->SetColours(content.m_Colours);
-        ShowPane(m_pPalette);
-    } else {
-        return false;
-    }
+    const MemberPaneKind* kind = PaneFor(content);
+    if (!kind) return false;
+    const std::span<const MemberPaneKind* const> kinds = MemberPanes();
+    CMemberPane& pane = *m_Panes[static_cast<std::size_t>(std::find(kinds.begin(), kinds.end(), kind) - kinds.begin())];
+    pane.Show(content);
+    ShowPane(&pane);
     m_OtherOnShow = row.m_nOther;
+    UpdateStatusBar();
     return true;
 }
 
-void CMivoView::ShowPane(wxWindow* pane) {
-    if (pane == m_pCanvas) m_OtherOnShow.reset();
-    // Stepping from picture to picture leaves the layout alone.
-    if (pane == m_pCanvas && m_pCanvas->IsShown()) return;
-    for (wxWindow* each : {static_cast<wxWindow*>(m_pCanvas), static_cast<wxWindow*>(m_pText),
-                           static_cast<wxWindow*>(m_pPalette)}) {
-        each->Show(each == pane);
+wxWindow* CMivoView::GetPaneWindow(std::string_view key) const {
+    const std::span<const MemberPaneKind* const> kinds = MemberPanes();
+    for (std::size_t k = 0; k < m_Panes.size(); ++k) {
+        if (key == kinds[k]->m_szKey) return m_Panes[k]->Window();
     }
+    return nullptr;
+}
+
+void CMivoView::ShowPane(CMemberPane* pane) {
+    if (!pane) m_OtherOnShow.reset();
+    // Stepping from picture to picture leaves the layout alone.
+    if (!pane && m_pCanvas->IsShown()) return;
+    if (m_pPaneOnShow && m_pPaneOnShow != pane) m_pPaneOnShow->Leave();
+    m_pPaneOnShow = pane;
+    m_pCanvas->Show(!pane);
+    for (const std::unique_ptr<CMemberPane>& each : m_Panes) each->Window()->Show(each.get() == pane);
     m_pContentPane->Layout();
 }
 
 void CMivoView::MemberChanged() {
-    ShowPane(m_pCanvas);
+    ShowPane(nullptr);
     SyncPicture();
     ZoomForMemberOnShow();
     FitScrollRange();
@@ -426,11 +469,19 @@ bool CMivoView::OnKey(const wxKeyEvent& event) {
     case WXK_BACK: Step(-1); return true;
     case WXK_HOME:
     case WXK_NUMPAD_HOME:
-        if (doc && doc->HasMemberOnShow()) ShowMember(1);
+        if (m_OtherOnShow) {
+            ShowOtherFrom(0, +1);
+        } else if (doc && doc->HasMemberOnShow()) {
+            ShowMember(1);
+        }
         return true;
     case WXK_END:
     case WXK_NUMPAD_END:
-        if (doc && doc->HasMemberOnShow()) ShowMember(doc->GetMemberCount());
+        if (m_OtherOnShow && doc) {
+            ShowOtherFrom(std::ssize(doc->GetRows()) - 1, -1);
+        } else if (doc && doc->HasMemberOnShow()) {
+            ShowMember(doc->GetMemberCount());
+        }
         return true;
     default: return false;
     }
@@ -525,7 +576,8 @@ void CMivoView::OnMemberList(wxCommandEvent&) {
 
 void CMivoView::OnUpdateMemberList(wxUpdateUIEvent& event) { event.Check(IsMemberListShown()); }
 
-void CMivoView::OnUpdatePicture(wxUpdateUIEvent& event) { event.Enable(m_Picture.IsOk()); }
+// While a member of another kind is on show, the picture is not.
+void CMivoView::OnUpdatePicture(wxUpdateUIEvent& event) { event.Enable(m_Picture.IsOk() && !m_OtherOnShow); }
 
 void CMivoView::OnEditCopy(wxCommandEvent&) {
     SyncPicture();
@@ -554,6 +606,14 @@ void CMivoView::OnFilterText(wxCommandEvent&) {
 void CMivoView::OnFilterEnter(wxCommandEvent&) {
     if (!m_pList) return;
     if (const int position = m_pList->FirstShownPosition(); position > 0) ShowMember(position);
+}
+
+void CMivoView::OnListIdle(wxIdleEvent& event) {
+    event.Skip();
+    CMivoDoc* doc = GetMivoDoc();
+    if (!doc || !m_pList || !doc->ReadMoreContents(kContentReadBudget)) return;
+    event.RequestMore();
+    m_pList->Refresh();
 }
 
 bool CMivoView::IsFolderPanelShown() const { return m_pOuterSplitter && m_pOuterSplitter->IsSplit(); }

@@ -1,6 +1,6 @@
 #pragma once
 // The cast view: the member list beside a scrolled canvas in the main window, or beside
-// the text of a text or script member or the swatches of a palette chosen in the list; the
+// the pane showing a member of another kind chosen in the list (member_pane.h); the
 // member on show drawn at the zoom chosen (1:1 at first, larger for a tiny member),
 // centred where it is smaller than the canvas, its details in status panes 1 and 2 and the zoom in pane 3; clicks, keys
 // and the list to step. The Auto Conversion dialog is the main window's command.
@@ -10,8 +10,11 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "viewer/picture.h"
 
@@ -23,8 +26,8 @@ namespace mivo {
 class CFolderPanel;
 class CMemberList;
 class CMivoDoc;
+class CMemberPane;
 class CMivoView;
-class CPaletteGrid;
 struct MemberRow;
 
 // The canvas the view draws into; it lives in the main window as long as the view.
@@ -73,14 +76,14 @@ public:
     void OnWheel(const wxMouseEvent& event);
     // Shows the member at this 1-based position (as the list asks).
     bool ShowMember(int position);
-    // Shows a text or script member's text, or a palette's swatches, in place of the
-    // picture; false when the member has neither.
+    // Shows a member that is not a bitmap in the pane of member_pane.h that shows it,
+    // in place of the picture; false when no pane does.
     bool ShowOther(const MemberRow& row);
     // The file's member (its index among them) on show in place of the picture; nothing
     // while a picture is.
     std::optional<std::size_t> GetOtherOnShow() const { return m_OtherOnShow; }
-    wxTextCtrl* GetTextPane() const { return m_pText; }
-    CPaletteGrid* GetPaletteGrid() const { return m_pPalette; }
+    // The window of the member pane of this key ("text"); nullptr when there is none.
+    wxWindow* GetPaneWindow(std::string_view key) const;
 
     CMivoCanvas* GetCanvas() const { return m_pCanvas; }
     CMemberList* GetMemberList() const { return m_pList; }
@@ -90,7 +93,8 @@ public:
     // File > Open Folder... once the folder is chosen.
     void ShowFolder(const std::string& folder);
     CMivoDoc* GetMivoDoc() const;
-    // The two information texts for the member on show; empty when nothing is.
+    // The two information texts for the member on show (a bitmap's frame and size, or
+    // the kind of another member; its number and name); empty when nothing is.
     wxString FrameText() const;
     wxString MemberText() const;
     // "Zoom 200%"; empty when nothing is on show.
@@ -104,8 +108,13 @@ public:
 
 private:
     void Step(int delta);
-    // The canvas, the text or the palette grid in the pane beside the list.
-    void ShowPane(wxWindow* pane);
+    // Shows the first member of another kind that a pane shows, from this row of the
+    // document's on in `direction` (+1 or -1); false when there is none.
+    bool ShowOtherFrom(std::ptrdiff_t row, int direction);
+    // The information texts and the zoom of what is on show into the status bar.
+    void UpdateStatusBar();
+    // The canvas (for no pane) or a member pane beside the list.
+    void ShowPane(CMemberPane* pane);
     // After another member was rendered: its picture, scroll range and list row.
     void MemberChanged();
     void FitScrollRange();
@@ -132,6 +141,8 @@ private:
     void OnNextFile(wxCommandEvent& event);
     void OnPreviousFile(wxCommandEvent& event);
     void OnUpdateFolderStep(wxUpdateUIEvent& event);
+    // Reads some of the members of other kinds not read yet (their reasons and greying).
+    void OnListIdle(wxIdleEvent& event);
     void OnFilterText(wxCommandEvent& event);
     // Return in the filter box: the first member listed that can be shown.
     void OnFilterEnter(wxCommandEvent& event);
@@ -148,11 +159,12 @@ private:
     wxWindow* m_pListPane = nullptr;
     wxTextCtrl* m_pFilter = nullptr;
     CMemberList* m_pList = nullptr;
-    // The pane beside the list: the canvas, or the text of a member.
+    // The pane beside the list: the canvas, or the pane showing a member of another kind.
     wxWindow* m_pContentPane = nullptr;
     CMivoCanvas* m_pCanvas = nullptr;
-    wxTextCtrl* m_pText = nullptr;
-    CPaletteGrid* m_pPalette = nullptr;
+    // One for each entry of the member pane table, in its order.
+    std::vector<std::unique_ptr<CMemberPane>> m_Panes;
+    CMemberPane* m_pPaneOnShow = nullptr;
     std::optional<std::size_t> m_OtherOnShow;
     Picture m_Picture;
     unsigned m_nPictureSerial = 0;

@@ -101,6 +101,8 @@ TEST(ViewerMemberList, ListsMembersOfEveryKindWithTheirSizesAndReasons) {
     ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
     CMemberList& list = *session.View()->GetMemberList();
     ASSERT_EQ(list.GetItemCount(), 4);
+    // The reasons come while the window is idle.
+    ASSERT_TRUE(RunUntil([&] { return session.Doc()->AllContentsRead(); }));
     const auto row = [&](long item) {
         std::vector<std::string> texts;
         for (long column = CMemberList::kNumberColumn; column < CMemberList::kColumnCount; ++column) {
@@ -127,8 +129,9 @@ TEST(ViewerMemberList, ATextOrAScriptChosenInTheListShowsItsTextReadOnlyInPlaceO
     cast.WriteTo(path);
     ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
     CMemberList& list = *session.View()->GetMemberList();
-    wxTextCtrl& text = *session.View()->GetTextPane();
+    wxTextCtrl& text = *wxDynamicCast(session.View()->GetPaneWindow("text"), wxTextCtrl);
     ASSERT_EQ(list.GetItemCount(), 4);
+    ASSERT_TRUE(RunUntil([&] { return session.Doc()->AllContentsRead(); }));
     // Only the script without its source is greyed.
     EXPECT_EQ(list.OnGetItemAttr(1), nullptr);
     EXPECT_EQ(list.OnGetItemAttr(2), nullptr);
@@ -162,7 +165,7 @@ TEST(ViewerMemberList, APaletteShowsItsSwatchesWithTheIndexAndColourUnderThePoin
     cast.WriteTo(path);
     ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
     CMemberList& list = *session.View()->GetMemberList();
-    CPaletteGrid& grid = *session.View()->GetPaletteGrid();
+    CPaletteGrid& grid = dynamic_cast<CPaletteGrid&>(*session.View()->GetPaneWindow("palette"));
     ASSERT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.OnGetItemAttr(1), nullptr);
     testing::ClickListRow(list, 1);

@@ -321,12 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        const std::string text = "Words, and not a Director file at all.\n";
                                        fixture::WriteFile(path, fixture::Bytes(text.begin(), text.end()));
                                    }},
-                      RejectedFile{"NoBitmaps", "words.cst", "File void", "",
-                                   [](const std::string& path) {
-                                       fixture::CastBuilder cast(kLittleEndian);
-                                       cast.AddMember(0, 0, fixture::OtherCastData(3, std::string("text")));
-                                       cast.WriteTo(path);
-                                   }}),
+                      RejectedFile{"NoMembers", "empty.cst", "File void", "",
+                                   [](const std::string& path) { fixture::CastBuilder(kLittleEndian).WriteTo(path); }}),
     [](const ::testing::TestParamInfo<RejectedFile>& info) { return std::string(info.param.name); });
 
 TEST(ViewerUnbuiltImage, AMemberWhoseImageCannotBeBuiltIsDescribedButNeitherDrawnNorSaved) {

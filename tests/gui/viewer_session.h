@@ -472,7 +472,8 @@ public:
         m_window = InitInstance(commandLine);
         if (!m_window) return false;
         m_frame = m_window->m_pFrame;
-        RunUntil([this] { return Canvas() && Canvas()->IsShownOnScreen(); });
+        // The canvas's pane: a file without a bitmap shows another pane in the canvas's place.
+        RunUntil([this] { return Canvas() && Canvas()->GetParent()->IsShownOnScreen(); });
         return true;
     }
     // Closes the main window as the framework does at exit, then the exit steps.
