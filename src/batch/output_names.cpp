@@ -1,50 +1,60 @@
 #include "batch/output_names.h"
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <utility>
 
 namespace mivo {
 
 OutputNames::~OutputNames() {
-    for (auto& [path, name] : m_names) DiscardStagedOutput(name.keptAside);
+    for (Shard& shard : m_shards) {
+        for (auto& [path, name] : shard.names) DiscardStagedOutput(name.keptAside);
+    }
+}
+
+OutputNames::Shard& OutputNames::ShardOf(const std::string& path) {
+    return m_shards[std::hash<std::string>{}(path) % kShards];
 }
 
 bool OutputNames::Claim(const std::string& path, std::size_t index) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_names.try_emplace(path, Name{index, true, {}}).second;
+    Shard& shard = ShardOf(path);
+    const std::lock_guard<std::mutex> lock(shard.mutex);
+    return shard.names.try_emplace(path, Name{index, true, {}}).second;
 }
 
 void OutputNames::Settle(const std::string& path, bool inPlace) {
+    Shard& shard = ShardOf(path);
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        const auto found = m_names.find(path);
+        const std::lock_guard<std::mutex> lock(shard.mutex);
+        const auto found = shard.names.find(path);
         // A name not written in place needs no keeping: it is there (a later claim finds
         // it so and stages), or this output failed and the run ends at its turn.
         if (inPlace) {
             found->second.settling = false;
         } else {
-            m_names.erase(found);
+            shard.names.erase(found);
         }
     }
-    m_settled.notify_all();
+    shard.settled.notify_all();
 }
 
 void OutputNames::Commit(std::size_t index, const std::string& path, const StagedOutput& file) {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    Shard& shard = ShardOf(path);
+    std::unique_lock<std::mutex> lock(shard.mutex);
     // Whether the claiming file writes in place is known once its write is done.
-    auto found = m_names.end();
-    m_settled.wait(lock, [&] {
-        found = m_names.find(path);
-        return found == m_names.end() || !found->second.settling;
+    auto found = shard.names.end();
+    shard.settled.wait(lock, [&] {
+        found = shard.names.find(path);
+        return found == shard.names.end() || !found->second.settling;
     });
-    if (found != m_names.end()) {
+    if (found != shard.names.end()) {
         Name& name = found->second;
         if (file.m_bInPlace) {
             // Its turn: what an earlier file wrote under the name is overwritten for good,
             // and the file standing there tells a later claim to stage.
             DiscardStagedOutput(name.keptAside);
-            m_names.erase(found);
+            shard.names.erase(found);
             return;
         }
         if (name.inPlace > index) {
@@ -55,7 +65,7 @@ void OutputNames::Commit(std::size_t index, const std::string& path, const Stage
             }
             // The run ends at this output, before the later file's turn: the name is
             // as a run on one thread leaves it here.
-            GiveWay(found);
+            GiveWay(shard, found);
         }
     }
     lock.unlock();
@@ -67,18 +77,19 @@ void OutputNames::Discard(std::size_t index, const std::string& path, const Stag
         DiscardStagedOutput(file);
         return;
     }
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    const auto found = m_names.find(path);
-    if (found != m_names.end() && found->second.inPlace == index) GiveWay(found);
+    Shard& shard = ShardOf(path);
+    const std::lock_guard<std::mutex> lock(shard.mutex);
+    const auto found = shard.names.find(path);
+    if (found != shard.names.end() && found->second.inPlace == index) GiveWay(shard, found);
 }
 
-void OutputNames::GiveWay(std::map<std::string, Name>::iterator found) {
+void OutputNames::GiveWay(Shard& shard, std::map<std::string, Name>::iterator found) {
     const std::string& path = found->first;
     StagedOutput& keptAside = found->second.keptAside;
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     RestoreStagedOutput(keptAside, path);
-    m_names.erase(found);
+    shard.names.erase(found);
 }
 
 }  // namespace mivo

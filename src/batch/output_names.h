@@ -6,6 +6,7 @@
 // that earlier output is then kept aside, to be dropped when the later file's turn
 // comes, or put back when the run ends before it.
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <map>
@@ -45,13 +46,21 @@ private:
         bool settling = true;          // that file is writing it
         StagedOutput keptAside;     // an earlier file's output, waiting for it
     };
+    // The names, spread by their hash over shards with a lock each: every worker claims
+    // and settles each of its outputs, and the run commits each, so one lock for all
+    // would have them wait for each other at every output.
+    struct Shard {
+        std::mutex mutex;
+        std::condition_variable settled;
+        std::map<std::string, Name> names;
+    };
+    static constexpr std::size_t kShards = 64;
+    Shard& ShardOf(const std::string& path);
     // The file standing under the name is removed, what was kept aside put back, and
     // the name forgotten.
-    void GiveWay(std::map<std::string, Name>::iterator found);
+    static void GiveWay(Shard& shard, std::map<std::string, Name>::iterator found);
 
-    std::mutex m_mutex;
-    std::condition_variable m_settled;
-    std::map<std::string, Name> m_names;
+    std::array<Shard, kShards> m_shards;
 };
 
 }  // namespace mivo

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "director/byte_reader.h"
@@ -38,12 +39,26 @@ constexpr std::size_t kWindows1252 = 0;
 
 const TextEncoding& Entry(std::size_t index) { return kEncodings[index].encoding; }
 
+// iconv loads a set's module when a converter opens and unloads it when the last one
+// closes; threads that convert texts at once take turns at both, so that no thread
+// loads a module while another unloads it.
+std::mutex g_openingMutex;
+
+int CloseConverter(iconv_t converter) {
+    const std::lock_guard<std::mutex> lock(g_openingMutex);
+    return iconv_close(converter);
+}
+
 // iconv's conversion of all of `in`; nothing when a byte sequence has no place in
 // either set.
 std::optional<std::string> Convert(const char* to, const char* from, std::string_view in) {
-    const iconv_t converter = iconv_open(to, from);
+    iconv_t converter = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(g_openingMutex);
+        converter = iconv_open(to, from);
+    }
     if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::unique_ptr<void, int (*)(iconv_t)> closer(converter, iconv_close);
+    std::unique_ptr<void, int (*)(iconv_t)> closer(converter, CloseConverter);
     std::string out(in.size() * 4 + 16, '\0');
     std::vector<char> source(in.begin(), in.end());
     char* input = source.data();
