@@ -23,6 +23,7 @@ MemberContent ReadByKind(const Container& container, int byteOrder, const CastMe
     MemberExtract extract = kind->m_Extract(MemberInput{member, byteOrder, ChunkData(cast), chunks, options});
     content.m_strReason = extract.m_strPassedOver;
     content.m_Colours = std::move(extract.m_Colours);
+    content.m_TextRuns = std::move(extract.m_TextRuns);
     content.m_FilmLoop = std::move(extract.m_FilmLoop);
     content.m_nCastIndex = member.m_nCastIndex;
     content.m_Shape = extract.m_Shape;

@@ -12,6 +12,7 @@
 #include "director/cast.h"
 #include "director/container.h"
 #include "director/film_loop.h"
+#include "director/member_text.h"
 #include "director/shape.h"
 
 namespace mivo {
@@ -21,6 +22,8 @@ struct MemberContent {
     std::string m_strReason;
     // A text's or a script's text, UTF-8; nothing for a member shown otherwise.
     std::optional<std::string> m_Text;
+    // A text's style runs, their offsets into m_Text.
+    std::vector<TextStyleRun> m_TextRuns;
     // A palette's colours as 0xRRGGBB.
     std::vector<std::uint32_t> m_Colours;
     // A film loop's frames, to be composed from the bitmaps of its cast library.
