@@ -99,6 +99,9 @@ struct MemberKind {
     void (*m_ConvertFile)(KindFile& file) = nullptr;
     // Its one output is UTF-8 text that can be shown as it is (the viewer does).
     bool m_bTextOutput = false;
+    // Its first output is a sound file (MP3 or WAV) that can be played as it is; its
+    // metadata's "sample_frames" and "sample_rate", where given, say how long it lasts.
+    bool m_bSoundOutput = false;
 };
 
 // The table, in the order a file's members are written: bitmaps first.

@@ -17,6 +17,16 @@
 
 namespace mivo {
 
+// A sound as the batch run writes it, to be played from a file of that form.
+struct SoundContent {
+    // ".mp3" or ".wav"; empty for a sound that cannot be played (MemberContent's
+    // reason says why, and the viewer shows it in place of Play).
+    std::string m_strSuffix;
+    // Its length as the sound data states it (sample frames at the sample rate); 0
+    // when the data does not say, as a bare MP3 file does not.
+    std::int64_t m_nLengthMs = 0;
+};
+
 struct MemberContent {
     // Why nothing of the member can be shown ("compiled only: ..."); empty when it can.
     std::string m_strReason;
@@ -31,6 +41,9 @@ struct MemberContent {
     int m_nCastIndex = 0;
     // A shape's fields, to be drawn.
     std::optional<ShapeData> m_Shape;
+    // A sound member; its bytes are read when it is played (MemberKindReader::m_ReadSound),
+    // not kept for every member listed.
+    std::optional<SoundContent> m_Sound;
 };
 
 struct MemberKindReader {
@@ -38,6 +51,9 @@ struct MemberKindReader {
     const char* (*m_KindKey)(const CastMember& member) = nullptr;
     // Reads the member from its file.
     MemberContent (*m_Read)(const Container& container, int byteOrder, const CastMember& member) = nullptr;
+    // The bytes of a sound member's file (of SoundContent's form); empty when it has none.
+    std::vector<std::uint8_t> (*m_ReadSound)(const Container& container, int byteOrder,
+                                             const CastMember& member) = nullptr;
 };
 
 }  // namespace mivo
