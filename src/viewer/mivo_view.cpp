@@ -214,6 +214,11 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
                                [this] {
                                    CMivoDoc* shown = GetMivoDoc();
                                    return shown ? FirstPaletteColours(*shown) : std::vector<std::uint32_t>();
+                               },
+                               [this] {
+                                   const CMivoDoc* shown = GetMivoDoc();
+                                   return shown && m_OtherOnShow ? shown->SoundOf(*m_OtherOnShow)
+                                                                 : std::vector<std::uint8_t>();
                                }};
     for (const MemberPaneKind* kind : MemberPanes()) {
         m_Panes.push_back(kind->m_Create(m_pContentPane, host));
