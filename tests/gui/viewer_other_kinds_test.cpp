@@ -86,6 +86,13 @@ TEST_P(ViewerWithoutBitmaps, OpensOnItsFirstMemberThatCanBeShownAndStepsThroughT
     EXPECT_EQ(list.GetFirstSelected(), 3);
     TypeKey(list, WXK_UP);
     EXPECT_TRUE(palette.IsShown());
+    // Return in the filter box shows the first member listed that can be, of any kind.
+    wxTextCtrl& filter = *session.View()->GetMemberFilter();
+    filter.SetValue("o");
+    ASSERT_EQ(list.GetItemCount(), 3);  // "compiled", "note", "two"
+    TypeKey(filter, WXK_RETURN);
+    EXPECT_EQ(text.GetValue(), "Hello");
+    EXPECT_EQ(list.GetFirstSelected(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, ViewerWithoutBitmaps, ::testing::Values(kLittleEndian, kBigEndian),
