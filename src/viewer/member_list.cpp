@@ -11,6 +11,7 @@
 #include "viewer/mivo_doc.h"
 #include "viewer/mivo_view.h"
 #include "viewer/picture.h"
+#include "viewer/sound_length.h"
 
 namespace mivo {
 namespace {
@@ -259,6 +260,9 @@ wxString CMemberList::RowText(const MemberRow& row, long column) const {
             wxString details = DataSize(member);
             // The reason comes once the member is read, while the list is idle.
             const MemberContent* content = doc->FindContent(row);
+            if (content && content->m_Sound && content->m_Sound->m_nLengthMs > 0) {
+                details += ", " + SoundLengthText(content->m_Sound->m_nLengthMs);
+            }
             if (content && !content->m_strReason.empty()) details += ", not shown: " + ToWxString(content->m_strReason);
             return details;
         }

@@ -9,13 +9,12 @@
 #include <wx/stattext.h>
 
 #include "director/byte_reader.h"
+#include "viewer/sound_length.h"
 
 namespace mivo {
 namespace {
 
 constexpr int kBorder = 12;
-constexpr long kMillisecondsPerSecond = 1000;
-constexpr long kSecondsPerMinute = 60;
 constexpr const char* kTempPrefix = "mivo-sound-";
 constexpr const char* kWavSuffix = ".wav";
 constexpr std::int64_t kRiffHeader = 12;  // "RIFF", the form's size, "WAVE"
@@ -36,12 +35,6 @@ std::span<const std::uint8_t> ForPlayer(const std::string& suffix, std::span<con
         offset = end + size % 2;
     }
     return bytes;
-}
-
-wxString LengthOf(std::int64_t milliseconds) {
-    const long whole = static_cast<long>(milliseconds / kMillisecondsPerSecond);
-    return wxString::Format("Length %ld:%02ld.%03ld", whole / kSecondsPerMinute, whole % kSecondsPerMinute,
-                            static_cast<long>(milliseconds % kMillisecondsPerSecond));
 }
 
 }  // namespace
@@ -79,7 +72,8 @@ void CSoundPlayer::Release() {
 bool CSoundPlayer::IsPlaying() const { return m_bPlaying; }
 
 wxString CSoundPlayer::LengthText() const {
-    return m_Sound.m_nLengthMs > 0 ? LengthOf(m_Sound.m_nLengthMs) : wxString("Length known once played");
+    return m_Sound.m_nLengthMs > 0 ? "Length " + SoundLengthText(m_Sound.m_nLengthMs)
+                                   : wxString("Length known once played");
 }
 
 void CSoundPlayer::PlayOrStop() {

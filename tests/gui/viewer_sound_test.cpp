@@ -111,6 +111,13 @@ TEST(ViewerSound, PlaysToTheEndOrUntilStoppedAndStopsWhenAnotherMemberOrFileIsSh
     ASSERT_EQ(list.GetItemCount(), 5);
     ASSERT_TRUE(RunUntil([&] { return session.Doc()->AllContentsRead(); }));
     EXPECT_EQ(list.OnGetItemAttr(3), nullptr) << "a sound that cannot be played is still shown, with its reason";
+    // The list gives each length the sound data states, and the reason for the one
+    // that cannot be played.
+    EXPECT_TRUE(list.OnGetItemText(1, CMemberList::kDetailsColumn).EndsWith(" bytes, 0:00.300"));
+    EXPECT_TRUE(list.OnGetItemText(2, CMemberList::kDetailsColumn).EndsWith(" bytes, 0:05.000"));
+    EXPECT_TRUE(list.OnGetItemText(3, CMemberList::kDetailsColumn)
+                    .EndsWith(" bytes, not shown: sound encoding not supported: compressed header"));
+    EXPECT_TRUE(list.OnGetItemText(4, CMemberList::kDetailsColumn).EndsWith(" bytes, 0:02.000"));
 
     // The short one played to its end.
     testing::ClickListRow(list, 1);
