@@ -105,6 +105,18 @@ Member MakeMember(const benchmark::State& state) {
     return state.range(0) == 8 ? Member{8, PackedEightBit(picture)} : Member{32, PlanarThirtyTwoBit(picture)};
 }
 
+// The BMP image of a member: its headers and rows.
+struct ImageGeometry {
+    int headerSize;
+    int stride;
+
+    std::size_t size() const { return static_cast<std::size_t>(headerSize + stride * kHeight); }
+};
+
+ImageGeometry GeometryOf(const Member& member) {
+    return member.depth == 8 ? ImageGeometry{1078, 4 * ((kWidth + 3) / 4)} : ImageGeometry{54, 4 * ((3 * kWidth + 3) / 4)};
+}
+
 // Times `decode` and a copy of `bytes` bytes alternately; reports the decode time.
 template <typename Decode>
 void RunAgainstCopy(benchmark::State& state, std::size_t bytes, Decode decode) {
@@ -132,13 +144,13 @@ void RunAgainstCopy(benchmark::State& state, std::size_t bytes, Decode decode) {
 // DecodeBitmap on bitmap data in memory.
 void BM_DecodeBitmap(benchmark::State& state) {
     const Member member = MakeMember(state);
-    const int headerSize = member.depth == 8 ? 1078 : 54;
-    const int stride = member.depth == 8 ? 4 * ((kWidth + 3) / 4) : 4 * ((3 * kWidth + 3) / 4);
-    Bytes image(static_cast<std::size_t>(headerSize + stride * kHeight));
+    const ImageGeometry geometry = GeometryOf(member);
+    Bytes image(geometry.size());
     state.counters["data_bytes"] = static_cast<double>(member.data.size());
     state.counters["runs"] = CountRuns(member.data);
     RunAgainstCopy(state, image.size(), [&] {
-        DecodeBitmap(nullptr, -101, member.data, image, headerSize, member.depth, kWidth, kHeight, stride);
+        DecodeBitmap(nullptr, -101, member.data, image, geometry.headerSize, member.depth, kWidth, kHeight,
+                     geometry.stride);
         benchmark::DoNotOptimize(image.data());
     });
 }
@@ -176,8 +188,18 @@ void BM_BuildMemberImage(benchmark::State& state) {
     });
 }
 
+// The walk over the control bytes alone, from run to run, storing nothing: the chain
+// control byte -> next position that bounds any unpacker taking one run at a time.
+void BM_ControlByteWalk(benchmark::State& state) {
+    const Member member = MakeMember(state);
+    RunAgainstCopy(state, GeometryOf(member).size(), [&] {
+        benchmark::DoNotOptimize(CountRuns(member.data));
+    });
+}
+
 // Arguments: depth, and picture (0 with 16 % noise, 1 long runs).
 BENCHMARK(BM_DecodeBitmap)->ArgNames({"depth", "long_runs"})->ArgsProduct({{8, 32}, {kNoisy, kLongRuns}})->UseManualTime();
+BENCHMARK(BM_ControlByteWalk)->ArgNames({"depth", "long_runs"})->ArgsProduct({{8, 32}, {kNoisy, kLongRuns}})->UseManualTime();
 BENCHMARK(BM_BuildMemberImage)->ArgNames({"depth", "long_runs"})->ArgsProduct({{8, 32}, {kNoisy, kLongRuns}})->UseManualTime();
 
 }  // namespace

@@ -105,8 +105,9 @@ google_bench() {
 }
 
 echo "== Decoding against a copy of the output (Google Benchmark)"
-google_bench decode_bench 5 decode --benchmark_filter=DecodeBitmap
-# "depth long_runs vs_memcpy target" per case, from the medians.
+google_bench decode_bench 5 decode '--benchmark_filter=DecodeBitmap|ControlByteWalk'
+# "depth long_runs vs_memcpy target" per case, from the medians; the same for the walk.
+walk_figures=$(sed -n 's/^BM_ControlByteWalk\/depth:\([0-9]*\)\/long_runs:\([01]\)\/manual_time_median .*vs_memcpy=\([0-9.]*\).*/\1 \2 \3/p' "$work/decode.txt")
 decode_figures=$(sed -n 's/^BM_DecodeBitmap\/depth:\([0-9]*\)\/long_runs:\([01]\)\/manual_time_median .*target=\([0-9]*\) vs_memcpy=\([0-9.]*\).*/\1 \2 \4 \3/p' "$work/decode.txt")
 
 echo
@@ -480,7 +481,9 @@ while read -r depth long value target; do
     [[ -n $depth ]] || continue
     kind="16 % noise"
     ((long)) && kind="long runs"
-    echo "decoding, ${depth}-bit with $kind: decode / memcpy = $value (target: at most $target)"
+    walk=$(awk -v d="$depth" -v l="$long" '$1 == d && $2 == l { print $3 }' <<<"$walk_figures")
+    echo "decoding, ${depth}-bit with $kind: decode / memcpy = $value (target: at most $target;" \
+        "the control-byte walk alone: ${walk:-not measured})"
 done <<<"$decode_figures"
 echo "auto trim, 24-bit 2000 x 2000 with a small visible area: trim / decode = ${trim_figure:-not measured}"
 echo "batch conversion of ${#inputs[@]} casts: conversion / baseline = ${batch_figure:-not measured} (target: at most 2)"

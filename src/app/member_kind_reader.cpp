@@ -23,6 +23,9 @@ MemberContent ReadByKind(const Container& container, int byteOrder, const CastMe
     MemberExtract extract = kind->m_Extract(MemberInput{member, byteOrder, ChunkData(cast), chunks, options});
     content.m_strReason = extract.m_strPassedOver;
     content.m_Colours = std::move(extract.m_Colours);
+    content.m_FilmLoop = std::move(extract.m_FilmLoop);
+    content.m_nCastIndex = member.m_nCastIndex;
+    content.m_Shape = extract.m_Shape;
     if (kind->m_bTextOutput && !extract.m_Outputs.empty()) {
         const std::vector<std::uint8_t>& text = extract.m_Outputs.front().m_Bytes;
         content.m_Text.emplace(text.begin(), text.end());

@@ -26,6 +26,8 @@
 
 #include "director/cast.h"
 #include "director/chunk_io.h"
+#include "director/film_loop.h"
+#include "director/shape.h"
 
 namespace mivo {
 
@@ -69,8 +71,11 @@ struct MemberExtract {
     // The member's data is damaged or of a form not supported: the run warns and
     // counts it as not written.
     bool m_bWarn = false;
-    // What the viewer shows beside the outputs: a palette's colours as 0xRRGGBB.
+    // What the viewer shows beside the outputs: a palette's colours as 0xRRGGBB, a
+    // film loop's frames, a shape's fields.
     std::vector<std::uint32_t> m_Colours;
+    std::optional<FilmLoop> m_FilmLoop;
+    std::optional<ShapeData> m_Shape;
 };
 
 // Reads what a kind reads a member from: its CASt chunk into `cast` and every chunk it

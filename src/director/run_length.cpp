@@ -6,13 +6,22 @@
 namespace mivo {
 namespace {
 
-// Runs are stored in whole chunks while both the data and the line have room for them:
-// fixed-size copies and fills, with one bounds check per run. The bytes a chunk writes
-// beyond its run are overwritten by the next run.
+// Runs are stored in 16-byte chunks while the line has room for them: a run shorter
+// than a chunk as one chunk, whose bytes past the run the next run overwrites; a longer
+// one as chunks of which the last ends with the run, overlapping the one before. No
+// variable-length copy or fill: their start-up costs more than a short run.
 constexpr std::int64_t kChunk = 16;
-constexpr std::int64_t kRunWindow = 1 + kChunk;  // the control byte and a chunk of values
 
-constexpr std::int64_t WholeChunks(std::int64_t count) { return (count + kChunk - 1) / kChunk * kChunk; }
+// Runs longer than a chunk.
+void CopyChunks(std::uint8_t* out, const std::uint8_t* values, std::int64_t count) {
+    for (std::int64_t j = 0; j + kChunk < count; j += kChunk) std::memcpy(out + j, values + j, kChunk);
+    std::memcpy(out + count - kChunk, values + count - kChunk, kChunk);
+}
+
+void FillChunks(std::uint8_t* out, std::uint8_t value, std::int64_t count) {
+    for (std::int64_t j = 0; j + kChunk < count; j += kChunk) std::memset(out + j, value, kChunk);
+    std::memset(out + count - kChunk, value, kChunk);
+}
 
 // One run near the end of the data or of the line, stored value by value. Returns the
 // columns it covers; 0 when the data ends before its value.
@@ -48,21 +57,31 @@ LineEnd UnpackLine(BlockReader data, std::int64_t position, std::uint8_t* out, s
         // The line can end before the limit (rows of 2-bit pixels are half as long as
         // their BMP rows), and the next line's runs must not be taken for this one's.
         while (column < length) {
-            const std::uint8_t* run = data.Window(position, kRunWindow);
+            const std::int64_t room = limit - column;
+            const std::uint8_t* run = data.Window(position, 2);
             if (!run) break;
             const int control = static_cast<std::int8_t>(run[0]);
             if (control >= 0) {
                 const std::int64_t count = control + 1;
-                if (column + WholeChunks(count) > limit) break;
-                if (count > kChunk && !(run = data.Window(position, 1 + WholeChunks(count)))) break;
-                for (std::int64_t j = 0; j < count; j += kChunk) std::memcpy(out + column + j, run + 1 + j, kChunk);
+                const std::int64_t stored = std::max(count, kChunk);
+                if (room < stored || !data.Has(position + 1, stored)) break;
+                if (count <= kChunk) {
+                    std::memcpy(out + column, run + 1, kChunk);
+                } else {
+                    CopyChunks(out + column, run + 1, count);
+                }
                 column += count;
                 position += 1 + count;
             } else {
                 const std::int64_t count = 1 - control;
-                if (column + WholeChunks(count) > limit) break;
+                const std::int64_t stored = std::max(count, kChunk);
+                if (room < stored) break;
                 const std::uint8_t value = run[1];  // read once: the stores may alias the data
-                for (std::int64_t j = 0; j < count; j += kChunk) std::memset(out + column + j, value, kChunk);
+                if (count <= kChunk) {
+                    std::memset(out + column, value, kChunk);
+                } else {
+                    FillChunks(out + column, value, count);
+                }
                 column += count;
                 position += 2;
             }

@@ -11,6 +11,8 @@
 
 #include "director/cast.h"
 #include "director/container.h"
+#include "director/film_loop.h"
+#include "director/shape.h"
 
 namespace mivo {
 
@@ -21,6 +23,11 @@ struct MemberContent {
     std::optional<std::string> m_Text;
     // A palette's colours as 0xRRGGBB.
     std::vector<std::uint32_t> m_Colours;
+    // A film loop's frames, to be composed from the bitmaps of its cast library.
+    std::optional<FilmLoop> m_FilmLoop;
+    int m_nCastIndex = 0;
+    // A shape's fields, to be drawn.
+    std::optional<ShapeData> m_Shape;
 };
 
 struct MemberKindReader {

@@ -10,16 +10,23 @@
 //      program's reader fills.
 //   2. Add one line `X(kNamePane)` to MIVO_MEMBER_PANES in member_panes.cpp.
 // A member is shown by the first pane of the table that shows its content; a member
-// that none shows is greyed in the list.
+// that none shows is greyed in the list. A pane without a window of its own makes a
+// picture and puts it in the picture area (MemberPaneHost::m_ShowPicture), where it is
+// zoomed, copied and saved as a bitmap is.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include <wx/string.h>
 
+#include "viewer/loop_frame.h"
 #include "viewer/member_content.h"
 
+class wxKeyEvent;
 class wxWindow;
 
 namespace mivo {
@@ -27,18 +34,31 @@ namespace mivo {
 class CMemberPane {
 public:
     virtual ~CMemberPane() = default;
-    // The pane's window, made hidden in the parent the pane was made for.
+    // The pane's window, made hidden in the parent the pane was made for; nullptr for a
+    // pane that shows a picture in the picture area.
     virtual wxWindow* Window() const = 0;
     // Puts a member's content on show.
     virtual void Show(const MemberContent& content) = 0;
     // The pane goes off show (another member is shown elsewhere, or the view closes).
     virtual void Leave() {}
+    // A key pressed in the picture area or the list while the pane is on show; false
+    // for a key the pane does not take.
+    virtual bool OnKey(const wxKeyEvent&) { return false; }
 };
 
 // What a pane may use of the view around it.
 struct MemberPaneHost {
     // Puts a text into the status bar's first information pane.
     std::function<void(const wxString& text)> m_StatusText;
+    // Puts a picture the pane made on show in the picture area, with the text of the
+    // status bar's first information pane and what Save's proposed name ends in before
+    // its extension; nullptr takes it off. The image stays unchanged until the next call.
+    std::function<void(const BmpImage* image, const wxString& status, const std::string& nameEnd)> m_ShowPicture;
+    // The bitmap member `member` of cast library `castIndex` of the file, decoded;
+    // nothing when there is no such bitmap or it cannot be decoded.
+    std::function<std::optional<LoopBitmap>(int castIndex, int member)> m_Bitmap;
+    // The colours of the file's first palette member; empty when it has none.
+    std::function<std::vector<std::uint32_t>()> m_CastColours;
 };
 
 struct MemberPaneKind {

@@ -8,7 +8,9 @@ namespace mivo {
 // own file of src/viewer/ (see member_pane.h).
 #define MIVO_MEMBER_PANES(X) \
     X(kTextPane)             \
-    X(kPalettePane)
+    X(kPalettePane)          \
+    X(kFilmLoopPane)         \
+    X(kShapePane)
 
 #define MIVO_DECLARE_PANE(pane) extern const MemberPaneKind pane;
 MIVO_MEMBER_PANES(MIVO_DECLARE_PANE)

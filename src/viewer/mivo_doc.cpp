@@ -63,6 +63,7 @@ CMivoDoc::~CMivoDoc() { ClearContents(); }
 
 void CMivoDoc::InitContents() {
     m_bImageBuilt = false;
+    m_pImageOverride = nullptr;
     m_nWidth = 0;
     m_nHeight = 0;
     m_nMemberCount = 0;
@@ -313,12 +314,19 @@ int CMivoDoc::BuildImageOf(int position, MemberRenderState& state, BmpImage& ima
 void CMivoDoc::OnFileSave(wxCommandEvent& event) { OnFileSaveAs(event); }
 
 void CMivoDoc::OnUpdateFileSave(wxUpdateUIEvent& event) {
-    // Save writes a picture: none is on show while the view shows a member of another kind.
+    // Save writes a picture: none is on show while the view shows a member of another
+    // kind, unless its pane made one.
     const auto* view = wxDynamicCast(GetFirstView(), CMivoView);
-    event.Enable(!view || !view->GetOtherOnShow());
+    event.Enable(!view || !view->GetOtherOnShow() || m_pImageOverride);
+}
+
+void CMivoDoc::SetImageOverride(const BmpImage* image, std::string saveName) {
+    m_pImageOverride = image;
+    m_strOverrideName = std::move(saveName);
 }
 
 std::string CMivoDoc::ProposedSaveName() const {
+    if (m_pImageOverride) return m_strOverrideName;
     return MemberImageName(m_szFilePath, static_cast<std::size_t>(m_nCurrentMember),
                            static_cast<std::size_t>(m_nMemberCount)) +
            ImageFormatExtension(kSaveFormats[0]);
@@ -332,7 +340,7 @@ std::string CMivoDoc::SaveFolder() const {
 }
 
 void CMivoDoc::OnFileSaveAs(wxCommandEvent&) {
-    if (!m_bImageBuilt) return;
+    if (!m_bImageBuilt && !m_pImageOverride) return;
     wxWindow* parent = GetDocumentWindow();
     // The batch run's name for the member, in the cast's folder until something was
     // saved elsewhere.
@@ -358,7 +366,7 @@ void CMivoDoc::OnFileSaveAs(wxCommandEvent&) {
 }
 
 void CMivoDoc::WriteImage(const std::string& path) const {
-    WriteImageFile(path, m_Image, ImageFormatForPath(path));
+    WriteImageFile(path, m_pImageOverride ? *m_pImageOverride : m_Image, ImageFormatForPath(path));
 }
 
 }  // namespace mivo

@@ -63,6 +63,10 @@ public:
     // What Save proposes: the batch run's name for the member on show as a PNG, in the
     // cast's folder or, once something was saved, in the last folder saved to.
     std::string ProposedSaveName() const;
+    // A picture of another member on show in place of the member's (a film loop's
+    // frame, a shape), which Save writes under `saveName`; nullptr for none. The image
+    // is the caller's and stays unchanged while on show.
+    void SetImageOverride(const BmpImage* image, std::string saveName);
     std::string SaveFolder() const;
 
     // What the view shows. A member is on show while its size is known; its image
@@ -136,6 +140,8 @@ private:
     BmpImage m_Image;
     BmpImage m_SpareImage;
     bool m_bImageBuilt = false;
+    const BmpImage* m_pImageOverride = nullptr;
+    std::string m_strOverrideName;
     bool m_bLastOpenRejected = false;
     unsigned m_nImageSerial = 0;
     int m_nWidth = 0;

@@ -22,12 +22,14 @@
 #include "gui/command_ids.h"
 #include "gui/title.h"
 #include "gui/wx_text.h"
+#include "output/image_writer.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
 #include "viewer/folder_panel.h"
 #include "viewer/member_list.h"
 #include "viewer/member_pane.h"
+#include "viewer/member_pictures.h"
 #include "viewer/mivo_doc.h"
 
 namespace mivo {
@@ -77,6 +79,18 @@ double NextZoomLevel(double zoom, int direction) {
     }
     const double* next = std::lower_bound(std::begin(kZoomLevels), std::end(kZoomLevels), zoom - kZoomTolerance);
     return next != std::begin(kZoomLevels) ? *(next - 1) : zoom;
+}
+
+// The batch run's name of the file's member `index` (NAME_KIND_NNN), then `nameEnd`, as a PNG.
+std::string PaneSaveName(const CMivoDoc& doc, std::size_t index, const std::string& nameEnd) {
+    const std::string kind = doc.KindKeyOf(MemberRow{0, 0, index});
+    std::size_t position = 0, count = 0;
+    for (const MemberRow& row : doc.GetRows()) {
+        if (row.m_nOther == MemberRow::kNone || kind != doc.KindKeyOf(row)) continue;
+        ++count;
+        if (row.m_nOther == index) position = count;
+    }
+    return MemberOutputName(doc.GetFilePath(), kind, position, count) + nameEnd + ImageFormatExtension(ImageFormat::kPng);
 }
 
 }  // namespace
@@ -189,10 +203,21 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
         if (wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr; bar && bar->GetFieldsCount() > kFrameTextPane) {
             bar->SetStatusText(text, kFrameTextPane);
         }
-    }};
+    },
+                               [this](const BmpImage* image, const wxString& status, const std::string& nameEnd) {
+                                   ShowPanePicture(image, status, nameEnd);
+                               },
+                               [this](int castIndex, int member) {
+                                   const CMivoDoc* shown = GetMivoDoc();
+                                   return shown ? DecodeBitmapMember(*shown, castIndex, member) : std::nullopt;
+                               },
+                               [this] {
+                                   CMivoDoc* shown = GetMivoDoc();
+                                   return shown ? FirstPaletteColours(*shown) : std::vector<std::uint32_t>();
+                               }};
     for (const MemberPaneKind* kind : MemberPanes()) {
         m_Panes.push_back(kind->m_Create(m_pContentPane, host));
-        contentSizer->Add(m_Panes.back()->Window(), 1, wxEXPAND);
+        if (wxWindow* window = m_Panes.back()->Window()) contentSizer->Add(window, 1, wxEXPAND);
     }
     m_pContentPane->SetSizer(contentSizer);
     const Profile profile;
@@ -251,6 +276,8 @@ void CMivoView::OnUpdate(wxView*, wxObject*) {
 }
 
 void CMivoView::SyncPicture() {
+    // A pane's picture is put on show by the pane.
+    if (m_pPanePicture) return;
     const CMivoDoc* doc = GetMivoDoc();
     const BmpImage* image = doc && doc->HasMemberOnShow() ? doc->GetImage() : nullptr;
     if (!image) {
@@ -265,10 +292,9 @@ void CMivoView::SyncPicture() {
 }
 
 void CMivoView::FitScrollRange() {
-    const CMivoDoc* doc = GetMivoDoc();
-    if (doc && doc->HasMemberOnShow()) {
-        m_pCanvas->SetVirtualSize(static_cast<int>(std::ceil(doc->GetWidth() * m_dZoom)),
-                                  static_cast<int>(std::ceil(doc->GetHeight() * m_dZoom)));
+    if (const std::optional<wxSize> size = ShownSize()) {
+        m_pCanvas->SetVirtualSize(static_cast<int>(std::ceil(size->x * m_dZoom)),
+                                  static_cast<int>(std::ceil(size->y * m_dZoom)));
     } else {
         m_pCanvas->SetVirtualSize(kEmptyScrollSize, kEmptyScrollSize);
     }
@@ -286,10 +312,41 @@ wxPoint CMivoView::PictureOrigin() const {
     return wxPoint(std::max(0, (client.x - scaled.x) / 2), std::max(0, (client.y - scaled.y) / 2));
 }
 
-void CMivoView::ZoomForMemberOnShow() {
+std::optional<wxSize> CMivoView::ShownSize() const {
+    if (m_pPanePicture) return wxSize(m_Picture.Width(), m_Picture.Height());
     const CMivoDoc* doc = GetMivoDoc();
-    if (!doc || !doc->HasMemberOnShow()) return;
-    const int longest = std::max(doc->GetWidth(), doc->GetHeight());
+    if (!doc || !doc->HasMemberOnShow()) return std::nullopt;
+    return wxSize(doc->GetWidth(), doc->GetHeight());
+}
+
+void CMivoView::ShowPanePicture(const BmpImage* image, const wxString& status, const std::string& nameEnd) {
+    const wxSize before(m_Picture.Width(), m_Picture.Height());
+    const bool paneBefore = m_pPanePicture != nullptr;
+    m_pPanePicture = image;
+    m_strPaneStatus = status;
+    // The document's picture goes on show again once the pane's is taken off.
+    m_bPictureKnown = false;
+    if (image) {
+        m_Picture.Show(*image);
+    } else {
+        SyncPicture();
+    }
+    if (CMivoDoc* doc = GetMivoDoc()) {
+        doc->SetImageOverride(image, image && m_OtherOnShow ? PaneSaveName(*doc, *m_OtherOnShow, nameEnd) : std::string());
+    }
+    if (!m_pCanvas) return;
+    // The frames of a film loop keep the zoom and the scroll position.
+    if (!image || !paneBefore || before != wxSize(m_Picture.Width(), m_Picture.Height())) {
+        ZoomForMemberOnShow();
+        FitScrollRange();
+    }
+    m_pCanvas->Refresh(false);
+}
+
+void CMivoView::ZoomForMemberOnShow() {
+    const std::optional<wxSize> size = ShownSize();
+    if (!size) return;
+    const int longest = std::max(size->x, size->y);
     if (longest >= kTinySide) {
         // Back to 1:1 after a tiny member, unless the user chose the zoom.
         if (m_bAutoZoom) m_dZoom = 1.0;
@@ -336,6 +393,7 @@ void CMivoView::UpdateStatusBar() {
 }
 
 wxString CMivoView::FrameText() const {
+    if (m_pPanePicture) return m_strPaneStatus;
     const CMivoDoc* doc = GetMivoDoc();
     if (doc && m_OtherOnShow) return doc->KindKeyOf(MemberRow{0, 0, *m_OtherOnShow});
     if (!doc || !doc->HasMemberOnShow()) return wxString();
@@ -355,8 +413,8 @@ wxString CMivoView::MemberText() const {
 }
 
 wxString CMivoView::ZoomText() const {
-    const CMivoDoc* doc = GetMivoDoc();
-    if (!doc || !doc->HasMemberOnShow() || m_OtherOnShow) return wxString();
+    // A member of another kind has no zoom unless its pane shows a picture.
+    if ((m_OtherOnShow && !m_pPanePicture) || !ShownSize()) return wxString();
     return wxString::Format("Zoom %d%%", static_cast<int>(std::lround(m_dZoom * 100)));
 }
 
@@ -418,9 +476,10 @@ bool CMivoView::ShowOther(const MemberRow& row) {
     if (!kind) return false;
     const std::span<const MemberPaneKind* const> kinds = MemberPanes();
     CMemberPane& pane = *m_Panes[static_cast<std::size_t>(std::find(kinds.begin(), kinds.end(), kind) - kinds.begin())];
-    pane.Show(content);
+    // On show first: the pane that leaves may take its picture off.
     ShowPane(&pane);
     m_OtherOnShow = row.m_nOther;
+    pane.Show(content);
     UpdateStatusBar();
     return true;
 }
@@ -436,11 +495,13 @@ wxWindow* CMivoView::GetPaneWindow(std::string_view key) const {
 void CMivoView::ShowPane(CMemberPane* pane) {
     if (!pane) m_OtherOnShow.reset();
     // Stepping from picture to picture leaves the layout alone.
-    if (!pane && m_pCanvas->IsShown()) return;
+    if (!pane && !m_pPaneOnShow && m_pCanvas->IsShown()) return;
     if (m_pPaneOnShow && m_pPaneOnShow != pane) m_pPaneOnShow->Leave();
     m_pPaneOnShow = pane;
-    m_pCanvas->Show(!pane);
-    for (const std::unique_ptr<CMemberPane>& each : m_Panes) each->Window()->Show(each.get() == pane);
+    m_pCanvas->Show(!pane || !pane->Window());
+    for (const std::unique_ptr<CMemberPane>& each : m_Panes) {
+        if (wxWindow* window = each->Window()) window->Show(each.get() == pane);
+    }
     m_pContentPane->Layout();
 }
 
@@ -455,6 +516,7 @@ void CMivoView::MemberChanged() {
 
 bool CMivoView::OnKey(const wxKeyEvent& event) {
     if (event.HasAnyModifiers()) return false;
+    if (m_pPaneOnShow && m_pPaneOnShow->OnKey(event)) return true;
     const CMivoDoc* doc = GetMivoDoc();
     switch (event.GetKeyCode()) {
     case WXK_RIGHT:
@@ -576,8 +638,10 @@ void CMivoView::OnMemberList(wxCommandEvent&) {
 
 void CMivoView::OnUpdateMemberList(wxUpdateUIEvent& event) { event.Check(IsMemberListShown()); }
 
-// While a member of another kind is on show, the picture is not.
-void CMivoView::OnUpdatePicture(wxUpdateUIEvent& event) { event.Enable(m_Picture.IsOk() && !m_OtherOnShow); }
+// While a member of another kind is on show, the picture is not, unless its pane made one.
+void CMivoView::OnUpdatePicture(wxUpdateUIEvent& event) {
+    event.Enable(m_Picture.IsOk() && (!m_OtherOnShow || m_pPanePicture));
+}
 
 void CMivoView::OnEditCopy(wxCommandEvent&) {
     SyncPicture();

@@ -122,6 +122,10 @@ private:
     // A tiny member comes on show zoomed so that it can be seen; the next member of a
     // usual size goes back to 1:1 unless the user chose the zoom since.
     void ZoomForMemberOnShow();
+    // The size of the picture on show, the document's or a pane's; nothing when none is.
+    std::optional<wxSize> ShownSize() const;
+    // A member pane's picture on show in the picture area, or taken off (nullptr).
+    void ShowPanePicture(const BmpImage* image, const wxString& status, const std::string& nameEnd);
     // The picture follows the document's image on show.
     void SyncPicture();
     // Sets the zoom, keeping the picture's point under `anchor` (canvas pixels) there.
@@ -165,6 +169,9 @@ private:
     // One for each entry of the member pane table, in its order.
     std::vector<std::unique_ptr<CMemberPane>> m_Panes;
     CMemberPane* m_pPaneOnShow = nullptr;
+    // The picture a pane put on show in the picture area, and its status text.
+    const BmpImage* m_pPanePicture = nullptr;
+    wxString m_strPaneStatus;
     std::optional<std::size_t> m_OtherOnShow;
     Picture m_Picture;
     unsigned m_nPictureSerial = 0;

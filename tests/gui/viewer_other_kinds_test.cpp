@@ -113,10 +113,11 @@ TEST(ViewerWithoutBitmapsReal, MoviesOfSoundsOrAShapeAloneOpenWithTheirMembersLi
     struct RealFile {
         const char* path;
         int members;
+        bool picture;  // the member on show is drawn in the picture area (a shape)
     };
-    const RealFile files[] = {{"corpus/blingo/DirFileWith_3_Sounds.dir", 3},
-                              {"corpus/drxtract/d4sn0001.DIR", 1},
-                              {"corpus-mac/director-tests/D3-mac/qd-sq1-color1", 1}};
+    const RealFile files[] = {{"corpus/blingo/DirFileWith_3_Sounds.dir", 3, false},
+                              {"corpus/drxtract/d4sn0001.DIR", 1, false},
+                              {"corpus-mac/director-tests/D3-mac/qd-sq1-color1", 1, true}};
     for (const RealFile& file : files) {
         SCOPED_TRACE(file.path);
         ViewerSession session;
@@ -126,7 +127,7 @@ TEST(ViewerWithoutBitmapsReal, MoviesOfSoundsOrAShapeAloneOpenWithTheirMembersLi
         ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
         EXPECT_TRUE(session.messages.messages().empty());
         EXPECT_EQ(session.View()->GetMemberList()->GetItemCount(), file.members);
-        EXPECT_FALSE(MenuEnables(session, ID_EDIT_COPY));
+        EXPECT_EQ(MenuEnables(session, ID_EDIT_COPY), file.picture);
     }
 }
 

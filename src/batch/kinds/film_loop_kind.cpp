@@ -53,6 +53,7 @@ MemberExtract ExtractFilmLoop(const MemberInput& input) {
     nlohmann::ordered_json frames = nlohmann::ordered_json::array();
     for (const std::vector<LoopSprite>& sprites : loop.frames) frames.push_back({{"sprites", SpritesJson(sprites)}});
     extract.m_Metadata["frames"] = std::move(frames);
+    extract.m_FilmLoop = std::move(loop);
     return extract;
 }
 

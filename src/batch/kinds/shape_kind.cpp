@@ -26,6 +26,7 @@ MemberExtract ExtractShape(const MemberInput& input) {
                           {"fill_type", shape.fillType},
                           {"line_size", shape.lineSize},
                           {"line_direction", shape.lineDirection}};
+    extract.m_Shape = shape;
     return extract;
 }
 
