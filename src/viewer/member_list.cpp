@@ -148,11 +148,12 @@ std::vector<int> CMemberList::SelectedPositions() const {
     return positions;
 }
 
-bool CMemberList::HasSelectedPosition() const {
+std::vector<const MemberRow*> CMemberList::SelectedRows() const {
+    std::vector<const MemberRow*> rows;
     for (long item = GetFirstSelected(); item >= 0; item = GetNextSelected(item)) {
-        if (PositionAt(item) > 0) return true;
+        if (const MemberRow* row = RowAt(item)) rows.push_back(row);
     }
-    return false;
+    return rows;
 }
 
 long CMemberList::RowOfPosition(int position) const {
@@ -239,9 +240,9 @@ void CMemberList::OnSelected(wxListEvent& event) {
     const int position = row->m_nPosition;
     const bool shown = row->m_nOther != MemberRow::kNone ? m_pView->ShowOther(*row)
                                                          : position > 0 && m_pView->ShowMember(position);
-    // A member that cannot be shown stays listed with its reason; the selection goes
-    // back to the one on show.
-    if (!shown) CallAfter([this] { SelectMemberOnShow(); });
+    // A member that cannot be shown stays listed with its reason. Chosen alone, the
+    // selection goes back to the one on show; added to others, it stays among them.
+    if (!shown && GetSelectedItemCount() == 1) CallAfter([this] { SelectMemberOnShow(); });
 }
 
 void CMemberList::OnKeyDown(wxKeyEvent& event) {

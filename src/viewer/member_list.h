@@ -39,8 +39,8 @@ public:
     int FirstShownPosition() const;
     // The positions of the selected members that can be shown, in list order.
     std::vector<int> SelectedPositions() const;
-    // Whether a selected row is a bitmap position (SelectedPositions not empty), without listing them.
-    bool HasSelectedPosition() const;
+    // The document's rows of the selected members, whatever their kind, in list order.
+    std::vector<const MemberRow*> SelectedRows() const;
     // The whole text of the cell at this point of the list's rows (client pixels of
     // the window holding the rows); empty where there is none.
     wxString CellTextAt(wxPoint point) const;
