@@ -1,6 +1,5 @@
-// mivo-cli convert stopped by a signal part-way: it ends by that signal, after the file
-// it was converting, and leaves exactly the files -j 1 writes for the files before,
-// whole, and nothing of a later file.
+// mivo-cli convert stopped by a signal part-way: it ends by that signal, before the next
+// member, and leaves exactly the first files -j 1 writes, whole, and says how many.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -86,7 +85,7 @@ protected:
     testing::TempFolder m_temp;
 };
 
-TEST_P(ConvertJobsInterrupt, StopsAfterTheFileBeingConverted) {
+TEST_P(ConvertJobsInterrupt, StopsBeforeTheNextMemberLeavingTheFirstFilesOfTheWholeRun) {
     const InterruptRow& row = GetParam();
     Strings sources;
     testing::WriteBitmapCast(m_temp.Path("src/first.cst"), 3, kLittleEndian);
@@ -113,22 +112,22 @@ TEST_P(ConvertJobsInterrupt, StopsAfterTheFileBeingConverted) {
     ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status << "\n" << run.err;
     EXPECT_EQ(WTERMSIG(run.status), row.signal);
     std::smatch stopped;
-    const std::regex stoppedLine("interrupted; stopped after file ([0-9]+) of " + std::to_string(kSources));
+    const std::regex stoppedLine("interrupted; ([0-9]+) files written, stopped at file ([0-9]+) of " +
+                                 std::to_string(kSources));
     ASSERT_TRUE(std::regex_search(run.err, stopped, stoppedLine)) << run.err;
-    const int done = std::stoi(stopped[1]);
-    EXPECT_LT(done, kSources);
+    const std::size_t written = std::stoul(stopped[1]);
+    EXPECT_LT(std::stoi(stopped[2]), kSources);
+    EXPECT_LT(written, whole.size());
 
+    // The names sort in the order the run writes them.
     std::map<std::string, std::string> expected;
-    for (int i = 0; i < done; ++i) {
-        char prefix[16];
-        std::snprintf(prefix, sizeof prefix, "C%04d_", i);
-        for (const auto& [name, contents] : whole) {
-            if (name.rfind(prefix, 0) == 0) expected[name] = contents;
-        }
+    for (const auto& [name, contents] : whole) {
+        if (expected.size() == written) break;
+        expected[name] = contents;
     }
     const std::map<std::string, std::string> left = Contents(m_temp.Path("out"));
-    EXPECT_EQ(left.size(), expected.size());
-    EXPECT_TRUE(left == expected) << "the files left are not those of the first " << done << " files";
+    EXPECT_EQ(left.size(), written);
+    EXPECT_TRUE(left == expected) << "the files left are not the first " << written << " of the whole run";
     for (const auto& entry : fs::directory_iterator(m_temp.Path("out"))) {
         EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
     }

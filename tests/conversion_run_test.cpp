@@ -259,44 +259,67 @@ TEST_F(RunTest, CompressedCastsComeOutAsTheirPlainFormAndCompressedMoviesOnlyWhe
 
 // ---- Stopping ------------------------------------------------------------------------
 
-// Asks for a stop once `filesBeforeStop` files are done.
+// Asks for a stop once `outputsBeforeStop` files are written.
 class StoppingObserver : public RecordingObserver {
 public:
-    explicit StoppingObserver(int filesBeforeStop) : m_filesBeforeStop(filesBeforeStop) {}
-    bool StopRequested() override { return ++asked >= m_filesBeforeStop; }
-    int asked = 0;
+    explicit StoppingObserver(std::size_t outputsBeforeStop) : m_outputsBeforeStop(outputsBeforeStop) {}
+    bool StopRequested() override {
+        ++asked;
+        return written.size() >= m_outputsBeforeStop;
+    }
+    std::size_t asked = 0;
 
 private:
-    int m_filesBeforeStop;
+    std::size_t m_outputsBeforeStop;
 };
 
-TEST_F(RunTest, AStopEndsTheRunBetweenFilesWithEveryWrittenFileWhole) {
-    for (const char* name : {"A.cst", "B.cst", "C.cst"}) WriteBitmapCast(Source(name), 2);
-    const Strings paths = {Source("A.cst"), Source("B.cst"), Source("C.cst")};
-    for (int filesBeforeStop : {1, 2, 4}) {
-        SCOPED_TRACE(filesBeforeStop);
+class ConvertJobsStopping : public RunTest, public ::testing::WithParamInterface<int> {};
+
+// Asked between members of every kind and between files, a stop leaves the first
+// outputs of the whole run, whole, with the metadata of the casts done; at every -j.
+TEST_P(ConvertJobsStopping, EndsTheRunBeforeTheNextMemberWithTheFirstOutputsWhole) {
+    Strings paths, whole;
+    for (const char* base : {"A", "B", "C"}) {
+        CastBuilder cast;
+        cast.AddBitmap(0, 0, Bitmap(8, Bytes(8, 1)));
+        cast.AddBitmap(0, 1, Bitmap(8, Bytes(8, 2)));
+        cast.AddPalette(0, 2, {0xFFFFFF, 0});
+        paths.push_back(Source(std::string(base) + ".cst"));
+        cast.WriteTo(paths.back());
+        for (const std::string& name : Numbered(base, 2)) whole.push_back(name);
+        whole.push_back(std::string(base) + "_palette.gpl");
+    }
+    for (std::size_t outputsBeforeStop : {1u, 2u, 3u, 4u, 9u}) {
+        SCOPED_TRACE(outputsBeforeStop);
         fs::remove_all(Dest());
         fs::create_directories(Dest());
-        StoppingObserver observer(filesBeforeStop);
-        ConversionRun run(Options(), observer);
-        const ConversionSummary summary = run.RunConversion(paths);
+        StoppingObserver observer(outputsBeforeStop);
+        ConversionOptions options = Options();
+        options.m_Kinds = KindSet::All();
+        options.m_bMetadata = true;
+        options.m_nJobs = GetParam();
+        const ConversionSummary summary = ConversionRun(options, observer).RunConversion(paths);
 
-        const int converted = std::min(filesBeforeStop, 3);
-        EXPECT_EQ(summary.m_bStopped, filesBeforeStop < 3);
-        EXPECT_EQ(observer.asked, converted == 3 ? 2 : converted);  // never before the first file
-        EXPECT_EQ(summary.m_nFilesWritten, 2 * converted);
-        Strings expected;
-        for (const char* base : {"A", "B", "C"}) {
-            if (static_cast<int>(expected.size()) == 2 * converted) break;
-            for (const std::string& name : Numbered(base, 2)) expected.push_back(name);
+        EXPECT_EQ(summary.m_bStopped, outputsBeforeStop < whole.size());
+        EXPECT_EQ(static_cast<std::size_t>(summary.m_nFilesWritten), outputsBeforeStop);
+        // Before every output but the first: two members and a file each for the last two casts.
+        EXPECT_EQ(observer.asked, std::min<std::size_t>(outputsBeforeStop, 8));
+        Strings expected(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(outputsBeforeStop));
+        for (std::size_t cast = 0; cast * 3 + 3 <= outputsBeforeStop; ++cast) {
+            expected.push_back(std::string(1, static_cast<char>('A' + cast)) + ".json");
         }
+        std::sort(expected.begin(), expected.end());
         EXPECT_EQ(FilesIn(Dest()), expected);
-        for (const std::string& name : expected)
-            EXPECT_EQ(ReadBytes(Dest() + "/" + name), ImageOf(Source(name.substr(0, 1) + ".cst"), name[4] - '0'));
-        EXPECT_EQ(observer.last().m_strInputPath, "");
-        EXPECT_EQ(observer.last().m_nInputCount, converted);
+        for (const std::string& name : expected) {
+            if (name.ends_with(".bmp")) {
+                EXPECT_EQ(ReadBytes(Dest() + "/" + name), ImageOf(Source(name.substr(0, 1) + ".cst"), name[4] - '0'));
+            }
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, ConvertJobsStopping, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Jobs" + std::to_string(info.param); });
 
 // ---- Files that are passed over -----------------------------------------------------
 

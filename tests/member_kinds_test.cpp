@@ -151,7 +151,7 @@ TEST_P(MemberKinds, ConvertMembersWritesEachKindUnderItsNameAndListsEveryMember)
     EXPECT_EQ(bitmaps.status, 0) << bitmaps.err;
     EXPECT_EQ(testing::FileNames(m_temp.Path("bitmaps")), Strings({"mixed.json", "mixed.png"}));
     const Json left = Json::parse(testing::ReadFileText(m_temp.Path("bitmaps/mixed.json"))).at("members");
-    EXPECT_EQ(left[1]["reason"], "kind_not_chosen");
+    EXPECT_EQ(left[1]["reason"], "not_chosen");
 }
 
 // The run limited to some members (the viewer's Export Selected): those members alone,
@@ -186,13 +186,27 @@ TEST_P(MemberKinds, AChosenSetOfMembersIsWrittenAsTheWholeRunWritesThem) {
     const Json members = Json::parse(testing::ReadFileText(m_temp.Path("chosen/mixed.json"))).at("members");
     ASSERT_EQ(members.size(), 4u);
     EXPECT_EQ(members[0]["files"], Json::array({"mixed.png"}));
-    EXPECT_EQ(members[1]["reason"], "not_selected");
+    EXPECT_EQ(members[1]["reason"], "not_chosen");
     EXPECT_FALSE(members[1].contains("files"));
     EXPECT_EQ(members[2]["reason"], "kind_not_supported");
     EXPECT_EQ(members[3]["files"], Json::array({"mixed_palette_002.gpl"}));
 
     // A set that holds no member of the file writes none of them.
     EXPECT_EQ(run("none", {{1, 1}}).m_nFilesWritten, 0);
+
+    // Every member of a kind chosen is that kind chosen: the files of the command line
+    // for that kind, its metadata among them, byte for byte.
+    const std::map<std::string, std::set<MemberKey>> kinds = {{"bitmap", {{0, 1}}}, {"palette", {{0, 2}, {0, 5}}}};
+    for (const auto& [kind, keys] : kinds) {
+        run(kind, keys);
+        const std::string cli = m_temp.Path("cli-" + kind);
+        EXPECT_EQ(Cli({"convert", "-o", cli, "--members", kind, "--metadata", m_cast}).status, 0);
+        EXPECT_EQ(testing::FileNames(m_temp.Path(kind)), testing::FileNames(cli));
+        for (const std::string& name : testing::FileNames(cli)) {
+            EXPECT_EQ(testing::ReadFileText(m_temp.Path(kind + "/" + name)), testing::ReadFileText(cli + "/" + name))
+                << kind << ": " << name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, MemberKinds, ::testing::ValuesIn(kForms),

@@ -148,7 +148,7 @@ void CMainFrame::OnUpdateExportSelected(wxUpdateUIEvent& event) {
     const CMivoDoc* doc = DocOnShow(GetDocumentManager());
     const auto* view = doc ? wxDynamicCast(doc->GetFirstView(), CMivoView) : nullptr;
     // Asked on every update of the menus: no list of the selection is made here.
-    event.Enable(view && view->GetMemberList()->HasSelectedPosition());
+    event.Enable(view && view->GetMemberList()->GetSelectedItemCount() > 0);
 }
 
 }  // namespace mivo

@@ -5,6 +5,7 @@
 
 #include <wx/progdlg.h>
 
+#include "batch/dialog/paint_throttle.h"
 #include "gui/wx_text.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
@@ -15,32 +16,60 @@
 namespace mivo {
 namespace {
 
-// The progress dialog follows the files written; Cancel ends the run between source
-// files (the run is asked only there), so an export of one file is written whole.
+// The progress dialog follows the files written. The run asks it between members
+// whether to stop, so Cancel ends even the export of one large cast part-way, with
+// every file written whole. It is repainted (and its Cancel button served) a few dozen
+// times a second, not for every member.
 class ExportProgress : public ConversionObserver {
 public:
-    explicit ExportProgress(wxWindow* parent)
+    ExportProgress(wxWindow* parent, const ExportWatch& watch)
         : m_dialog("Export", "Writing the members...", 100, parent,
-                   wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME) {}
+                   wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME),
+          m_watch(watch) {}
 
-    void ShowStatus(const ConversionStatus&) override { Pulse(wxString()); }
-    void OnFileWritten(const std::string& path) override { Pulse(ToWxString(FileNameOf(path))); }
-    bool StopRequested() override { return m_bCancelled; }
-
-    bool m_bCancelled = false;
+    void ShowStatus(const ConversionStatus&) override { Repaint(); }
+    void OnFileWritten(const std::string& path) override {
+        ++m_nWritten;
+        m_strLast = ToWxString(FileNameOf(path));
+        if (m_watch) m_watch(m_dialog);
+        Repaint();
+    }
+    bool StopRequested() override {
+        Repaint();
+        return m_dialog.WasCancelled();
+    }
 
 private:
-    void Pulse(const wxString& text) {
-        if (!m_dialog.Pulse(text)) m_bCancelled = true;
+    void Repaint() {
+        if (!m_paint.Due()) return;
+        m_dialog.Pulse(m_nWritten == 0 ? wxString("Writing the members...")
+                                       : wxString::Format("%d files written: %s", m_nWritten, m_strLast));
     }
 
     wxProgressDialog m_dialog;
+    const ExportWatch& m_watch;
+    PaintThrottle m_paint;
+    int m_nWritten = 0;
+    wxString m_strLast;
 };
+
+MemberKey KeyOf(const CMivoDoc& doc, const MemberRow& row) {
+    if (row.m_nOther != MemberRow::kNone) {
+        const CastMember& member = doc.GetCastMember(row.m_nOther);
+        return {member.m_nCastIndex, member.m_nMemberNumber};
+    }
+    if (row.m_nPosition > 0) {
+        const BitmapMember& member = doc.GetMember(row.m_nPosition);
+        return {member.m_nCastIndex, member.m_nMemberNumber};
+    }
+    const SkippedMember& member = doc.GetSkipped(row.m_nSkipped);
+    return {member.m_nCastIndex, member.m_nMemberNumber};
+}
 
 }  // namespace
 
 ExportResult ExportMembers(wxWindow* parent, const std::string& castPath, const std::string& dest,
-                           const std::set<MemberKey>& members) {
+                           const std::set<MemberKey>& members, const ExportWatch& watch) {
     std::error_code error;
     std::filesystem::create_directories(dest, error);
     if (error || !std::filesystem::is_directory(dest, error)) {
@@ -55,20 +84,24 @@ ExportResult ExportMembers(wxWindow* parent, const std::string& castPath, const 
     options.m_Members = members;
     // As the viewer opened it: a movie is read whatever its name.
     options.m_bMovies = true;
-    ExportProgress progress(parent);
-    ConversionRun run(options, progress);
-    const ConversionSummary summary = run.RunConversion({castPath});
-    return ExportResult{summary.m_nFilesWritten, progress.m_bCancelled || summary.m_bStopped};
+    ConversionSummary summary;
+    {
+        ExportProgress progress(parent, watch);
+        summary = ConversionRun(options, progress).RunConversion({castPath});
+    }
+    if (summary.m_bStopped) {
+        const int written = summary.m_nFilesWritten;
+        AfxMessageBox("Export cancelled: " + std::to_string(written) + (written == 1 ? " file" : " files") +
+                      " written into " + dest + ", each of them whole.");
+    }
+    return ExportResult{summary.m_nFilesWritten, summary.m_bStopped};
 }
 
 std::set<MemberKey> SelectedMembers(const CMivoView& view) {
     std::set<MemberKey> members;
     const CMivoDoc* doc = view.GetMivoDoc();
     if (!doc) return members;
-    for (const int position : view.GetMemberList()->SelectedPositions()) {
-        const BitmapMember& member = doc->GetMember(position);
-        members.emplace(member.m_nCastIndex, member.m_nMemberNumber);
-    }
+    for (const MemberRow* row : view.GetMemberList()->SelectedRows()) members.insert(KeyOf(*doc, *row));
     return members;
 }
 

@@ -35,7 +35,7 @@ struct PassedOverRecord {
     int m_nPosition = 0;  // among the listed members; 0 for one the cast reader did not list
     int m_nMemberNumber = 0, m_nCastIndex = 0;
     std::string m_strName;
-    std::string m_strReason;  // a stable key: "empty_rectangle", ..., "not_built", "nothing_visible", "output_limit", "not_selected"
+    std::string m_strReason;  // a stable key: "empty_rectangle", ..., "not_built", "nothing_visible", "output_limit"
 };
 
 // Any member of the file, whatever its kind: what was written of it, or why nothing.
@@ -61,8 +61,9 @@ inline constexpr const char* kNotBuiltReason = "not_built";
 inline constexpr const char* kDamagedJpegReason = "damaged_jpeg";  // its JPEG data ends early or is corrupt
 inline constexpr const char* kNothingVisibleReason = "nothing_visible";
 inline constexpr const char* kOutputLimitReason = "output_limit";  // beyond what one source file may write
-inline constexpr const char* kKindNotChosenReason = "kind_not_chosen";
-inline constexpr const char* kNotSelectedReason = "not_selected";  // left out of the members asked for
+// Left out of what was asked for, by its kind or as a member not chosen: the same
+// either way, so that choosing every member of a kind is choosing the kind.
+inline constexpr const char* kNotChosenReason = "not_chosen";
 inline constexpr const char* kNoKindReason = "kind_not_supported";
 
 // The metadata as a JSON document (UTF-8, ending in a newline).

@@ -97,7 +97,7 @@ ConversionSummary ConversionRun::RunConversion(const std::vector<std::string>& p
 
         const int result = staged ? CommitFile(counter, path, *staged, k - 1) : ConvertFile(counter, path, folder);
         // A file-system error ends the run; a rejected file only passes that file over.
-        if (result < 0 || (result >= 1 && result <= 9)) break;
+        if (result < 0 || (result >= 1 && result <= 9) || m_summary.m_bStopped) break;
     }
 
     m_status.m_strInputPath.clear();
@@ -150,6 +150,8 @@ FileOutcome ConvertFileSteps(const ConversionOptions& options, const FileSetting
     kinds.MembersListed(byteOrder);
     const bool any = kinds.AnyToConvert();
     kinds.ConvertKinds(options.m_Kinds);
+    // What was written stays; the metadata would list members never reached.
+    if (kinds.StopAsked()) return {0, false, true};
     writeMetadata();
     if (!any && !options.m_bErrorSkip) steps.Message("File void", std::nullopt);
     return {0, !any};
@@ -221,6 +223,7 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         }
         void LeftOut(int position, int count) override { m_run.NotWritten(m_path, position, kImageNotBuilt, count); }
         void Metadata(const std::string& base, const std::string& json) override { WriteMetadata(base, json); }
+        bool StopRequested() override { return m_run.m_observer.StopRequested(); }
 
     private:
         ConversionRun& m_run;
@@ -232,6 +235,7 @@ int ConversionRun::ConvertFile(int& counter, const std::string& path, const std:
         const FileOutcome outcome =
             ConvertFileSteps(m_options, ReadFileSettings(m_options), path, folder, steps, m_scratch);
         if (outcome.m_bRejected) ++m_summary.m_nFilesRejected;
+        m_summary.m_bStopped = m_summary.m_bStopped || outcome.m_bStopped;
         return outcome.m_nCode;
     } catch (const CFileException& error) {
         return EndOnFileError(error);
@@ -248,6 +252,13 @@ int ConversionRun::CommitFile(int& counter, const std::string& path, StagedConve
             case StagedStep::kLeftOut: NotWritten(path, step.m_nPosition, kImageNotBuilt, step.m_nCode); break;
             case StagedStep::kPassedOver: PassedOver(path, step.m_strText, step.m_strJson, step.m_nCode); break;
             case StagedStep::kMetadata: WriteMetadata(step.m_strText, step.m_strJson); break;
+            case StagedStep::kBetweenMembers:
+                // The rest of the file, staged already, goes with the converter.
+                if (m_observer.StopRequested()) {
+                    m_summary.m_bStopped = true;
+                    return 0;
+                }
+                break;
             case StagedStep::kOutput:
                 try {
                     EmitOutput(counter, step.m_strText, [&] {

@@ -111,8 +111,9 @@ public:
     // without Error Skip), or the file exception that ends the run. The platform's
     // message box unless the front end shows more.
     virtual void ShowMessage(const RunMessage& message) { AfxMessageBox(message.m_strText); }
-    // Asked before every file after the first: true ends the run there, so that no
-    // file is left half converted.
+    // Asked before every file after the first and before every member of a file after
+    // its first: true ends the run there. Every output written is whole; a file ended
+    // part-way keeps the outputs written of it, without its metadata.
     virtual bool StopRequested() { return false; }
 };
 
@@ -134,7 +135,7 @@ public:
 
     // Converts the files in order. A file-system error ends the run; a file the cast
     // reader rejects is passed over; a stop the observer asks for ends it between
-    // files. The front end shows kConversionEndText afterwards.
+    // members. The front end shows kConversionEndText afterwards.
     // With no destination folder nothing is done.
     ConversionSummary RunConversion(const std::vector<std::string>& paths);
     // One source file; 0 when handled, a reader's code (11 and above) or a file

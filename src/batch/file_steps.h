@@ -32,6 +32,9 @@ public:
     virtual void LeftOut(int position, int count) = 0;
     // The cast's metadata, to be written as BASE.json.
     virtual void Metadata(const std::string& base, const std::string& json) = 0;
+    // Asked before each member converted after the file's first: true ends the file
+    // there, without its metadata.
+    virtual bool StopRequested() = 0;
 };
 
 // The profile settings a file is read with, read anew for every file.
@@ -46,6 +49,7 @@ FileSettings ReadFileSettings(const ConversionOptions& options);
 struct FileOutcome {
     int m_nCode = 0;          // 0, or the reader's code (11 and above)
     bool m_bRejected = false; // rejected by the cast reader, or without bitmap members
+    bool m_bStopped = false;  // ended part-way by a stop asked for
 };
 
 // Reads the members of the file at `path`, makes the outputs of the chosen kinds

@@ -97,15 +97,14 @@ void KindFile::ConvertKinds(const KindSet& kinds) {
             record.m_strName = member.m_strName;
             if (!kind) {
                 record.m_strReason = kNoKindReason;
-            } else if (!kinds.Has(*kind)) {
-                record.m_strReason = kKindNotChosenReason;
-            } else if (!options.Selects(member.m_nCastIndex, member.m_nMemberNumber)) {
-                record.m_strReason = kNotSelectedReason;
+            } else if (!kinds.Has(*kind) || !options.Selects(member.m_nCastIndex, member.m_nMemberNumber)) {
+                record.m_strReason = kNotChosenReason;
             }
         }
     }
     for (const MemberKind* kind : MemberKinds()) {
         if (!kinds.Has(*kind)) continue;
+        if (m_stopAsked) return;
         if (m_stopped) {
             if (kind->m_Extract) LeaveOut(*kind, MembersOf(*kind), 0);
             continue;
@@ -116,6 +115,12 @@ void KindFile::ConvertKinds(const KindSet& kinds) {
             ExtractEach(*kind);
         }
     }
+}
+
+bool KindFile::StopBeforeMember() {
+    if (!m_stopAsked && m_memberStarted) m_stopAsked = steps.StopRequested();
+    m_memberStarted = true;
+    return m_stopAsked;
 }
 
 void KindFile::LeaveOut(const MemberKind& kind, const std::vector<std::size_t>& taken, std::size_t from) {
@@ -140,6 +145,7 @@ void KindFile::ExtractEach(const MemberKind& kind) {
     for (std::size_t k = 0; k < taken.size(); ++k) {
         const CastMember& member = members[taken[k]];
         if (!options.Selects(member.m_nCastIndex, member.m_nMemberNumber)) continue;
+        if (StopBeforeMember()) return;
         MemberRecord* record = RecordOf(member.m_nCastIndex, member.m_nMemberNumber);
         const std::string what = KindMemberText(kind, k + 1, member);
 

@@ -50,8 +50,13 @@ public:
     std::vector<std::size_t> MembersOf(const MemberKind& kind) const;
 
     // Converts the chosen kinds' members in table order; the rest of the file is left
-    // out once an output goes beyond the allowance.
+    // out once an output goes beyond the allowance, and not converted once a stop is
+    // asked for.
     void ConvertKinds(const KindSet& kinds);
+    // Asked before each member converted: true when a stop was asked for before it
+    // (never before the file's first), and from then on.
+    bool StopBeforeMember();
+    bool StopAsked() const { return m_stopAsked; }
 
 private:
     void ExtractEach(const MemberKind& kind);
@@ -60,6 +65,8 @@ private:
     std::vector<const MemberKind*> m_memberKinds;  // members[i]'s kind, nullptr for none
     std::uint64_t m_written = 0;
     bool m_stopped = false;
+    bool m_memberStarted = false;
+    bool m_stopAsked = false;
 };
 
 // "sound 3 (member 2:14 "Hello")": a member of a kind, as warnings name it.

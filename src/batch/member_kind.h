@@ -27,6 +27,7 @@
 #include "director/cast.h"
 #include "director/chunk_io.h"
 #include "director/film_loop.h"
+#include "director/member_text.h"
 #include "director/shape.h"
 
 namespace mivo {
@@ -71,9 +72,11 @@ struct MemberExtract {
     // The member's data is damaged or of a form not supported: the run warns and
     // counts it as not written.
     bool m_bWarn = false;
-    // What the viewer shows beside the outputs: a palette's colours as 0xRRGGBB, a
-    // film loop's frames, a shape's fields.
+    // What the viewer shows beside the outputs: a palette's colours as 0xRRGGBB; a
+    // text's style runs, their offsets into its UTF-8 output (none where they cannot
+    // be placed there); a film loop's frames, a shape's fields.
     std::vector<std::uint32_t> m_Colours;
+    std::vector<TextStyleRun> m_TextRuns;
     std::optional<FilmLoop> m_FilmLoop;
     std::optional<ShapeData> m_Shape;
 };
@@ -96,6 +99,9 @@ struct MemberKind {
     void (*m_ConvertFile)(KindFile& file) = nullptr;
     // Its one output is UTF-8 text that can be shown as it is (the viewer does).
     bool m_bTextOutput = false;
+    // Its first output is a sound file (MP3 or WAV) that can be played as it is; its
+    // metadata's "sample_frames" and "sample_rate", where given, say how long it lasts.
+    bool m_bSoundOutput = false;
 };
 
 // The table, in the order a file's members are written: bitmaps first.

@@ -72,6 +72,11 @@ public:
         Keep(std::move(step));
     }
     void LeftOut(int position, int count) override { KeepMember(StagedStep::kLeftOut, position, count); }
+    // The run asks at its turn; the worker goes on.
+    bool StopRequested() override {
+        Keep(StagedStep(StagedStep::kBetweenMembers));
+        return false;
+    }
     void PassedOver(const std::string& what, const std::string& reason, int count) override {
         StagedStep step(StagedStep::kPassedOver, what);
         step.m_strJson = reason;

@@ -26,7 +26,8 @@ namespace mivo {
 
 // One step a worker took for a file.
 struct StagedStep {
-    enum Kind { kMessage, kNotBuilt, kOutput, kLeftOut, kPassedOver, kMetadata, kEnd, kFailed };
+    // kBetweenMembers: where the run on one thread would ask whether to stop.
+    enum Kind { kMessage, kNotBuilt, kOutput, kLeftOut, kPassedOver, kMetadata, kBetweenMembers, kEnd, kFailed };
     explicit StagedStep(Kind kind, std::string text = {}) : m_Kind(kind), m_strText(std::move(text)) {}
 
     Kind m_Kind;

@@ -93,8 +93,9 @@ const CommandDeclaration kConvertCommand{
     "Exit status: 0 every file converted, 1 some file rejected or without members of\n"
     "the kinds written, or some member not written (it could not be decoded),\n"
     "2 usage error, 3 the run ended on a file-system error.\n"
-    "Ctrl-C (or SIGTERM, SIGHUP) stops the run after the file being converted;\n"
-    "nothing of a later file is left, and the program ends by that signal.\n"};
+    "Ctrl-C (or SIGTERM, SIGHUP) stops the run before the next member; the files\n"
+    "left are whole, the first ones the whole run writes, and the program ends by\n"
+    "that signal.\n"};
 
 namespace {
 
@@ -322,8 +323,9 @@ int RunConvert(int argc, char** argv) {
     const ConversionSummary summary = run.RunConversion(sources);
     progress.Finish();
     if (summary.m_bStopped) {
-        observer.Message("mivo-cli convert: interrupted; stopped after file " +
-                         std::to_string(observer.FilesDone()) + " of " + std::to_string(sources.size()));
+        observer.Message("mivo-cli convert: interrupted; " + std::to_string(summary.m_nFilesWritten) +
+                         " files written, stopped at file " + std::to_string(observer.FilesDone()) + " of " +
+                         std::to_string(sources.size()));
     }
     AfxMessageBox(kConversionEndText);
     interrupt.EndByReceivedSignal();

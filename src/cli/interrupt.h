@@ -1,7 +1,7 @@
 #pragma once
-// Ctrl-C, SIGTERM and SIGHUP during `mivo-cli convert`: the run stops after the file
-// being converted, as the dialog's Cancel does, so that every file written is whole
-// and nothing of a later file is left. A second signal ends the program at once.
+// Ctrl-C, SIGTERM and SIGHUP during `mivo-cli convert`: the run stops before the next
+// member, as the dialog's Cancel does, so that every file written is whole and they
+// are the first ones the whole run writes. A second signal ends the program at once.
 
 #include <csignal>
 

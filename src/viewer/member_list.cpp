@@ -11,6 +11,7 @@
 #include "viewer/mivo_doc.h"
 #include "viewer/mivo_view.h"
 #include "viewer/picture.h"
+#include "viewer/sound_length.h"
 
 namespace mivo {
 namespace {
@@ -128,13 +129,6 @@ void CMemberList::ListRows() {
     SelectMemberOnShow();
 }
 
-int CMemberList::FirstShownPosition() const {
-    for (long item = 0; item < static_cast<long>(m_Listed.size()); ++item) {
-        if (const MemberRow* row = RowAt(item); row && row->m_nPosition > 0) return row->m_nPosition;
-    }
-    return 0;
-}
-
 int CMemberList::PositionAt(long item) const {
     const MemberRow* row = RowAt(item);
     return row ? row->m_nPosition : 0;
@@ -148,11 +142,12 @@ std::vector<int> CMemberList::SelectedPositions() const {
     return positions;
 }
 
-bool CMemberList::HasSelectedPosition() const {
+std::vector<const MemberRow*> CMemberList::SelectedRows() const {
+    std::vector<const MemberRow*> rows;
     for (long item = GetFirstSelected(); item >= 0; item = GetNextSelected(item)) {
-        if (PositionAt(item) > 0) return true;
+        if (const MemberRow* row = RowAt(item)) rows.push_back(row);
     }
-    return false;
+    return rows;
 }
 
 long CMemberList::RowOfPosition(int position) const {
@@ -236,12 +231,10 @@ void CMemberList::OnSelected(wxListEvent& event) {
     if (m_bSelecting || !m_pView) return;
     const MemberRow* row = RowAt(event.GetIndex());
     if (!row) return;
-    const int position = row->m_nPosition;
-    const bool shown = row->m_nOther != MemberRow::kNone ? m_pView->ShowOther(*row)
-                                                         : position > 0 && m_pView->ShowMember(position);
-    // A member that cannot be shown stays listed with its reason; the selection goes
-    // back to the one on show.
-    if (!shown) CallAfter([this] { SelectMemberOnShow(); });
+    const bool shown = m_pView->ShowRow(*row);
+    // A member that cannot be shown stays listed with its reason. Chosen alone, the
+    // selection goes back to the one on show; added to others, it stays among them.
+    if (!shown && GetSelectedItemCount() == 1) CallAfter([this] { SelectMemberOnShow(); });
 }
 
 void CMemberList::OnKeyDown(wxKeyEvent& event) {
@@ -267,6 +260,9 @@ wxString CMemberList::RowText(const MemberRow& row, long column) const {
             wxString details = DataSize(member);
             // The reason comes once the member is read, while the list is idle.
             const MemberContent* content = doc->FindContent(row);
+            if (content && content->m_Sound && content->m_Sound->m_nLengthMs > 0) {
+                details += ", " + SoundLengthText(content->m_Sound->m_nLengthMs);
+            }
             if (content && !content->m_strReason.empty()) details += ", not shown: " + ToWxString(content->m_strReason);
             return details;
         }

@@ -35,12 +35,10 @@ public:
     // Only the members whose names hold `text` (in any letter case) are listed; all of
     // them when it is empty.
     void SetNameFilter(const wxString& text);
-    // The position of the first member listed that can be shown; 0 when there is none.
-    int FirstShownPosition() const;
     // The positions of the selected members that can be shown, in list order.
     std::vector<int> SelectedPositions() const;
-    // Whether a selected row is a bitmap position (SelectedPositions not empty), without listing them.
-    bool HasSelectedPosition() const;
+    // The document's rows of the selected members, whatever their kind, in list order.
+    std::vector<const MemberRow*> SelectedRows() const;
     // The whole text of the cell at this point of the list's rows (client pixels of
     // the window holding the rows); empty where there is none.
     wxString CellTextAt(wxPoint point) const;
@@ -56,11 +54,11 @@ public:
     wxString OnGetItemText(long item, long column) const override;
     int OnGetItemColumnImage(long item, long column) const override;
     wxItemAttr* OnGetItemAttr(long item) const override;
+    // The document's row for this list item; null when there is none.
+    const MemberRow* RowAt(long item) const;
 
 private:
     const CMivoDoc* Doc() const;
-    // The document's row for this list item; null when there is none.
-    const MemberRow* RowAt(long item) const;
     // The bitmap position of row `item`; 0 for a member of another kind or no row.
     int PositionAt(long item) const;
     void AddBlankThumbnail();

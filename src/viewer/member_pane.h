@@ -14,6 +14,7 @@
 // picture and puts it in the picture area (MemberPaneHost::m_ShowPicture), where it is
 // zoomed, copied and saved as a bitmap is.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,6 +60,8 @@ struct MemberPaneHost {
     std::function<std::optional<LoopBitmap>(int castIndex, int member)> m_Bitmap;
     // The colours of the file's first palette member; empty when it has none.
     std::function<std::vector<std::uint32_t>()> m_CastColours;
+    // Reads the file bytes of the sound member on show (not kept with its content).
+    std::function<std::vector<std::uint8_t>()> m_ReadSoundOnShow;
 };
 
 struct MemberPaneKind {

@@ -10,7 +10,8 @@ namespace mivo {
     X(kTextPane)             \
     X(kPalettePane)          \
     X(kFilmLoopPane)         \
-    X(kShapePane)
+    X(kShapePane)            \
+    X(kSoundPane)
 
 #define MIVO_DECLARE_PANE(pane) extern const MemberPaneKind pane;
 MIVO_MEMBER_PANES(MIVO_DECLARE_PANE)

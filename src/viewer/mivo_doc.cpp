@@ -267,6 +267,19 @@ void CMivoDoc::ReadContents(std::size_t first, std::chrono::steady_clock::time_p
     }
 }
 
+std::vector<std::uint8_t> CMivoDoc::SoundOf(std::size_t member) const {
+    std::vector<std::uint8_t> bytes;
+    if (member >= m_CastMembers.size()) return bytes;
+    try {
+        WithContainer([&](const Container& container) {
+            bytes = g_pKindReader->m_ReadSound(container, m_nByteOrder, m_CastMembers[member]);
+        });
+    } catch (const CFileException&) {
+        bytes.clear();
+    }
+    return bytes;
+}
+
 template <typename Render>
 void CMivoDoc::WithContainer(Render&& render) const {
     if (m_Container.InMemory()) {

@@ -107,6 +107,9 @@ public:
     // painting the list reads them.
     bool ReadMoreContents(std::chrono::steady_clock::duration budget);
     bool AllContentsRead() const { return NextUnreadContent(m_nNextUnread) == m_Contents.size(); }
+    // The file bytes of a sound member (its index among the file's members), read now;
+    // empty when it has none or the file cannot be read.
+    std::vector<std::uint8_t> SoundOf(std::size_t member) const;
 
 protected:
     // Opens the file (a failure leaves the document as it was), then loads it.

@@ -214,6 +214,11 @@ bool CMivoView::OnCreate(wxDocument* doc, long flags) {
                                [this] {
                                    CMivoDoc* shown = GetMivoDoc();
                                    return shown ? FirstPaletteColours(*shown) : std::vector<std::uint32_t>();
+                               },
+                               [this] {
+                                   const CMivoDoc* shown = GetMivoDoc();
+                                   return shown && m_OtherOnShow ? shown->SoundOf(*m_OtherOnShow)
+                                                                 : std::vector<std::uint8_t>();
                                }};
     for (const MemberPaneKind* kind : MemberPanes()) {
         m_Panes.push_back(kind->m_Create(m_pContentPane, host));
@@ -468,6 +473,11 @@ bool CMivoView::ShowMember(int position) {
     return true;
 }
 
+bool CMivoView::ShowRow(const MemberRow& row) {
+    if (row.m_nOther != MemberRow::kNone) return ShowOther(row);
+    return row.m_nPosition > 0 && ShowMember(row.m_nPosition);
+}
+
 bool CMivoView::ShowOther(const MemberRow& row) {
     CMivoDoc* doc = GetMivoDoc();
     if (!doc || !m_pContentPane || row.m_nOther == MemberRow::kNone) return false;
@@ -669,7 +679,12 @@ void CMivoView::OnFilterText(wxCommandEvent&) {
 
 void CMivoView::OnFilterEnter(wxCommandEvent&) {
     if (!m_pList) return;
-    if (const int position = m_pList->FirstShownPosition(); position > 0) ShowMember(position);
+    for (long item = 0; item < m_pList->GetItemCount(); ++item) {
+        if (const MemberRow* row = m_pList->RowAt(item); row && ShowRow(*row)) {
+            m_pList->SelectMemberOnShow();
+            return;
+        }
+    }
 }
 
 void CMivoView::OnListIdle(wxIdleEvent& event) {

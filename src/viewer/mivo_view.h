@@ -76,6 +76,8 @@ public:
     void OnWheel(const wxMouseEvent& event);
     // Shows the member at this 1-based position (as the list asks).
     bool ShowMember(int position);
+    // Shows the member of a row of the document, a bitmap or not; false when it cannot be.
+    bool ShowRow(const MemberRow& row);
     // Shows a member that is not a bitmap in the pane of member_pane.h that shows it,
     // in place of the picture; false when no pane does.
     bool ShowOther(const MemberRow& row);
@@ -148,7 +150,7 @@ private:
     // Reads some of the members of other kinds not read yet (their reasons and greying).
     void OnListIdle(wxIdleEvent& event);
     void OnFilterText(wxCommandEvent& event);
-    // Return in the filter box: the first member listed that can be shown.
+    // Return in the filter box: the first member listed that can be shown, of any kind.
     void OnFilterEnter(wxCommandEvent& event);
     void OnUpdatePicture(wxUpdateUIEvent& event);
     void OnUpdateBackdrop(wxUpdateUIEvent& event);

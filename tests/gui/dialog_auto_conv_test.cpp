@@ -1,6 +1,7 @@
 // The Auto Conversion dialog on the display, driven by the events a user's clicks
 // raise: folders chosen in the trees, files selected in the list, buttons and boxes
 // clicked, a trim level typed, OK pressed.
+#include <iterator>
 #include <utility>
 
 #include "dialog_session.h"
@@ -444,7 +445,7 @@ enum class StopBy { kCancelClick, kEscape };
 
 class StoppingARun : public ManyCastsTest, public ::testing::WithParamInterface<StopBy> {};
 
-TEST_P(StoppingARun, EndsItAfterTheCurrentFileWithWholeFilesAndConversionEnd) {
+TEST_P(StoppingARun, EndsItBeforeTheNextMemberWithWholeFilesAndConversionEnd) {
     wxButton& cancel = Get<wxButton>(wxID_CANCEL);
     ASSERT_TRUE(WaitUntilPainted(cancel));
     wxUIActionSimulator simulator;
@@ -466,12 +467,16 @@ TEST_P(StoppingARun, EndsItAfterTheCurrentFileWithWholeFilesAndConversionEnd) {
     EXPECT_THAT(m_messages, ElementsAre("Conversion End"));
     EXPECT_TRUE(m_dialog->IsShown());
     EXPECT_EQ(Field(IDC_INPUT_COUNT), "1 Files Input");
-    EXPECT_EQ(Field(IDC_OUTPUT_COUNT), "3 Files Output");
     EXPECT_EQ(Progress(), "file 1 of " + std::to_string(kManyCasts));
+    // Within the first cast: its first members, whole, as the command line writes them.
     std::set<std::string> written = Entries(m_out);
     written.erase("Nested");
+    EXPECT_EQ(Field(IDC_OUTPUT_COUNT), wxString::Format("%zu Files Output", written.size()));
     const fs::path cliOut = ConvertWithCli({"Cast01.cst"});
-    ASSERT_EQ(written, Entries(cliOut));
+    const std::set<std::string> whole = Entries(cliOut);
+    ASSERT_FALSE(written.empty());
+    ASSERT_LT(written.size(), whole.size());
+    EXPECT_EQ(written, std::set<std::string>(whole.begin(), std::next(whole.begin(), static_cast<long>(written.size()))));
     for (const std::string& name : written) EXPECT_EQ(ReadAll(m_out / name), ReadAll(cliOut / name)) << name;
 
     // Stopped, not closed: the next run goes through to the end.

@@ -78,20 +78,10 @@ std::string WriteCastWithGreyedMembers(ViewerSession& session) {
     return path;
 }
 
-// A 4 x 2 bitmap "art" first, before members of other kinds.
-void AddOneBitmap(fixture::CastBuilder& cast) {
-    fixture::BitmapDescription shown;
-    shown.width = 4;
-    shown.height = 2;
-    shown.name = "art";
-    shown.bitmapData = testing::Pattern(4 * 2, 1);
-    cast.AddBitmap(0, 0, shown);
-}
-
 TEST(ViewerMemberList, ListsMembersOfEveryKindWithTheirSizesAndReasons) {
     ViewerSession session;
     fixture::CastBuilder cast(kLittleEndian);
-    AddOneBitmap(cast);
+    testing::AddOneBitmap(cast);
     const fixture::Bytes text = fixture::FieldTextData("Hello");
     fixture::AddMemberWithChunk(cast, 0, 1, fixture::FieldCastData(kMemberField, false, "note"), MakeTag("STXT"), text);
     cast.AddMember(0, 2, fixture::ScriptCastData("compiled", "", false));
@@ -120,7 +110,7 @@ TEST(ViewerMemberList, ListsMembersOfEveryKindWithTheirSizesAndReasons) {
 TEST(ViewerMemberList, ATextOrAScriptChosenInTheListShowsItsTextReadOnlyInPlaceOfThePicture) {
     ViewerSession session;
     fixture::CastBuilder cast(kLittleEndian);
-    AddOneBitmap(cast);
+    testing::AddOneBitmap(cast);
     fixture::AddMemberWithChunk(cast, 0, 1, fixture::FieldCastData(kMemberButton, false, "ok"), MakeTag("STXT"),
                                 fixture::FieldTextData("Press me"));
     cast.AddMember(0, 2, fixture::ScriptCastData("click", "on mouseUp\r  beep\rend", false));
@@ -159,7 +149,7 @@ TEST(ViewerMemberList, ATextOrAScriptChosenInTheListShowsItsTextReadOnlyInPlaceO
 TEST(ViewerMemberList, APaletteShowsItsSwatchesWithTheIndexAndColourUnderThePointerInTheStatusBar) {
     ViewerSession session;
     fixture::CastBuilder cast(kLittleEndian);
-    AddOneBitmap(cast);
+    testing::AddOneBitmap(cast);
     cast.AddPalette(0, 1, {0xFF0000, 0x00FF80, 0x0000FF}, "three");
     const std::string path = session.Path("palette.cst");
     cast.WriteTo(path);

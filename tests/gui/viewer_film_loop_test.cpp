@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 
 #include "batch/member_kind.h"
 #include "director/cast.h"
@@ -383,6 +385,21 @@ TEST(ViewerFilmLoop, PlaysPausesAndStepsItsFramesAndAShapeIsDrawnInThePictureAre
     ASSERT_TRUE(file.IsOk());
     EXPECT_EQ(file.GetSize(), wxSize(16, 8));
     EXPECT_TRUE(file.HasAlpha());
+    // Copy takes the same frame.
+    session.Command(ID_EDIT_COPY);
+    wxBitmapDataObject copied;
+    {
+        wxClipboardLocker clipboard;
+        ASSERT_TRUE(!!clipboard);
+        ASSERT_TRUE(wxTheClipboard->GetData(copied));
+    }
+    const wxImage pasted = copied.GetBitmap().ConvertToImage();
+    ASSERT_EQ(pasted.GetSize(), wxSize(16, 8));
+    EXPECT_EQ(ScreenAt(pasted, 1, 1), ColourOf(*first));
+    EXPECT_EQ(ScreenAt(pasted, 13, 5), ColourOf(*second));
+    ASSERT_TRUE(pasted.HasAlpha());
+    EXPECT_EQ(pasted.GetAlpha(8, 1), 0);
+    EXPECT_EQ(pasted.GetAlpha(1, 1), 255);
 
     testing::TypeKey(*session.Canvas(), ',');
     ASSERT_TRUE(testing::RunUntil([&] { return status().starts_with("Film loop frame 2 of 3 (paused)"); })) << status();

@@ -1,8 +1,10 @@
 // Files without a bitmap to show: they open on their first member of another kind that
 // can be shown, stepping goes from one such member to the next, the picture's commands
-// are greyed and the status bar describes the member on show.
+// are greyed and the status bar describes the member on show. A field's text shows its
+// style runs.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -84,6 +86,13 @@ TEST_P(ViewerWithoutBitmaps, OpensOnItsFirstMemberThatCanBeShownAndStepsThroughT
     EXPECT_EQ(list.GetFirstSelected(), 3);
     TypeKey(list, WXK_UP);
     EXPECT_TRUE(palette.IsShown());
+    // Return in the filter box shows the first member listed that can be, of any kind.
+    wxTextCtrl& filter = *session.View()->GetMemberFilter();
+    filter.SetValue("o");
+    ASSERT_EQ(list.GetItemCount(), 3);  // "compiled", "note", "two"
+    TypeKey(filter, WXK_RETURN);
+    EXPECT_EQ(text.GetValue(), "Hello");
+    EXPECT_EQ(list.GetFirstSelected(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, ViewerWithoutBitmaps, ::testing::Values(kLittleEndian, kBigEndian),
@@ -129,6 +138,78 @@ TEST(ViewerWithoutBitmapsReal, MoviesOfSoundsOrAShapeAloneOpenWithTheirMembersLi
         EXPECT_EQ(session.View()->GetMemberList()->GetItemCount(), file.members);
         EXPECT_EQ(MenuEnables(session, ID_EDIT_COPY), file.picture);
     }
+}
+
+// The style at a character of the text pane.
+wxTextAttr StyleAt(wxTextCtrl& text, long position) {
+    wxTextAttr style;
+    EXPECT_TRUE(text.GetStyle(position, style)) << position;
+    return style;
+}
+
+class ViewerFieldStyles : public ::testing::TestWithParam<int> {};
+
+TEST_P(ViewerFieldStyles, EachRunInItsSizeStyleAndColourWhereverCharactersBecomeSeveralBytes) {
+    ViewerSession session;
+    fixture::CastBuilder cast(GetParam());
+    // A letter of one stored byte that is two in UTF-8 comes before the runs.
+    const std::vector<fixture::StyleRunDescription> runs = {
+        {0, 3, 0, 12, 0, 0, 0}, {5, 3, 1, 12, 0, 0, 0}, {10, 3, 2 | 4, 24, 0xFF, 0, 0}};
+    fixture::AddMemberWithChunk(cast, 0, 0, fixture::FieldCastData(kMemberField, false, "styled"), MakeTag("STXT"),
+                                fixture::FieldTextData("Caf\x8E Bold Big", runs));
+    const std::string path = session.Path("styled.cst");
+    cast.WriteTo(path);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
+    auto& text = *wxDynamicCast(session.View()->GetPaneWindow("text"), wxTextCtrl);
+    ASSERT_TRUE(RunUntil([&] { return text.IsShownOnScreen(); }));
+    ASSERT_EQ(text.GetLastPosition(), 13) << text.GetValue();
+
+    const wxTextAttr plain = StyleAt(text, 1), bold = StyleAt(text, 6), big = StyleAt(text, 11);
+    EXPECT_EQ(plain.GetFont().GetPointSize(), 12);
+    EXPECT_NE(plain.GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(bold.GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(bold.GetFont().GetStyle(), wxFONTSTYLE_NORMAL);
+    EXPECT_EQ(big.GetFont().GetPointSize(), 24);
+    EXPECT_EQ(big.GetFont().GetStyle(), wxFONTSTYLE_ITALIC);
+    EXPECT_TRUE(big.GetFont().GetUnderlined());
+    EXPECT_NE(big.GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(big.GetTextColour(), wxColour(0xFF, 0, 0));
+    EXPECT_EQ(plain.GetTextColour(), *wxBLACK);
+    // Each run starts at its own character, not a byte early.
+    EXPECT_NE(StyleAt(text, 4).GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(StyleAt(text, 9).GetFont().GetPointSize(), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, ViewerFieldStyles, ::testing::Values(kLittleEndian, kBigEndian),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == kBigEndian ? "BigEndian" : "LittleEndian");
+                         });
+
+TEST(ViewerFieldStylesReal, ABoldWordAndAGreenTextOfRealFiles) {
+    ViewerSession session;
+    const std::vector<std::string> paths = testing::CopyRealFiles(
+        {std::string(MIVO_CORPUS_DIR) + "/corpus/director-tests/D4-mac/puppetSprite-test",
+         std::string(MIVO_CORPUS_DIR) + "/corpus-mac/director-tests/D3-mac/text-colour madness"},
+        session.folder.path() / "real");
+    if (paths[0].empty() || paths[1].empty()) GTEST_SKIP() << "no real files";
+    // A movie of texts and a shape alone: on its first text, "textbox!" in green.
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(paths[1])));
+    auto& text = *wxDynamicCast(session.View()->GetPaneWindow("text"), wxTextCtrl);
+    ASSERT_TRUE(RunUntil([&] { return text.IsShownOnScreen(); }));
+    EXPECT_EQ(text.GetValue(), "textbox!");
+    EXPECT_EQ(StyleAt(text, 0).GetTextColour(), wxColour(0, 0xFF, 0));
+    EXPECT_EQ(StyleAt(text, 0).GetFont().GetPointSize(), 12);
+
+    // "The puppetSprite command ...": the command's name in bold (member 0-7).
+    ASSERT_TRUE(session.Open(paths[0]));
+    CMemberList& list = *session.View()->GetMemberList();
+    ASSERT_EQ(list.GetItemCount(), 7);
+    testing::ClickListRow(list, 6);
+    ASSERT_TRUE(RunUntil([&] { return text.IsShown() && text.GetValue().StartsWith("The puppetSprite command"); }));
+    EXPECT_NE(StyleAt(text, 3).GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(StyleAt(text, 4).GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(StyleAt(text, 15).GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_NE(StyleAt(text, 16).GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
 }
 
 }  // namespace

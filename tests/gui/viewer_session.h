@@ -341,6 +341,17 @@ inline fixture::Bytes Pattern(std::size_t size, unsigned seed) {
     return bytes;
 }
 
+// A 4 x 2 bitmap "art" first, before members of other kinds (a file with no bitmap is
+// not opened).
+inline void AddOneBitmap(fixture::CastBuilder& cast) {
+    fixture::BitmapDescription shown;
+    shown.width = 4;
+    shown.height = 2;
+    shown.name = "art";
+    shown.bitmapData = Pattern(4 * 2, 1);
+    cast.AddBitmap(0, 0, shown);
+}
+
 // A square member of 32 bits named "sprite", its unpacked pixels (alpha, red, green,
 // blue) from `pixel`, in a file whose version carries alpha.
 inline std::string WriteAlphaSpriteCast(const std::string& path, int side,

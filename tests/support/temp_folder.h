@@ -1,7 +1,9 @@
 #pragma once
 // A temporary folder for one test, removed with everything in it afterwards.
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace mivo::testing {
@@ -18,6 +20,28 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// The user's temporary folder (TMPDIR) pointed at `folder` while it lives, so that a
+// test sees the files the code under test makes there.
+class TempFolderSetting {
+public:
+    explicit TempFolderSetting(const std::filesystem::path& folder) {
+        if (const char* before = std::getenv("TMPDIR")) m_before = before;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TempFolderSetting() {
+        if (m_before) {
+            ::setenv("TMPDIR", m_before->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    TempFolderSetting(const TempFolderSetting&) = delete;
+    TempFolderSetting& operator=(const TempFolderSetting&) = delete;
+
+private:
+    std::optional<std::string> m_before;
 };
 
 }  // namespace mivo::testing

@@ -58,6 +58,7 @@ void ConvertBitmaps(KindFile& file) {
     for (std::size_t i = 1; i <= members.size(); ++i) {
         const BitmapMember& member = members[i - 1];
         if (!options.Selects(member.m_nCastIndex, member.m_nMemberNumber)) continue;
+        if (file.StopBeforeMember()) return;
         const int position = static_cast<int>(i);
         char label[kNameSize] = {};
         PaletteSource paletteSource = PaletteSource::kBuiltIn;

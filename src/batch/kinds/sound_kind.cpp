@@ -60,6 +60,6 @@ MemberExtract ExtractSound(const MemberInput& input) {
 }  // namespace
 
 extern const MemberKind kSoundKind{"sound", "sounds as MP3 (.mp3) or WAV (.wav)", &TakesSound,
-                                   &ExtractSound};
+                                   &ExtractSound, nullptr, false, true};
 
 }  // namespace mivo

@@ -3,12 +3,14 @@
 // the style runs go into the metadata.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "batch/conversion_run.h"
 #include "batch/member_kind.h"
 #include "director/member_text.h"
 #include "director/tags.h"
 #include "output/text_encoding.h"
+#include "output/text_runs.h"
 
 namespace mivo {
 namespace {
@@ -73,6 +75,10 @@ MemberExtract ExtractText(const MemberInput& input) {
     data["text_encoding_from"] = EncodingChoiceKey(decoded->choice);
     data["stored_bytes"] = text.bytes.size();
     if (!xtra) data["style_runs"] = StyleRuns(text.runs);
+    if (!text.runs.empty()) {
+        std::optional<std::vector<TextStyleRun>> runs = RunsOverUtf8(text.bytes, text.runs, input.byteOrder, *decoded);
+        if (runs) extract.m_TextRuns = std::move(*runs);
+    }
     extract.m_Outputs.push_back({".txt", std::vector<std::uint8_t>(decoded->utf8.begin(), decoded->utf8.end())});
     return extract;
 }
