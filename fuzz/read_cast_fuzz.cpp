@@ -58,7 +58,7 @@ void CheckRecord(const mivo::BitmapMember& member) {
     Check(member.m_nType == 1);
     Check(member.m_nWidth >= 1 && member.m_nHeight >= 1);
     Check(IsListedDepth(member.m_nBitsPerPixel));
-    Check(member.m_szName[mivo::kNameSize - 1] == '\0');
+    Check(member.m_szName[mivo::kFullNameSize - 1] == '\0');
 }
 
 // A built image is a whole BMP file of the size it says, with alpha of its size or none.

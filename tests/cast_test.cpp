@@ -243,8 +243,7 @@ TEST_P(ListedMembers, AreTheBitmapsWithData) {
         EXPECT_EQ(got.m_nBitsPerPixel, want.depth);
         EXPECT_EQ(got.m_nPaletteLib, want.lib);
         EXPECT_EQ(got.m_nPaletteId, want.id);
-        EXPECT_STREQ(got.m_szName, want.name);
-        EXPECT_EQ(got.m_szName[kNameSize - 1], '\0');
+        EXPECT_EQ(ShortName(got.m_szName), want.name);
         EXPECT_EQ(got.m_nType, 1);
         EXPECT_EQ(got.m_nNameTablePos, map.m_CastLibraries[got.m_nCastIndex].m_nNameTablePos);
         // The bitmap position is that of a BITD chunk with data.

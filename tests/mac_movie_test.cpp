@@ -515,7 +515,6 @@ TEST(MacRecognition, TheFirst128BytesTellAMacDirectorMovie) {
     for (int version : {1, 2, 3}) {
         const Bytes file = builder.MacBinary(version);
         EXPECT_TRUE(IsMacDirectorStart(std::span(file).first(kSniffBytes))) << version;
-        EXPECT_TRUE(IsDirectorFileStart(std::span(file).first(kSniffBytes))) << version;
     }
     EXPECT_TRUE(IsMacDirectorStart(fixture::MacBinaryFile(fork, "D2", 2, fixture::kMacMovieTypeD2)));
     const Bytes appleDouble = fixture::AppleDoubleFile(fork);
@@ -528,10 +527,7 @@ TEST(MacRecognition, TheFirst128BytesTellAMacDirectorMovie) {
     EXPECT_FALSE(IsMacDirectorStart(fork));
     EXPECT_FALSE(IsMacDirectorStart(Bytes(128, 0)));
     EXPECT_FALSE(IsMacDirectorStart(Bytes{}));
-    const Bytes rifx = builder.Rifx();
-    EXPECT_FALSE(IsMacDirectorStart(rifx));
-    EXPECT_TRUE(IsDirectorFileStart(std::span(rifx).first(kSniffBytes)));
-    EXPECT_FALSE(IsDirectorFileStart(Bytes(128, 7)));
+    EXPECT_FALSE(IsMacDirectorStart(builder.Rifx()));
 }
 
 TEST(MacRecognition, NamesWithoutAnExtensionOrEndingInBinAreChosenByContent) {

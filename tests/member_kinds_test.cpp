@@ -92,8 +92,8 @@ TEST_P(MemberKinds, TheCastReaderListsEveryMemberWithItsKindNameAndChunks) {
     EXPECT_EQ(Strings({KindKey(members[0]), KindKey(members[1]), KindKey(members[2]), KindKey(members[3])}),
               Strings({"bitmap", "palette", "other", "palette"}));
     EXPECT_EQ(members[0].m_strName, kLongName);
-    EXPECT_EQ(std::string(bitmaps.at(0).m_szName), kLongName.substr(0, 32));
-    EXPECT_EQ(FullName(bitmaps.at(0)), kLongName);
+    EXPECT_EQ(bitmaps.at(0).m_szName, kLongName);
+    EXPECT_EQ(ShortName(bitmaps.at(0).m_szName), kLongName.substr(0, 32));
     EXPECT_EQ(members[2].m_nMemberNumber, 4);
     EXPECT_EQ(members[2].m_nType, kOleType);
     ASSERT_EQ(members[1].m_Chunks.size(), 1u);
@@ -119,7 +119,9 @@ TEST_P(MemberKinds, ListKindShowsTheMembersOfThoseKinds) {
     EXPECT_EQ(members[2]["type"], kOleType);
     EXPECT_EQ(members[2]["chunks"][0]["tag"], "OLED");
 
-    // Without --kind: the bitmap records as before, with their kind and whole name.
+    // Without --kind: the bitmap records as before, with their kind and whole name; the
+    // text listing shows its first 32 characters.
+    EXPECT_NE(Cli({"list", m_cast}).out.find("  " + kLongName.substr(0, 32) + "\n"), std::string::npos);
     const testing::CliResult plain = Cli({"list", "--json", m_cast});
     const Json records = Json::parse(plain.out).at(0).at("members");
     ASSERT_EQ(records.size(), 1u);
@@ -137,7 +139,10 @@ TEST_P(MemberKinds, ConvertMembersWritesEachKindUnderItsNameAndListsEveryMember)
               "GIMP Palette\nName: warm\nColumns: 16\n#\n"
               "255   0   0\tIndex 0\n  0 255   0\tIndex 1\n  0   0 255\tIndex 2\n");
 
-    const Json members = Json::parse(testing::ReadFileText(Out("mixed.json"))).at("members");
+    const Json metadata = Json::parse(testing::ReadFileText(Out("mixed.json")));
+    // The image's record shows the name as listings do, the member's record whole.
+    EXPECT_EQ(metadata.at("images").at(0)["name"], kLongName.substr(0, 32));
+    const Json& members = metadata.at("members");
     ASSERT_EQ(members.size(), 4u);
     EXPECT_EQ(members[0]["files"], Json::array({"mixed.png"}));
     EXPECT_EQ(members[0]["name"], kLongName);

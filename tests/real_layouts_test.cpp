@@ -227,7 +227,7 @@ TEST_P(NameRule, IsItemOneOfTheInfoList) {
         cast.WriteTo(path);
         const Listing listing = List(path);
         ASSERT_EQ(listing.members.size(), 1u);
-        EXPECT_STREQ(listing.members[0].m_szName, row.expected ? row.expected : "");
+        EXPECT_EQ(ShortName(listing.members[0].m_szName), row.expected ? row.expected : "");
         EXPECT_EQ(MemberName(path, listing.order, PositionOf(path, section)), row.expected ? row.expected : "untouched");
     }
 }

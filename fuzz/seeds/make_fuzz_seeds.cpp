@@ -108,6 +108,25 @@ void SoundAndTextMembers(CastBuilder& cast, bool director4) {
     }
 }
 
+// A film loop's or a shape's CASt data behind its u16 length, then a score, for the
+// member pictures target.
+Bytes CastThenScore(const Bytes& cast, const Bytes& score) {
+    Bytes bytes{static_cast<std::uint8_t>(cast.size() >> 8), static_cast<std::uint8_t>(cast.size())};
+    bytes.insert(bytes.end(), cast.begin(), cast.end());
+    bytes.insert(bytes.end(), score.begin(), score.end());
+    return bytes;
+}
+
+Bytes LoopPicture(mivo::fixture::LoopLayout layout, bool d4) {
+    using namespace mivo::fixture;
+    // Members 1 to 3 in the inks the frames are composed in, overlapping.
+    const std::vector<LoopFrame> frames = {
+        {{1, -1, 1, 4, 5, 6, 7, 0, 1}, {2, -1, 2, 6, 6, 6, 7, 8, 1}},
+        {{1, -1, 3, 8, 5, 6, 7, 36, 1}, {2, 2, 1, 6, 6, 6, 7, 0, 1}, {3, -1, 1, 2, 3, 6, 7, 1, 1}},
+    };
+    return CastThenScore(FilmLoopCastData("loop", 0, 0, 12, 10, d4), FilmLoopScore(layout, frames));
+}
+
 struct Seed {
     const char* name;
     std::function<Bytes()> make;
@@ -209,6 +228,18 @@ const Seed kSeeds[] = {
     {"mac_macbinary", [] { return MacMovie(1024).MacBinary(2); }},
     {"mac_appledouble", [] { return MacMovie(1024).AppleDouble(); }},
     {"mac_fork_32500", [] { return MacMovie(32500).Fork(); }},
+    // Film loops and shapes, for the member pictures target.
+    {"picture_loop_d4", [] { return LoopPicture(mivo::fixture::LoopLayout::kDirector4, true); }},
+    {"picture_loop_d5", [] { return LoopPicture(mivo::fixture::LoopLayout::kDirector5, false); }},
+    {"picture_loop_later", [] { return LoopPicture(mivo::fixture::LoopLayout::kLater, false); }},
+    {"picture_oval",
+     [] {
+         mivo::fixture::ShapeFields oval;
+         oval.shapeType = 3;
+         oval.fill = 0;
+         oval.lineSize = 2;
+         return CastThenScore(mivo::fixture::ShapeCastData(oval, false), {});
+     }},
     // Profiles, for the profile fuzz target: groups, case, escapes, comments, quotes.
     {"profile_settings", [] { return TextBytes("[Option]\noffset=data\nMOVIES = 1\n; format=png\n"); }},
     {"profile_groups",

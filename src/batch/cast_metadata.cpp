@@ -1,7 +1,5 @@
 #include "batch/cast_metadata.h"
 
-#include <cstring>
-
 #include <nlohmann/json.hpp>
 
 #include "batch/member_kind.h"
@@ -21,7 +19,7 @@ Json ImageJson(const WrittenImageRecord& image) {
         {"position", image.m_nPosition},
         {"member", member.m_nMemberNumber},
         {"cast_library", member.m_nCastIndex},
-        {"name", BytesAsUtf8(std::string_view(member.m_szName, ::strnlen(member.m_szName, kNameSize)))},
+        {"name", BytesAsUtf8(ShortName(member.m_szName))},
         // As stored: the registration point below is in the same coordinates.
         {"rect", {{"left", member.m_nLeft}, {"top", member.m_nTop},
                   {"right", member.m_nLeft + member.m_nWidth}, {"bottom", member.m_nTop + member.m_nHeight}}},

@@ -65,10 +65,6 @@ void Report(const std::string& path, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", EscapeControls(path).c_str(), EscapeControls(text).c_str());
 }
 
-std::string Name(const BitmapMember& member) {
-    return std::string(member.m_szName, ::strnlen(member.m_szName, sizeof member.m_szName));
-}
-
 // The palette a member would be decoded with, as the document would label it.
 struct MemberPalette {
     std::string label;
@@ -212,7 +208,7 @@ void WriteTextRecord(std::FILE* out, const ListedFile& listed, std::size_t index
     std::fprintf(out, "%4zu  %d-%d  %d x %d  %d bits  palette %d:%d [%s]  %s\n", index, member.m_nCastIndex,
                  member.m_nMemberNumber, member.m_nWidth, member.m_nHeight, member.m_nBitsPerPixel,
                  member.m_nPaletteLib, member.m_nPaletteId, EscapeControls(palette.label).c_str(),
-                 EscapeControls(Name(member)).c_str());
+                 EscapeControls(ShortName(member.m_szName)).c_str());
 }
 
 Json JsonRecord(const ListedFile& listed, std::size_t index, const BitmapMember& member) {
@@ -221,7 +217,7 @@ Json JsonRecord(const ListedFile& listed, std::size_t index, const BitmapMember&
         {"index", index},
         {"member", member.m_nMemberNumber},
         {"cast", member.m_nCastIndex},
-        {"name", BytesAsUtf8(FullName(member))},
+        {"name", BytesAsUtf8(member.m_szName)},
         {"width", member.m_nWidth},
         {"height", member.m_nHeight},
         {"depth", member.m_nBitsPerPixel},

@@ -63,13 +63,13 @@ std::string XtraName(const CastParts& parts) {
     return data.ok() ? std::string(text.begin(), text.end()) : std::string();
 }
 
-void NoteMember(const Walk& walk, const CastParts& parts, std::size_t index, std::int64_t number,
-                std::uint32_t section) {
+void NoteMember(const Walk& walk, const CastParts& parts, const std::string& name, std::size_t index,
+                std::int64_t number, std::uint32_t section) {
     CastMember& member = walk.everyMember->emplace_back();
     member.m_nCastIndex = static_cast<std::int32_t>(index);
     member.m_nMemberNumber = static_cast<std::int32_t>(number);
     member.m_nType = parts.type;
-    member.m_strName = FullNameFromInfoList(parts.info).value_or(std::string());
+    member.m_strName = name;
     if (parts.type == kMemberXtra) member.m_strXtra = XtraName(parts);
     member.m_nSection = section;
     member.m_nCastPos = walk.map.ChunkPosition(section);
@@ -77,14 +77,14 @@ void NoteMember(const Walk& walk, const CastParts& parts, std::size_t index, std
     if (const auto found = walk.owned->find(section); found != walk.owned->end()) member.m_Chunks = found->second;
 }
 
-void NoteSkipped(const Walk& walk, const CastParts& parts, std::size_t index, std::int64_t number,
-                 SkipReason reason, const BitmapFields& fields) {
+void NoteSkipped(const Walk& walk, const CastParts& parts, const std::string& name, std::size_t index,
+                 std::int64_t number, SkipReason reason, const BitmapFields& fields) {
     if (!walk.skipped) return;
     SkippedMember& entry = walk.skipped->emplace_back();
     entry.m_nCastIndex = static_cast<std::int32_t>(index);
     entry.m_nMemberNumber = static_cast<std::int32_t>(number);
     entry.m_nType = static_cast<std::int32_t>(parts.type);
-    entry.m_strName = NameFromInfoList(parts.info).value_or(std::string());
+    entry.m_strName = ShortName(name);
     entry.m_Reason = reason;
     if (reason != SkipReason::kOutsideChunk) {
         entry.m_nWidth = std::max(fields.width, 0);
@@ -133,25 +133,26 @@ int ListLibrary(const Walk& walk, std::size_t index) {
         }
         const std::int64_t number = library.m_nFirstMember + slot;
         const CastParts parts = SplitCastData(BlockReader(ChunkData(cast)));
-        if (walk.everyMember) NoteMember(walk, parts, index, number, section);
+        const std::string name = NameFromInfoList(parts.info).value_or(std::string());
+        if (walk.everyMember) NoteMember(walk, parts, name, index, number, section);
         if (parts.type != kMemberBitmap) continue;
         BitmapFields fields;
         switch (ReadBitmapFields(parts, fields)) {
         case BitmapFieldsResult::kListable: break;
         case BitmapFieldsResult::kOutsideChunk:
-            NoteSkipped(walk, parts, index, number, SkipReason::kOutsideChunk, fields);
+            NoteSkipped(walk, parts, name, index, number, SkipReason::kOutsideChunk, fields);
             continue;
         case BitmapFieldsResult::kEmptyRectangle:
-            NoteSkipped(walk, parts, index, number, SkipReason::kEmptyRectangle, fields);
+            NoteSkipped(walk, parts, name, index, number, SkipReason::kEmptyRectangle, fields);
             continue;
         case BitmapFieldsResult::kUnsupportedDepth:
-            NoteSkipped(walk, parts, index, number, SkipReason::kUnsupportedDepth, fields);
+            NoteSkipped(walk, parts, name, index, number, SkipReason::kUnsupportedDepth, fields);
             continue;
         }
         std::optional<std::uint32_t> bitmap = map.FindOwnedChunk(section, kTagBITD);
         const std::optional<std::int64_t> jpeg = bitmap ? std::nullopt : JpegChunk(walk, section);
         if (!bitmap && !jpeg) {
-            NoteSkipped(walk, parts, index, number, MissingDataReason(map, section), fields);
+            NoteSkipped(walk, parts, name, index, number, MissingDataReason(map, section), fields);
             continue;
         }
 
@@ -180,10 +181,7 @@ int ListLibrary(const Walk& walk, std::size_t index) {
         record.m_nBitsPerPixel = fields.depth;
         record.m_nPaletteLib = fields.paletteLib;
         record.m_nPaletteId = fields.paletteId;
-        if (std::optional<std::string> name = FullNameFromInfoList(parts.info)) {
-            CopyName(*name, record.m_szName);
-            CopyName(*name, record.m_szFullName);
-        }
+        CopyName(name, record.m_szName);
 
         // A palette member is looked for in the bitmap's own library first, then in all.
         if (fields.longForm && record.m_nPaletteLib <= 0 && record.m_nPaletteId >= walk.lowestFirstMember) {

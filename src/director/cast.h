@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "director/rifx.h"
@@ -30,7 +31,6 @@ inline constexpr int kFirstAlphaVersion = 0x73A;
 struct BitmapMember {
     std::int32_t m_nBitmapPos = 0;
     std::int32_t m_nClutPos = 0;
-    char m_szName[kNameSize] = {};
     std::int32_t m_nType = 0;
     std::int32_t m_nPaletteCastPos = 0;
     std::int32_t m_nMemberNumber = 0;
@@ -52,9 +52,9 @@ struct BitmapMember {
     // Packed bitmap data is one stream over the whole picture, whose runs cross the
     // ends of rows (Director 2 and 3 movies in a resource fork), not a stream per row.
     bool m_bOneStream = false;
-    // The name however long (a length byte's worth); m_szName holds its first 32
-    // characters. Kept in place, so that records stay plain bytes.
-    char m_szFullName[kFullNameSize] = {};
+    // The name however long (a length byte's worth). Kept in place, so that records
+    // stay plain bytes.
+    char m_szName[kFullNameSize] = {};
 };
 
 // Member types as the CASt chunk stores them.
@@ -114,7 +114,8 @@ int ReadCast(const Container& container, int startOffset, const std::string& off
 // or leaves `name` untouched when the chunk cannot be read or has no name.
 void ReadMemberName(const Container& container, int byteOrder, std::int64_t castPosition, char (&name)[kNameSize]);
 
-// A record's whole name.
-inline std::string FullName(const BitmapMember& member) { return member.m_szFullName; }
+// The first 32 characters of a member's name: what listings, the viewer and the
+// images' metadata show of it.
+inline std::string_view ShortName(std::string_view name) { return name.substr(0, kNameSize - 1); }
 
 }  // namespace mivo

@@ -1,13 +1,11 @@
 #include "director/file_kind.h"
 
 #include <cctype>
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 
-#include "director/afterburner.h"
-#include "director/byte_reader.h"
-#include "director/tags.h"
 #include "platform/paths.h"
 
 namespace mivo {
@@ -15,32 +13,17 @@ namespace {
 
 constexpr std::size_t kLongestExtension = 4;
 
-}  // namespace
-
-bool IsDirectorFileStart(std::span<const std::uint8_t> start) {
-    start = start.first(std::min(start.size(), kSniffBytes));
-    if (start.size() >= kAfterburnerHeaderSize && IsAfterburnerHeader(start.first(kAfterburnerHeaderSize))) return true;
-    BlockReader reader(start);
-    const std::uint32_t tag = reader.Big32(0);
-    if (reader.ok() && (tag == kTagRIFX || tag == kTagXFIR)) return true;
-    return IsMacDirectorStart(start);
-}
-
-namespace {
-
-// The first kSniffBytes of the file (fewer for a shorter one); false when it cannot be read.
-template <typename Test>
-bool StartPasses(const std::string& path, Test test) {
+// IsMacDirectorStart on the first kSniffBytes of the file (fewer for a shorter one);
+// false when it cannot be read.
+bool StartIsMacDirector(const std::string& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) return false;
     std::uint8_t start[kSniffBytes];
     const std::size_t got = std::fread(start, 1, sizeof start, file.get());
-    return test(std::span<const std::uint8_t>(start, got));
+    return IsMacDirectorStart(std::span<const std::uint8_t>(start, got));
 }
 
 }  // namespace
-
-bool IsDirectorFileByContent(const std::string& path) { return StartPasses(path, IsDirectorFileStart); }
 
 bool IsNameChosenByContent(const std::string& path) {
     const std::string name = FileNameOf(path);
@@ -58,7 +41,7 @@ bool IsResourceForkName(const std::string& path) { return HasExtension(path, {".
 
 bool IsMacDirectorFile(const std::string& path) {
     if (IsResourceForkName(path)) return true;
-    return IsNameChosenByContent(path) && StartPasses(path, IsMacDirectorStart);
+    return IsNameChosenByContent(path) && StartIsMacDirector(path);
 }
 
 bool IsCastFileToChoose(const std::string& path) { return HasCastExtension(path) || IsMacDirectorFile(path); }

@@ -2,26 +2,14 @@
 // Which files hold a Director file, told by their first bytes: where files are chosen
 // (a folder operand, the viewer's File Open, the Auto Conversion dialog), a name
 // without an extension or ending in `.bin` is taken when its start is that of a
-// Director file, and a bare resource fork by its `.rsrc` name. Never more than the
+// Director movie from the Macintosh, and a bare resource fork by its `.rsrc` name. Never more than the
 // first kSniffBytes of a file are read to decide.
 
-#include <cstdint>
-#include <span>
 #include <string>
 
 #include "director/resource_fork.h"
 
 namespace mivo {
-
-// Whether `start`, the first kSniffBytes of a file (or all of a shorter one), begins a
-// Director file: a RIFX container in either byte order, plain or compressed, or a
-// Director movie from the Macintosh in a MacBinary or AppleDouble file
-// (IsMacDirectorStart).
-bool IsDirectorFileStart(std::span<const std::uint8_t> start);
-
-// IsDirectorFileStart on the first kSniffBytes of the file at `path`; false when it
-// cannot be read.
-bool IsDirectorFileByContent(const std::string& path);
 
 // Whether the last component of `path` has no extension (no dot followed by one to
 // four letters or digits, such as "Transitions A-P" or "D3.1-BITD-Test") or ends in

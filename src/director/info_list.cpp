@@ -5,14 +5,7 @@
 namespace mivo {
 
 namespace {
-constexpr std::size_t kNameCharacters = 32;
 constexpr std::size_t kLongestText = 255;  // what a length byte can say
-
-std::optional<std::string> NameItem(BlockReader list, std::size_t limit) {
-    std::optional<std::span<const std::uint8_t>> item = InfoListItem(list, 1);
-    if (!item) return std::nullopt;
-    return LengthPrefixedText(*item, limit);
-}
 }  // namespace
 
 std::optional<std::span<const std::uint8_t>> InfoListItem(BlockReader list, std::int64_t index) {
@@ -38,8 +31,10 @@ std::optional<std::string> LengthPrefixedText(std::span<const std::uint8_t> item
     return std::string(item.begin() + 1, item.begin() + 1 + static_cast<std::ptrdiff_t>(length));
 }
 
-std::optional<std::string> NameFromInfoList(BlockReader list) { return NameItem(list, kNameCharacters); }
-
-std::optional<std::string> FullNameFromInfoList(BlockReader list) { return NameItem(list, kLongestText); }
+std::optional<std::string> NameFromInfoList(BlockReader list) {
+    std::optional<std::span<const std::uint8_t>> item = InfoListItem(list, 1);
+    if (!item) return std::nullopt;
+    return LengthPrefixedText(*item, kLongestText);
+}
 
 }  // namespace mivo

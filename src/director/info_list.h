@@ -20,9 +20,7 @@ std::optional<std::span<const std::uint8_t>> InfoListItem(BlockReader list, std:
 // that would run past the end of the item.
 std::optional<std::string> LengthPrefixedText(std::span<const std::uint8_t> item, std::size_t limit);
 
-// The member's name: item 1, at most 32 characters.
+// The member's name, whole: item 1.
 std::optional<std::string> NameFromInfoList(BlockReader list);
-// The same name whole, however long.
-std::optional<std::string> FullNameFromInfoList(BlockReader list);
 
 }  // namespace mivo

@@ -8,7 +8,7 @@
 
 namespace mivo {
 
-// The member's name (at most 32 characters), or nothing when the chunk holds none:
+// The member's name, or nothing when the chunk holds none:
 // item 1 of the info list, in either layout of CASt data.
 std::optional<std::string> NameFromCastData(BlockReader data);
 

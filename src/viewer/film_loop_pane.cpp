@@ -15,9 +15,6 @@ namespace {
 
 constexpr int kFramesPerSecond = 15;
 constexpr int kFrameMilliseconds = 1000 / kFramesPerSecond;
-// A frame larger than this many pixels is not composed: a picture of it would take
-// more memory than a cast's pictures do.
-constexpr std::int64_t kMostFramePixels = std::int64_t{1} << 24;
 
 constexpr int kPlayKey = 'P';
 constexpr int kNextFrameKey = '.';
@@ -111,11 +108,7 @@ private:
     BmpImage m_Image;
 };
 
-bool ShowsFilmLoop(const MemberContent& content) {
-    if (!content.m_FilmLoop || content.m_FilmLoop->frames.empty() || !content.m_FilmLoop->rect) return false;
-    const LoopRect& rect = *content.m_FilmLoop->rect;
-    return rect.Width() > 0 && rect.Height() > 0 && std::int64_t{rect.Width()} * rect.Height() <= kMostFramePixels;
-}
+bool ShowsFilmLoop(const MemberContent& content) { return content.m_FilmLoop && FramesComposable(*content.m_FilmLoop); }
 
 std::unique_ptr<CMemberPane> CreateFilmLoopPane(wxWindow*, const MemberPaneHost& host) {
     return std::make_unique<CFilmLoopPane>(host);

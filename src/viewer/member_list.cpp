@@ -41,7 +41,6 @@ std::vector<int> KeptColumnWidths() {
     return widths.size() == CMemberList::kColumnCount ? widths : std::vector<int>();
 }
 
-wxString Name(const char* name, std::size_t size) { return ToWxString(std::string_view(name, ::strnlen(name, size))); }
 
 // What the member's chunks hold together: its size on file.
 wxString DataSize(const CastMember& member) {
@@ -127,19 +126,6 @@ void CMemberList::ListRows() {
     SetItemCount(static_cast<long>(m_Listed.size()));
     Refresh();
     SelectMemberOnShow();
-}
-
-int CMemberList::PositionAt(long item) const {
-    const MemberRow* row = RowAt(item);
-    return row ? row->m_nPosition : 0;
-}
-
-std::vector<int> CMemberList::SelectedPositions() const {
-    std::vector<int> positions;
-    for (long item = GetFirstSelected(); item >= 0; item = GetNextSelected(item)) {
-        if (const int position = PositionAt(item); position > 0) positions.push_back(position);
-    }
-    return positions;
 }
 
 std::vector<const MemberRow*> CMemberList::SelectedRows() const {
@@ -274,7 +260,7 @@ wxString CMemberList::RowText(const MemberRow& row, long column) const {
         switch (column) {
         case kPositionColumn: return wxString::Format("%d", row.m_nPosition);
         case kNumberColumn: return wxString::Format("%d-%d", member.m_nCastIndex, member.m_nMemberNumber);
-        case kNameColumn: return Name(member.m_szName, sizeof member.m_szName);
+        case kNameColumn: return ToWxString(ShortName(member.m_szName));
         case kDetailsColumn:
             return wxString::Format("%d x %d, %d bits", member.m_nWidth, member.m_nHeight, member.m_nBitsPerPixel);
         default: return wxString();

@@ -24,7 +24,7 @@
 
 #include <wx/string.h>
 
-#include "viewer/loop_frame.h"
+#include "director/film_loop_frame.h"
 #include "viewer/member_content.h"
 
 class wxKeyEvent;

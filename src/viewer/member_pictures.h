@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "viewer/loop_frame.h"
+#include "director/film_loop_frame.h"
 
 namespace mivo {
 

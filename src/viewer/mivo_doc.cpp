@@ -180,8 +180,7 @@ void CMivoDoc::RenderMember(const Container& container) {
     m_nCastIndex = member.m_nCastIndex;
     m_nWidth = member.m_nWidth;
     m_nHeight = member.m_nHeight;
-    std::memcpy(m_szMemberName, member.m_szName, kNameSize);
-    m_szMemberName[kNameSize - 1] = '\0';
+    m_strMemberName = ShortName(member.m_szName);
     std::memcpy(m_szPaletteLabel, label, kNameSize);
     m_szPaletteLabel[kNameSize - 1] = '\0';
     // An image that was not built is neither drawn nor saved.

@@ -82,7 +82,7 @@ public:
     int GetCurrentMember() const { return m_nCurrentMember; }
     int GetMemberNumber() const { return m_nMemberNumber; }
     int GetCastIndex() const { return m_nCastIndex; }
-    const char* GetMemberName() const { return m_szMemberName; }
+    const std::string& GetMemberName() const { return m_strMemberName; }
     const char* GetPaletteLabel() const { return m_szPaletteLabel; }
     // Whether the last file asked for was read and turned down (it was reported, and
     // the document is as it was), rather than not read at all.
@@ -136,7 +136,7 @@ private:
     std::string m_szFilePath;
     // Kept from file to file for the whole run.
     std::string m_strLastSaveFolder;
-    char m_szMemberName[kNameSize] = {};
+    std::string m_strMemberName;
     char m_szPaletteLabel[kNameSize] = {};
     // The image on show, and a second block the next member is decoded into, so that
     // a failed step leaves the one on show untouched. Both keep their capacity.

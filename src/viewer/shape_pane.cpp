@@ -5,7 +5,7 @@
 
 #include "director/builtin_palettes.h"
 #include "viewer/member_pane.h"
-#include "viewer/shape_picture.h"
+#include "director/shape_picture.h"
 
 namespace mivo {
 namespace {

@@ -36,7 +36,7 @@ WrittenImageRecord ImageRecord(const std::string& outputPath, int position, cons
 
 void PassOver(KindFile& file, int position, const BitmapMember& member, const char* reason) {
     file.metadata.m_PassedOver.push_back(
-        PassedOverRecord{position, member.m_nMemberNumber, member.m_nCastIndex, member.m_szName, reason});
+        PassedOverRecord{position, member.m_nMemberNumber, member.m_nCastIndex, std::string(ShortName(member.m_szName)), reason});
     if (MemberRecord* record = file.RecordOf(member.m_nCastIndex, member.m_nMemberNumber)) record->m_strReason = reason;
 }
 

@@ -1,4 +1,4 @@
-#include "viewer/loop_frame.h"
+#include "director/film_loop_frame.h"
 
 #include <vector>
 
@@ -58,6 +58,12 @@ void Draw(const LoopBitmap& bitmap, int left, int top, int ink, RgbaCanvas& fram
 }
 
 }  // namespace
+
+bool FramesComposable(const FilmLoop& loop) {
+    if (loop.frames.empty() || !loop.rect) return false;
+    const std::int64_t width = loop.rect->Width(), height = loop.rect->Height();
+    return width > 0 && height > 0 && width * height <= kMostLoopFramePixels;
+}
 
 FrameSprites ComposeLoopFrame(std::span<const LoopSprite> sprites, const LoopRect& rect,
                               const std::function<const LoopBitmap*(int member)>& bitmapOf, RgbaCanvas& frame) {

@@ -1,4 +1,4 @@
-#include "viewer/shape_picture.h"
+#include "director/shape_picture.h"
 
 #include <algorithm>
 #include <cmath>

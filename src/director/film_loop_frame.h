@@ -11,7 +11,7 @@
 #include <span>
 
 #include "director/film_loop.h"
-#include "viewer/rgba_canvas.h"
+#include "director/rgba_canvas.h"
 
 namespace mivo {
 
@@ -34,6 +34,14 @@ struct FrameSprites {
     int leftOut = 0;     // naming another cast library or a member that is no bitmap
     int otherInks = 0;   // drawn as copy
 };
+
+// A frame larger than this many pixels is not composed: a picture of it would take
+// more memory than a cast's pictures do.
+inline constexpr std::int64_t kMostLoopFramePixels = std::int64_t{1} << 24;
+
+// Whether the loop's frames can be composed: it has frames and a rectangle neither
+// empty nor too large.
+bool FramesComposable(const FilmLoop& loop);
 
 // Composes the frame into `frame`, transparent where no sprite draws. `bitmapOf` gives
 // the bitmap of a member of the loop's own cast, nullptr for a member that is none.

@@ -1,4 +1,4 @@
-#include "viewer/rgba_canvas.h"
+#include "director/rgba_canvas.h"
 
 #include <algorithm>
 #include <span>

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "director/shape.h"
-#include "viewer/rgba_canvas.h"
+#include "director/rgba_canvas.h"
 
 namespace mivo {
 

@@ -1,7 +1,7 @@
 #pragma once
-// A picture the viewer makes itself (a film loop frame, a shape) as plain RGBA pixels,
-// and the in-memory BMP image it goes on show as, so that it is drawn, zoomed, copied
-// and saved as a bitmap member is.
+// A picture made from members' data rather than decoded (a film loop's frame, a shape)
+// as plain RGBA pixels, and the in-memory BMP image it becomes, so that it is drawn and
+// written as a bitmap member is.
 
 #include <cstdint>
 #include <optional>
