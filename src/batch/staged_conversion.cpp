@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "batch/output_files.h"
+#include "platform/allocator_arenas.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 
@@ -109,6 +110,7 @@ StagedConversion::StagedConversion(const ConversionOptions& options, const std::
       m_window(kFilesAheadPerJob * static_cast<std::size_t>(std::max(options.m_nJobs, 1))),
       m_steps(std::min(m_window, paths.size())) {
     const int workers = std::min<int>(std::max(options.m_nJobs, 1), static_cast<int>(paths.size()));
+    ShareAllocatorArenas(workers);
     m_staging = MakeStagingFolders(m_folder, workers);
     for (int i = 0; i < workers; ++i) m_workers.emplace_back([this, i] { Work(m_staging[static_cast<std::size_t>(i)]); });
 }

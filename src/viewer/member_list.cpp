@@ -128,19 +128,6 @@ void CMemberList::ListRows() {
     SelectMemberOnShow();
 }
 
-int CMemberList::PositionAt(long item) const {
-    const MemberRow* row = RowAt(item);
-    return row ? row->m_nPosition : 0;
-}
-
-std::vector<int> CMemberList::SelectedPositions() const {
-    std::vector<int> positions;
-    for (long item = GetFirstSelected(); item >= 0; item = GetNextSelected(item)) {
-        if (const int position = PositionAt(item); position > 0) positions.push_back(position);
-    }
-    return positions;
-}
-
 std::vector<const MemberRow*> CMemberList::SelectedRows() const {
     std::vector<const MemberRow*> rows;
     for (long item = GetFirstSelected(); item >= 0; item = GetNextSelected(item)) {

@@ -35,8 +35,6 @@ public:
     // Only the members whose names hold `text` (in any letter case) are listed; all of
     // them when it is empty.
     void SetNameFilter(const wxString& text);
-    // The positions of the selected members that can be shown, in list order.
-    std::vector<int> SelectedPositions() const;
     // The document's rows of the selected members, whatever their kind, in list order.
     std::vector<const MemberRow*> SelectedRows() const;
     // The whole text of the cell at this point of the list's rows (client pixels of
@@ -59,8 +57,6 @@ public:
 
 private:
     const CMivoDoc* Doc() const;
-    // The bitmap position of row `item`; 0 for a member of another kind or no row.
-    int PositionAt(long item) const;
     void AddBlankThumbnail();
     void OnSelected(wxListEvent& event);
     void OnKeyDown(wxKeyEvent& event);

@@ -12,6 +12,7 @@
 #include "gui/command_ids.h"
 #include "platform/profile/profile.h"
 #include "viewer/member_list.h"
+#include "viewer/mivo_doc.h"
 #include "viewer_session.h"
 
 namespace mivo {
@@ -34,6 +35,12 @@ protected:
     CMemberList& List() { return *m_session.View()->GetMemberList(); }
     wxPoint CellCentre(long item, int column) { return testing::ListCellCentre(List(), item, column); }
     void ClickRow(long item, bool control = false) { testing::ClickListRow(List(), item, control); }
+    // The bitmap positions of the selected rows (0 for a member of another kind).
+    std::vector<int> SelectedPositions() {
+        std::vector<int> positions;
+        for (const MemberRow* row : List().SelectedRows()) positions.push_back(row->m_nPosition);
+        return positions;
+    }
     std::vector<wxString> ListedNames() {
         std::vector<wxString> names;
         for (long item = 0; item < List().GetItemCount(); ++item) {
@@ -120,11 +127,11 @@ TEST_F(ViewerListed, CtrlFShowsAHiddenList) {
 TEST_F(ViewerListed, SeveralMembersCanBeSelected) {
     ClickRow(0);
     ClickRow(3, true);
-    EXPECT_THAT(List().SelectedPositions(), ElementsAre(1, 3));
+    EXPECT_THAT(SelectedPositions(), ElementsAre(1, 3));
     EXPECT_EQ(List().GetSelectedItemCount(), 2);
     // Stepping leaves the member on show alone selected.
     m_session.Click(wxMOUSE_BTN_RIGHT);
-    EXPECT_THAT(List().SelectedPositions(), ElementsAre(2));
+    EXPECT_THAT(SelectedPositions(), ElementsAre(2));
 }
 
 }  // namespace
