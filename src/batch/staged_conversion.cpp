@@ -25,7 +25,7 @@ bool EndsFile(const StagedStep& step) {
            (step.m_Kind == StagedStep::kOutput && step.m_Staged.m_Failure);
 }
 
-bool ReadyToHand(const std::deque<StagedStep>& steps) {
+bool ReadyToHand(const std::vector<StagedStep>& steps) {
     return steps.size() >= kStepsAtOnce || (!steps.empty() && EndsFile(steps.back()));
 }
 
@@ -123,8 +123,8 @@ StagedConversion::~StagedConversion() {
     m_windowMoved.notify_all();
     for (std::thread& worker : m_workers) worker.join();
     // Only the files given to workers and not wholly taken can have steps left.
-    for (const StagedStep& step : m_taken) {
-        if (step.m_Kind == StagedStep::kOutput) DiscardOutput(m_taking, step);
+    for (std::size_t k = m_nextTaken; k < m_taken.size(); ++k) {
+        if (m_taken[k].m_Kind == StagedStep::kOutput) DiscardOutput(m_taking, m_taken[k]);
     }
     for (std::size_t index = m_taking; index < m_nextFile; ++index) {
         for (const StagedStep& step : StepsOf(index)) {
@@ -134,17 +134,18 @@ StagedConversion::~StagedConversion() {
     RemoveStagingFolders(m_folder, m_staging);
 }
 
-std::deque<StagedStep>& StagedConversion::StepsOf(std::size_t index) { return m_steps[index % m_steps.size()]; }
+std::vector<StagedStep>& StagedConversion::StepsOf(std::size_t index) { return m_steps[index % m_steps.size()]; }
 
 StagedStep StagedConversion::Next(std::size_t index) {
-    if (m_taken.empty()) {
+    if (m_nextTaken == m_taken.size()) {
+        m_taken.clear();
+        m_nextTaken = 0;
         std::unique_lock<std::mutex> lock(m_mutex);
-        std::deque<StagedStep>& steps = StepsOf(index);
+        std::vector<StagedStep>& steps = StepsOf(index);
         m_stepKept.wait(lock, [&] { return ReadyToHand(steps); });
         m_taken.swap(steps);
     }
-    StagedStep step = std::move(m_taken.front());
-    m_taken.pop_front();
+    StagedStep step = std::move(m_taken[m_nextTaken++]);
     if (step.m_Kind == StagedStep::kEnd || step.m_Kind == StagedStep::kFailed) {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -167,7 +168,7 @@ void StagedConversion::Record(std::size_t index, StagedStep step) {
     bool taken = false;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        std::deque<StagedStep>& steps = StepsOf(index);
+        std::vector<StagedStep>& steps = StepsOf(index);
         steps.push_back(std::move(step));
         taken = index == m_taking && ReadyToHand(steps);
     }
