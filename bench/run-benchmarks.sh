@@ -40,7 +40,10 @@
 # usage: bench/run-benchmarks.sh [BUILD_DIR]        (default: build)
 # environment:
 #   BENCH_CASTS   casts in the batch set (default 240, at least 200)
-#   BENCH_ROUNDS  rounds of each batch and growth timing; the median is taken (default 5)
+#   BENCH_ROUNDS  rounds of each batch and growth timing; the median is taken (default 5;
+#                 the parallel batch takes at least 9)
+#   BENCH_ONLY    the figures to measure, by name (default: all): decode trim batch write
+#                 png growth dialog inflate compressed kinds viewer folder parallel
 #   BENCH_WORK    folder for the generated casts and the output (default: a new
 #                 temporary folder, removed at the end)
 set -euo pipefail
@@ -49,6 +52,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build}")
 casts=${BENCH_CASTS:-240}
 rounds=${BENCH_ROUNDS:-5}
+only=${BENCH_ONLY:-}
+# Whether the figure named is measured in this run.
+wants() { [[ -z $only || " $only " == *" $1 "* ]]; }
+# Every figure is printed at the end, "not measured" when not asked for.
+decode_figures= walk_figures= trim_figure= batch_figure= trimmed_figure= write_linked= write_renamed=
+png_library_8="not measured" png_library_24="not measured" growth_figure= dialog_figure= inflate_figure=
+compressed_figure= kinds_figure= open_figure= open_kinds_figure= folder_figure=
 
 if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake -S "$root" -B "$build" -DMIVO_BENCH=ON >/dev/null
@@ -104,17 +114,21 @@ google_bench() {
         --benchmark_color=false | tee "$work/$name.txt"
 }
 
+if wants decode; then
 echo "== Decoding against a copy of the output (Google Benchmark)"
 google_bench decode_bench 5 decode '--benchmark_filter=DecodeBitmap|ControlByteWalk'
 # "depth long_runs vs_memcpy target" per case, from the medians; the same for the walk.
 walk_figures=$(sed -n 's/^BM_ControlByteWalk\/depth:\([0-9]*\)\/long_runs:\([01]\)\/manual_time_median .*vs_memcpy=\([0-9.]*\).*/\1 \2 \3/p' "$work/decode.txt")
 decode_figures=$(sed -n 's/^BM_DecodeBitmap\/depth:\([0-9]*\)\/long_runs:\([01]\)\/manual_time_median .*target=\([0-9]*\) vs_memcpy=\([0-9.]*\).*/\1 \2 \4 \3/p' "$work/decode.txt")
 
+fi  # decode
 echo
+if wants trim; then
 echo "== Auto trim against decoding (Google Benchmark)"
 google_bench auto_trim_bench 3 trim
 trim_figure=$(sed -n 's/.*24-bit, small visible area.*trim \/ DecodeBitmap = \([0-9.]*\).*/\1/p' "$work/trim.txt")
 
+fi  # trim
 echo
 echo "== Batch conversion against a copying baseline"
 mkdir -p "$work/casts"
@@ -125,15 +139,18 @@ echo "input: ${#inputs[@]} casts, $(du -sb "$work/casts" | cut -f1) bytes"
 
 # Runs two sides `rounds` times, alternating, each into a fresh folder (a side is a
 # command that takes the folder); an optional hook runs on the first side's folder
-# outside the timing. Prints the medians and sets `compared` = first / second.
+# outside the timing. Prints the medians and sets `compared` to the median of the
+# ratios first / second of each round's pair, which holds when the machine's speed
+# drifts between rounds (others' work on a shared machine); their spread is printed.
 # The output folders lie in $out_root (default: $work); the medians are kept in
-# median_first and median_second.
+# median_first and median_second, the pairs' lowest and highest in `spread`.
 compared=
+spread=
 out_root=
 median_first=
 median_second=
 compare() {
-    local label_a=$1 side_a=$2 label_b=$3 side_b=$4 hook=${5:-} r a=() b=() median_a median_b
+    local label_a=$1 side_a=$2 label_b=$3 side_b=$4 hook=${5:-} r a=() b=() pairs=() median_a median_b
     local out_a=${out_root:-$work}/out-a out_b=${out_root:-$work}/out-b
     for ((r = 1; r <= rounds; r++)); do
         fresh "$out_a"
@@ -141,14 +158,17 @@ compare() {
         [[ -z $hook ]] || "$hook" "$out_a"
         fresh "$out_b"
         b+=("$(timed "$work/b.log" "$side_b" "$out_b")") || return 1
+        pairs+=("$(ratio "${a[-1]}" "${b[-1]}")")
     done
     median_a=$(median "${a[@]}")
     median_b=$(median "${b[@]}")
-    compared=$(ratio "$median_a" "$median_b")
+    compared=$(median "${pairs[@]}" | awk '{ printf "%.2f", $1 }')
     median_first=$median_a
     median_second=$median_b
     echo "$label_a: $(tally "$out_a") in ${median_a} s (rounds: ${a[*]})"
     echo "$label_b: $(tally "$out_b") in ${median_b} s (rounds: ${b[*]})"
+    spread=$(printf '%s\n' "${pairs[@]}" | sort -g | awk '{ v[NR] = $1 } END { printf "%s to %s", v[1], v[NR] }')
+    echo "pairs: $spread (${pairs[*]}), median $compared"
 }
 
 trim_options=()
@@ -171,7 +191,7 @@ png_set() {
     convert_bmp() { "$cli" convert -j 1 -o "$1" --format bmp "${png_casts[@]}"; }
     convert_default() { "$cli" convert -j 1 -o "$1" --format png --png-level 6 "${png_casts[@]}"; }
     if compare "--format png" convert_png "--format bmp" convert_bmp; then
-        time_figure=$compared
+        time_figure="$compared (pairs $spread)"
         echo "PNG / BMP = $time_figure"
     fi
     fresh "$work/out-a"
@@ -185,10 +205,11 @@ png_set() {
     png_lines+=("batch conversion of $label to PNG: PNG / BMP = ${time_figure:-not measured} (target: at most $target); files / libspng's default level = ${size_figure:-not measured} (target: at most 1.2)")
 }
 
+if wants batch; then
 batch_figure=
 trimmed_figure=
 if compare "conversion" convert_set "baseline  " copy_set note_sizes; then
-    batch_figure=$compared
+    batch_figure="$compared (pairs $spread)"
     echo "conversion / baseline = $batch_figure"
     trim_options=(--auto-trim)
     if compare "conversion --auto-trim" convert_set "baseline              " copy_set note_sizes; then
@@ -196,27 +217,35 @@ if compare "conversion" convert_set "baseline  " copy_set note_sizes; then
         echo "conversion --auto-trim / baseline = $trimmed_figure"
     fi
 fi
+fi  # batch
 
 echo
+if wants write; then
 echo "== Writing an output whole: an unnamed file linked into place, a hidden name renamed, against creating in place"
 "$build/bench/output_write" "$work/output-write" | tee "$work/output-write.txt"
 write_figure() { sed -n "s/^$1: .*, \([0-9.]*\) x creating in place/\1/p" "$work/output-write.txt"; }
 write_linked=$(write_figure "unnamed file linked into place (the writer)")
 write_renamed=$(write_figure "hidden name renamed into place")
 
+fi  # write
 echo
+if wants png; then
 echo "== Batch conversion to PNG against the same run to BMP, on the batch's casts"
 trim_options=()
 png_set "${#inputs[@]} casts" 2.1 "${inputs[@]}"
+fi  # png
 
 echo
+if wants png; then
 echo "== PNG encoding: the writer's default level against libspng at that level, unfiltered (Google Benchmark)"
 google_bench png_encode_bench 5 png
 png_time() { sed -n "s/^BM_EncodePng\/bits:$1\/libspng:$2_median *\([0-9.]*\) ms.*/\1/p" "$work/png.txt"; }
 png_library_8=$(ratio "$(png_time 8 1)" "$(png_time 8 0)")
 png_library_24=$(ratio "$(png_time 24 1)" "$(png_time 24 0)")
 
+fi  # png
 echo
+if wants growth; then
 echo "== Growth: one cast of 20,000 members against one of 2,000"
 growth_figure=
 mkdir -p "$work/growth"
@@ -229,7 +258,9 @@ if compare "20,000 members" convert_large "2,000 members " convert_small; then
     echo "20,000 / 2,000 = $growth_figure"
 fi
 
+fi  # growth
 echo
+if wants dialog; then
 echo "== The Auto Conversion dialog against mivo-cli convert, on the batch's casts"
 # The dialog under a virtual display, driven by mivo-autoconv: the folders chosen in
 # its trees, ALL and OK pressed; it prints the seconds from OK to "Conversion End".
@@ -275,12 +306,15 @@ elif cmake --build "$build" -j8 --target mivo-autoconv >/dev/null; then
     fi
 fi
 
+fi  # dialog
 echo
+if wants inflate; then
 echo "== Inflating: libdeflate against zlib (Google Benchmark)"
 google_bench inflate_bench 5 inflate
 inflate_time() { sed -n "s/^BM_Inflate_$1_median *\([0-9.]*\) us.*/\1/p" "$work/inflate.txt"; }
 inflate_figure=$(ratio "$(inflate_time zlib)" "$(inflate_time libdeflate)")
 
+fi  # inflate
 echo
 echo "== Batch conversion of compressed casts against an inflating baseline"
 mkdir -p "$work/compressed"
@@ -290,18 +324,23 @@ cat "${compressed[@]}" >/dev/null
 echo "input: ${#compressed[@]} compressed casts, $(du -sb "$work/compressed" | cut -f1) bytes"
 convert_compressed() { "$cli" convert -j 1 -o "$1" "${bmp[@]}" "${compressed[@]}"; }
 inflate_set() { "$baseline" --inflate "$1" "$work/sizes.txt" "${compressed[@]}"; }
+if wants compressed; then
 compressed_figure=
 if compare "conversion" convert_compressed "baseline  " inflate_set note_sizes; then
-    compressed_figure=$compared
+    compressed_figure="$compared (pairs $spread)"
     echo "conversion / baseline = $compressed_figure"
 fi
+fi  # compressed
 
 echo
+if wants png; then
 echo "== Batch conversion to PNG against the same run to BMP, on the compressed casts"
 # Shaped like real web casts: most members 8-bit and under 4 KiB.
 png_set "${#compressed[@]} compressed casts" 1.3 "${compressed[@]}"
+fi  # png
 
 echo
+if wants kinds; then
 echo "== Every member kind against bitmaps only, on the compressed casts"
 # --members all lists every member and writes the palettes beside the images.
 convert_all_kinds() { "$cli" convert -j 1 -o "$1" --members all "${compressed[@]}"; }
@@ -312,6 +351,8 @@ if compare "--members all   " convert_all_kinds "--members bitmap" convert_bitma
     echo "--members all / --members bitmap = $kinds_figure"
 fi
 
+fi  # kinds
+if wants viewer; then
 echo "== The viewer started on a cast of 20,000 members against one of 3"
 # From start-up to the first member drawn; the member list is made lazily, so the
 # large cast should open as fast as the small one.
@@ -347,7 +388,9 @@ else
     echo "not measured: no viewer in this build"
 fi
 
+fi  # viewer
 echo
+if wants folder; then
 echo "== A folder of 3,000 casts in the viewer's folder panel against mivo-cli list"
 # From asking for the folder to its last file listed, while the window goes on; the
 # command line lists the same files (and reads each one).
@@ -376,7 +419,9 @@ else
     echo "not measured: no viewer in this build"
 fi
 
+fi  # folder
 echo
+if wants parallel; then
 echo "== Parallel batch: the conversion against the baseline on as many threads, peak memory"
 parallel_jobs=8
 parallel_counts=(1 2 4 8)
@@ -401,8 +446,11 @@ peak_memory() {
 }
 largest_file() { find "$1" -type f -printf '%s\n' | sort -n | tail -n 1; }
 mib() { awk -v b="$1" 'BEGIN { printf "%.1f MiB", b / 1048576 }'; }
+# Each of these figures sets one run against another at the same N, whose spread on a
+# shared machine is wider: more rounds.
+parallel_rounds=$((rounds > 9 ? rounds : 9))
 parallel_set() {
-    local kind=$1 label=$2 baseline_flags=$3
+    local kind=$1 label=$2 baseline_flags=$3 rounds=$parallel_rounds
     local folder="$work/parallel-$kind"
     mkdir -p "$folder"
     "$generate" "$kind" "$folder" "$parallel_casts"
@@ -423,10 +471,11 @@ parallel_set() {
             [[ -d $place && -w $place ]] || continue
             out_root=$(mktemp -d "$place/mivo-bench.XXXXXX") || continue
         fi
-        local ratios=() mivo_one= mivo_most= base_one= base_most=
+        local ratios=() spreads=() mivo_one= mivo_most= base_one= base_most=
         for jobs in "${parallel_counts[@]}"; do
             if compare "-j $jobs $where" convert_jobs "baseline -j $jobs $where" baseline_jobs note_sizes; then
                 ratios+=("$compared")
+                spreads+=("pairs $spread")
                 echo "-j $jobs / baseline -j $jobs $where = $compared"
                 if ((jobs == 1)); then
                     mivo_one=$median_first base_one=$median_second
@@ -435,6 +484,7 @@ parallel_set() {
                 fi
             else
                 ratios+=("not measured")
+                spreads+=("")
             fi
         done
         at_one=${ratios[0]}
@@ -444,9 +494,9 @@ parallel_set() {
             local bound=
             [[ $at_one != "not measured" ]] && bound=$(awk -v r="$at_one" 'BEGIN { printf "%.2f", 1.05 * r }')
             if ((parallel_counts[i] == 1)); then
-                parallel_lines+=("  -j 1: $at_jobs (target: at most 1.5)")
+                parallel_lines+=("  -j 1: $at_jobs (target: at most 1.5; ${spreads[i]})")
             else
-                parallel_lines+=("  -j ${parallel_counts[i]}: $at_jobs (target: at most 1.05 x the -j 1 figure = ${bound:-not measured})")
+                parallel_lines+=("  -j ${parallel_counts[i]}: $at_jobs (target: at most 1.05 x the -j 1 figure = ${bound:-not measured}; ${spreads[i]})")
             fi
         done
         if [[ -n $mivo_one && -n $mivo_most ]]; then
@@ -474,6 +524,7 @@ parallel_set() {
 }
 parallel_set mixed "casts" ""
 parallel_set compressed "compressed casts" "--inflate"
+fi  # parallel
 
 echo
 echo "== Figures"
@@ -500,4 +551,5 @@ echo "viewer start-up on 20,000 members against 3: ${open_figure:-not measured} 
 echo "viewer start-up on 20,000 members of other kinds against 3: ${open_kinds_figure:-not measured} (target: at most 1.5)"
 echo "folder panel listing 3,000 casts against mivo-cli list: ${folder_figure:-not measured} (target: at most 1.5)"
 printf '%s\n' "${parallel_lines[@]}"
-[[ -n $batch_figure && -n $growth_figure && -n $compressed_figure ]]
+{ ! wants batch || [[ -n $batch_figure ]]; } && { ! wants growth || [[ -n $growth_figure ]]; } &&
+    { ! wants compressed || [[ -n $compressed_figure ]]; }

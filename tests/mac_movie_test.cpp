@@ -104,6 +104,13 @@ const FormsCase kFormsCases[] = {
          m.AddBitmap(323, Bitmap(8, 16, 2, 0, "third"), Rows(8, 16, 2, 3));
      },
      321},
+    // A version whose 32-bit members carry alpha in their first plane.
+    {"ThirtyTwoBitWithAlpha",
+     [](MacMovieBuilder& m) {
+         m.AddBitmap(1, Bitmap(32, 21, 6, 0), Rows(32, 21, 6, 8));
+         m.AddBitmap(2, Bitmap(32, 9, 3, 0), Rows(32, 9, 3, 9), false);
+     },
+     1, 1024, kFirstAlphaVersion},
     {"DirectorTwoConfig",
      [](MacMovieBuilder& m) {
          m.AddBitmap(1, Bitmap(8, 206, 21, 0), Rows(8, 206, 21));
@@ -163,6 +170,7 @@ TEST_P(MacForms, ListTheSameMembersAndPixelsAsTheRifxForm) {
         EXPECT_FALSE(b.m_bOneStream);
         EXPECT_EQ(mac.labels[k], rifx.labels[k]);
         EXPECT_EQ(mac.images[k], rifx.images[k]);
+        EXPECT_EQ(mac.alphas[k], rifx.alphas[k]);
     }
 }
 

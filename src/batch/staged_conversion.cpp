@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "batch/output_files.h"
+#include "platform/allocator_arenas.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 
@@ -24,7 +25,7 @@ bool EndsFile(const StagedStep& step) {
            (step.m_Kind == StagedStep::kOutput && step.m_Staged.m_Failure);
 }
 
-bool ReadyToHand(const std::deque<StagedStep>& steps) {
+bool ReadyToHand(const std::vector<StagedStep>& steps) {
     return steps.size() >= kStepsAtOnce || (!steps.empty() && EndsFile(steps.back()));
 }
 
@@ -109,6 +110,7 @@ StagedConversion::StagedConversion(const ConversionOptions& options, const std::
       m_window(kFilesAheadPerJob * static_cast<std::size_t>(std::max(options.m_nJobs, 1))),
       m_steps(std::min(m_window, paths.size())) {
     const int workers = std::min<int>(std::max(options.m_nJobs, 1), static_cast<int>(paths.size()));
+    ShareAllocatorArenas(workers);
     m_staging = MakeStagingFolders(m_folder, workers);
     for (int i = 0; i < workers; ++i) m_workers.emplace_back([this, i] { Work(m_staging[static_cast<std::size_t>(i)]); });
 }
@@ -121,8 +123,8 @@ StagedConversion::~StagedConversion() {
     m_windowMoved.notify_all();
     for (std::thread& worker : m_workers) worker.join();
     // Only the files given to workers and not wholly taken can have steps left.
-    for (const StagedStep& step : m_taken) {
-        if (step.m_Kind == StagedStep::kOutput) DiscardOutput(m_taking, step);
+    for (std::size_t k = m_nextTaken; k < m_taken.size(); ++k) {
+        if (m_taken[k].m_Kind == StagedStep::kOutput) DiscardOutput(m_taking, m_taken[k]);
     }
     for (std::size_t index = m_taking; index < m_nextFile; ++index) {
         for (const StagedStep& step : StepsOf(index)) {
@@ -132,17 +134,18 @@ StagedConversion::~StagedConversion() {
     RemoveStagingFolders(m_folder, m_staging);
 }
 
-std::deque<StagedStep>& StagedConversion::StepsOf(std::size_t index) { return m_steps[index % m_steps.size()]; }
+std::vector<StagedStep>& StagedConversion::StepsOf(std::size_t index) { return m_steps[index % m_steps.size()]; }
 
 StagedStep StagedConversion::Next(std::size_t index) {
-    if (m_taken.empty()) {
+    if (m_nextTaken == m_taken.size()) {
+        m_taken.clear();
+        m_nextTaken = 0;
         std::unique_lock<std::mutex> lock(m_mutex);
-        std::deque<StagedStep>& steps = StepsOf(index);
+        std::vector<StagedStep>& steps = StepsOf(index);
         m_stepKept.wait(lock, [&] { return ReadyToHand(steps); });
         m_taken.swap(steps);
     }
-    StagedStep step = std::move(m_taken.front());
-    m_taken.pop_front();
+    StagedStep step = std::move(m_taken[m_nextTaken++]);
     if (step.m_Kind == StagedStep::kEnd || step.m_Kind == StagedStep::kFailed) {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -165,7 +168,7 @@ void StagedConversion::Record(std::size_t index, StagedStep step) {
     bool taken = false;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        std::deque<StagedStep>& steps = StepsOf(index);
+        std::vector<StagedStep>& steps = StepsOf(index);
         steps.push_back(std::move(step));
         taken = index == m_taking && ReadyToHand(steps);
     }

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -68,7 +67,7 @@ private:
     void Record(std::size_t index, StagedStep step);
     // The queue of file `index`: the files in the window share a ring of them, so what
     // waits is bounded by the window, not by the run's length.
-    std::deque<StagedStep>& StepsOf(std::size_t index);
+    std::vector<StagedStep>& StepsOf(std::size_t index);
 
     const ConversionOptions m_options;
     const std::vector<std::string>& m_paths;
@@ -81,8 +80,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_stepKept;     // for the run, waiting for the file it takes
     std::condition_variable m_windowMoved;  // for the workers, waiting for a file to take
-    std::vector<std::deque<StagedStep>> m_steps;  // per file in the window, those not taken yet
-    std::deque<StagedStep> m_taken;               // of the file being taken, handed over, not yet returned
+    // Per file in the window, those not taken yet. The run swaps a file's steps for its
+    // own emptied list, so the lists keep their room: no step allocates on one thread
+    // what another frees.
+    std::vector<std::vector<StagedStep>> m_steps;
+    std::vector<StagedStep> m_taken;  // of the file being taken, handed over
+    std::size_t m_nextTaken = 0;      // the first of m_taken not yet returned
     std::size_t m_nextFile = 0;                   // the next to give a worker
     std::size_t m_taking = 0;                     // the file whose steps are being taken
     std::atomic<bool> m_stopping{false};

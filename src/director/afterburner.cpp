@@ -41,6 +41,10 @@ constexpr std::uint32_t kFirstChunkId = 3;  // 0 to 2 are the container, the ima
 // file: ids run past the entries a map lists only where chunks were left out.
 constexpr std::int64_t kLeastIdTable = 1 << 20;
 constexpr std::int64_t kIdTablePerFileByte = 16;
+// Every zlib chunk is inflated at open to check it; the first ones, up to this many
+// bytes in all, are kept there, so that reading them does not inflate them again. The
+// rest are left stored: a large file takes little more than its stored bytes.
+constexpr std::int64_t kKeptInflatedBytes = 256 * 1024;
 
 enum class Compressor { kZlib, kNull, kOther };
 
@@ -60,6 +64,7 @@ struct Resource {
     std::int64_t position = 0;  // of its chunk in the expanded container
     std::int64_t resident = 0;  // of its chunk in the resident bytes
     bool filled = false;        // a load-segment chunk whose record was read
+    bool kept = false;          // inflated at open into the resident bytes
 };
 
 bool IsPlaceholder(const Resource& r) { return r.tag == 0; }
@@ -87,7 +92,7 @@ private:
     int CheckResources();
     bool LeftStored(const Resource& r) const { return &r != m_segment && !InLoadSegment(r) && r.size != 0; }
     int LayOut(ExpandedContainer& expanded, std::int64_t& entries);
-    int CheckStoredChunks(const ExpandedContainer& expanded);
+    int UnpackChunks(ExpandedContainer& expanded);
     int ReadLoadSegment(const Resource& segment, std::span<std::uint8_t> resident);
     void WriteContainer(std::span<std::uint8_t> resident, std::int64_t length, std::uint32_t entries) const;
     Resource* Find(std::uint32_t id);
@@ -242,19 +247,24 @@ Resource* Expansion::Find(std::uint32_t id) {
     return it != m_resources.end() && it->id == id ? &*it : nullptr;
 }
 
-// Unpacks every stored zlib chunk into one scratch buffer, so that a damaged stream is
-// refused at open, as if the whole container were expanded.
-int Expansion::CheckStoredChunks(const ExpandedContainer& expanded) {
+// Unpacks every zlib chunk of the data area, so that a damaged stream is refused at
+// open, as if the whole container were expanded: a kept chunk into its place in the
+// resident bytes, the others into one scratch buffer.
+int Expansion::UnpackChunks(ExpandedContainer& expanded) {
     std::uint32_t largest = 0;
     for (const StoredChunk& chunk : expanded.chunks) {
         if (chunk.zlib) largest = std::max(largest, chunk.size);
     }
     std::vector<std::uint8_t> scratch(largest);
     // In id order, as the chunks lie: the first damaged one is the one reported.
-    for (const StoredChunk& chunk : expanded.chunks) {
-        if (!chunk.zlib) continue;
-        const auto out = std::span<std::uint8_t>(scratch).first(chunk.size);
-        if (int code = UnpackStoredChunk(m_file.bytes(), chunk, m_inflater, out); code != 0) return code;
+    for (const Resource& r : m_resources) {
+        if (!LeftStored(r) || m_compressors[r.compression] != Compressor::kZlib) continue;
+        const auto out = r.kept ? std::span<std::uint8_t>(expanded.resident).subspan(
+                                      static_cast<std::size_t>(r.resident + kChunkHeaderSize), r.size)
+                                : std::span<std::uint8_t>(scratch).first(r.size);
+        if (m_inflater.Inflate(m_file.Bytes(m_dataArea + r.offset, r.stored), out) != InflateResult::kDone) {
+            return kAfterburnerInflateFailed;
+        }
     }
     return 0;
 }
@@ -332,7 +342,7 @@ void Expansion::WriteContainer(std::span<std::uint8_t> resident, std::int64_t le
 }
 
 // Chunks in id order behind the map, each padded to an even length; the data of the
-// data-area chunks is left stored.
+// data-area chunks is left stored, but for the zlib chunks kept.
 int Expansion::LayOut(ExpandedContainer& expanded, std::int64_t& entries) {
     const std::uint32_t largest = std::max(m_resources.back().id, kFirstChunkId);
     entries = std::int64_t{largest} + 1;
@@ -340,15 +350,21 @@ int Expansion::LayOut(ExpandedContainer& expanded, std::int64_t& entries) {
     // file holds would make that map, not the file, what is held.
     if (kMapEntry * entries > kLeastIdTable + kIdTablePerFileByte * m_file.size()) return kAfterburnerTooLarge;
     std::int64_t position = kMapPosition + kChunkHeaderSize + kMapHeader + kMapEntry * entries;
+    std::int64_t kept = 0;
     for (Resource& r : m_resources) {
         if (&r == m_segment || r.size == 0) continue;
         r.position = position;
         r.resident = position - expanded.storedBytes;
         position += kChunkHeaderSize + r.size + (r.size & 1);
         if (!LeftStored(r)) continue;
-        expanded.chunks.push_back(StoredChunk{r.position + kChunkHeaderSize, expanded.storedBytes,
-                                              m_dataArea + r.offset, r.stored, r.size,
-                                              m_compressors[r.compression] == Compressor::kZlib});
+        const bool zlib = m_compressors[r.compression] == Compressor::kZlib;
+        if (zlib && kept + r.size <= kKeptInflatedBytes) {
+            kept += r.size;
+            r.kept = true;
+            continue;
+        }
+        expanded.chunks.push_back(
+            StoredChunk{r.position + kChunkHeaderSize, expanded.storedBytes, m_dataArea + r.offset, r.stored, r.size, zlib});
         expanded.storedBytes += r.size;
     }
     // Charged whole, as if expanded: the caps stay those of a file read whole.
@@ -376,7 +392,7 @@ int Expansion::Run(ExpandedContainer& expanded) {
     if (int code = LayOut(expanded, entries); code != 0) return code;
     expanded.resident.assign(static_cast<std::size_t>(expanded.length - expanded.storedBytes), 0);
     WriteContainer(expanded.resident, expanded.length, static_cast<std::uint32_t>(entries));
-    if (int code = CheckStoredChunks(expanded); code != 0) return code;
+    if (int code = UnpackChunks(expanded); code != 0) return code;
     return ReadLoadSegment(*m_segment, expanded.resident);
 }
 

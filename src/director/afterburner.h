@@ -3,8 +3,9 @@
 // are zlib streams listed in a resource map. Such a file reads as the equivalent
 // uncompressed container: map entry i is the chunk with resource id i, so key tables
 // and cast tables, which name resource ids, read as they are. Only the small part of
-// that container is built at open (header, map, the initial-load segment's chunks);
-// the data of every other chunk stays stored and is unpacked when it is read.
+// that container is built at open (header, map, the initial-load segment's chunks, the
+// first zlib chunks up to a few hundred KiB, inflated when they are checked); the data
+// of every other chunk stays stored and is unpacked when it is read.
 //
 // What one file may take: the expanded container, the inflated map and initial-load
 // segment and the file itself together at most kMostExpandedBytes; and no chunk may

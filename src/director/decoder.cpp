@@ -138,11 +138,10 @@ std::int64_t UnpackByteRows(BlockReader data, const Rows& rows, std::int64_t row
 
 // The planes of one row, one after another, each `width` bytes.
 struct PlaneRow {
-    std::vector<std::uint8_t> bytes;
+    const std::uint8_t* bytes;
     std::int64_t width;
 
-    std::uint8_t* Plane(int plane) { return bytes.data() + plane * width; }
-    const std::uint8_t* Plane(int plane) const { return bytes.data() + plane * width; }
+    const std::uint8_t* Plane(int plane) const { return bytes + plane * width; }
 };
 
 // Depth 16: the high and low byte planes of each pixel.
@@ -156,31 +155,59 @@ void PutRgbRow(std::uint8_t* out, const PlaneRow& planes) {
     InterleaveRgb(out, planes.Plane(first), planes.Plane(first + 1), planes.Plane(first + 2), planes.width);
 }
 
-// Depths 16-32: the planes of each row are unpacked into a row of their own, then
-// interleaved into the BMP row by `put`; the parts of a row the data does not reach
-// are zeros. Planes before `firstKept` are only passed over. Returns the rows reached.
-std::int64_t UnpackPlanes(BlockReader data, const Rows& rows, std::int64_t width, int planeCount, int firstKept,
-                          void (*put)(std::uint8_t*, const PlaneRow&)) {
-    PlaneRow planes{std::vector<std::uint8_t>(static_cast<std::size_t>(planeCount * width)), width};
+// How the rows of depths 16-32 hold their planes: `put` interleaves them into a BMP
+// row; planes before `firstKept` are dropped.
+struct PlanarDepth {
+    int planeCount;
+    int firstKept;
+    void (*put)(std::uint8_t*, const PlaneRow&);
+};
+
+std::optional<PlanarDepth> PlanesOf(int depth) {
+    switch (depth) {
+    case 16: return PlanarDepth{2, 0, Put555Row};
+    case 24: return PlanarDepth{3, 0, PutRgbRow<0>};
+    case 32: return PlanarDepth{4, 1, PutRgbRow<1>};  // the first plane is dropped
+    default: return std::nullopt;
+    }
+}
+
+// Depths 16-32: the planes of each row are unpacked into a row of their own, then put
+// into the BMP row; the parts of a row the data does not reach are zeros. Returns the
+// rows reached.
+std::int64_t UnpackPlanes(BlockReader data, const Rows& rows, std::int64_t width, const PlanarDepth& depth) {
+    std::vector<std::uint8_t> planes(static_cast<std::size_t>(depth.planeCount * width));
+    const auto plane = [&](int p) { return planes.data() + p * width; };
     std::int64_t position = 0;
     std::int64_t k = 0;
     for (; k < rows.height && position < data.size(); ++k) {
         bool cut = false;
-        for (int plane = 0; plane < planeCount && !cut; ++plane) {
-            const std::int64_t kept = plane < firstKept ? 0 : width;
-            const LineEnd end = UnpackLine(data, position, planes.Plane(plane), width, kept);
+        for (int p = 0; p < depth.planeCount && !cut; ++p) {
+            const std::int64_t kept = p < depth.firstKept ? 0 : width;
+            const LineEnd end = UnpackLine(data, position, plane(p), width, kept);
             position = end.position;
             if (end.column < width) {
-                std::fill(planes.Plane(plane) + end.column, planes.Plane(planeCount), std::uint8_t{0});
+                std::fill(plane(p) + end.column, plane(depth.planeCount), std::uint8_t{0});
                 cut = true;
             }
         }
         std::uint8_t* row = rows.Row(k);
-        put(row, planes);
+        depth.put(row, PlaneRow{planes.data(), width});
         ClearRowFrom(rows, row, 3 * width);
         if (cut) return k + 1;
     }
     return k;
+}
+
+// Unpacked rows that hold planes (a one-stream picture expanded), each row's planes
+// put into its BMP row.
+void PutPlanarRows(BlockReader data, const Rows& rows, std::int64_t width, const PlanarDepth& depth) {
+    const std::int64_t rowBytes = depth.planeCount * width;
+    for (std::int64_t k = 0; k < rows.height; ++k) {
+        std::uint8_t* row = rows.Row(k);
+        depth.put(row, PlaneRow{data.Bytes(k * rowBytes, rowBytes).data(), width});
+        ClearRowFrom(rows, row, 3 * width);
+    }
 }
 
 // 2-bit pixels into 4-bit ones, in place, from the end of the row backwards.
@@ -195,10 +222,18 @@ void Widen2Bit(const Rows& rows, std::int64_t sourceRow) {
     }
 }
 
+// How unpacked rows of 16 and 32 bits hold their pixels.
+enum class UnpackedRows {
+    kPixels,  // stored so: the bytes of each pixel together
+    kPlanes,  // a one-stream picture expanded: each row's planes one after another
+};
+
 // Writes every byte of the pixel area. Returns nothing: data that ends early leaves
 // zeros, and an unknown depth a cleared area.
-void DecodePixels(BlockReader data, const Rows& rows, int depth, std::int64_t width, std::int64_t sourceRow) {
+void DecodePixels(BlockReader data, const Rows& rows, int depth, std::int64_t width, std::int64_t sourceRow,
+                  UnpackedRows form) {
     const bool unpacked = sourceRow > 0 && data.size() >= rows.height * sourceRow;
+    const std::optional<PlanarDepth> planar = PlanesOf(depth);
     std::int64_t reached = 0;
     switch (depth) {
     case 1: case 2: case 4: case 8:
@@ -209,30 +244,42 @@ void DecodePixels(BlockReader data, const Rows& rows, int depth, std::int64_t wi
             reached = UnpackByteRows(data, rows, sourceRow, width);
         }
         break;
-    case 16:
+    case 16: case 32:
         if (unpacked) {
-            ConvertUnpacked16(data, rows, width);
+            if (form == UnpackedRows::kPlanes) {
+                PutPlanarRows(data, rows, width, *planar);
+            } else if (depth == 16) {
+                ConvertUnpacked16(data, rows, width);
+            } else {
+                ConvertUnpacked32(data, rows, width);
+            }
             reached = rows.height;
         } else {
-            reached = UnpackPlanes(data, rows, width, 2, 0, Put555Row);
+            reached = UnpackPlanes(data, rows, width, *planar);
         }
         break;
     case 24:
-        reached = UnpackPlanes(data, rows, width, 3, 0, PutRgbRow<0>);
-        break;
-    case 32:
-        if (unpacked) {
-            ConvertUnpacked32(data, rows, width);
-            reached = rows.height;
-        } else {
-            reached = UnpackPlanes(data, rows, width, 4, 1, PutRgbRow<1>);  // the first plane is dropped
-        }
+        reached = UnpackPlanes(data, rows, width, *planar);
         break;
     default:
         break;
     }
     ClearRowsFrom(rows, reached);
     if (depth == 2) Widen2Bit(rows, sourceRow);
+}
+
+// The headers and the pixel rows, into an image block that fits the layout.
+void DecodeImage(const std::span<const std::uint8_t>* clutEntries, int paletteId, std::span<const std::uint8_t> data,
+                 UnpackedRows form, std::span<std::uint8_t> image, const ImageLayout& layout, int depth,
+                 std::int64_t width, std::int64_t height) {
+    WriteHeaders(image, layout, width, height);
+    if (layout.colorEntries > 0) {
+        FillColorTable(clutEntries, paletteId, depth,
+                       image.subspan(kBmpColorTableOffset,
+                                     static_cast<std::size_t>(layout.headerSize - kBmpColorTableOffset)));
+    }
+    const Rows rows{image.data() + layout.headerSize, layout.stride, height};
+    DecodePixels(BlockReader(data), rows, depth, width, layout.sourceRow, form);
 }
 
 // ---- Reading the member --------------------------------------------------------
@@ -285,25 +332,12 @@ std::int64_t LeastBitmapData(const ImageLayout& layout, std::int64_t width, std:
 }
 
 // Packed data that is one stream over the whole picture (Director 2 and 3 files),
-// expanded and cut into rows of `sourceRow` bytes: the unpacked rows of the depth,
-// each packed row's planes (16 and 32 bits) put back into pixels. What the data does
-// not reach stays 0.
-std::vector<std::uint8_t> ExpandOneStream(std::span<const std::uint8_t> data, int depth, std::int64_t width,
-                                          std::int64_t height, std::int64_t sourceRow) {
-    const std::int64_t total = sourceRow * height;
+// expanded: the unpacked rows of the depth, those of 16 and 32 bits still as planes.
+// What the data does not reach stays 0.
+std::vector<std::uint8_t> ExpandOneStream(std::span<const std::uint8_t> data, std::int64_t total) {
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(total));
     const LineEnd end = UnpackLine(BlockReader(data), 0, rows.data(), total, total);
     std::fill(rows.begin() + std::min(end.column, total), rows.end(), std::uint8_t{0});
-    const int planes = depth == 16 ? 2 : depth == 32 ? kPlanes32 : 1;
-    if (planes == 1) return rows;
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(sourceRow));
-    for (std::int64_t k = 0; k < height; ++k) {
-        std::uint8_t* pixels = rows.data() + k * sourceRow;
-        std::copy(pixels, pixels + sourceRow, row.begin());
-        for (std::int64_t i = 0; i < width; ++i) {
-            for (int p = 0; p < planes; ++p) pixels[i * planes + p] = row[static_cast<std::size_t>(p * width + i)];
-        }
-    }
     return rows;
 }
 
@@ -311,6 +345,7 @@ std::vector<std::uint8_t> ExpandOneStream(std::span<const std::uint8_t> data, in
 
 enum class AlphaSource {
     kFirstOfFourPlanes,  // 32-bit bitmap data: the first byte of each pixel
+    kFirstPlaneOfRows,   // the same expanded from one stream: the first plane of each row
     kByteRows,           // an alpha chunk: rows of one byte a pixel, padded to even
 };
 
@@ -327,13 +362,14 @@ AlphaKind KindOf(std::span<const std::uint8_t> alpha) {
 void DecodeAlpha(BlockReader data, AlphaSource source, std::int64_t width, std::int64_t height, BmpImage& image) {
     image.m_alpha.assign(static_cast<std::size_t>(width * height), 0);
     std::uint8_t* const alpha = image.m_alpha.data();
-    const bool planes = source == AlphaSource::kFirstOfFourPlanes;
+    const bool planes = source != AlphaSource::kByteRows;
     const int lines = planes ? kPlanes32 : 1;                   // lines a row
     const std::int64_t line = planes ? width : 2 * CeilDiv(width, 2);  // columns a line
+    const int step = source == AlphaSource::kFirstOfFourPlanes ? kPlanes32 : 1;  // bytes from pixel to pixel
     if (data.size() >= height * lines * line) {
         for (std::int64_t k = 0; k < height; ++k) {
             std::span<const std::uint8_t> row = data.Bytes(k * lines * line, lines * line);
-            for (std::int64_t i = 0; i < width; ++i) alpha[k * width + i] = row[static_cast<std::size_t>(lines * i)];
+            for (std::int64_t i = 0; i < width; ++i) alpha[k * width + i] = row[static_cast<std::size_t>(step * i)];
         }
     } else {
         // Packed: only the first line of each row holds alpha; the others are passed over.
@@ -404,13 +440,7 @@ void DecodeBitmap(const std::span<const std::uint8_t>* clutEntries, int paletteI
         std::int64_t(image.size()) < headerSize + std::int64_t{height} * stride) {
         return;  // geometry that does not fit the image block: nothing is written
     }
-    WriteHeaders(image, *layout, width, height);
-    if (layout->colorEntries > 0) {
-        FillColorTable(clutEntries, paletteId, depth,
-                       image.subspan(kBmpColorTableOffset, static_cast<std::size_t>(headerSize - kBmpColorTableOffset)));
-    }
-    const Rows rows{image.data() + headerSize, stride, height};
-    DecodePixels(BlockReader(data), rows, depth, width, layout->sourceRow);
+    DecodeImage(clutEntries, paletteId, data, UnpackedRows::kPixels, image, *layout, depth, width, height);
 }
 
 int BuildMemberImage(const Container& container, int byteOrder, const BitmapMember& member, PaletteBuffer* palette,
@@ -452,15 +482,18 @@ int BuildMemberImage(const Container& container, int byteOrder, const BitmapMemb
         const std::span<const std::uint8_t> entries = colours ? colours->Entries() : std::span<const std::uint8_t>();
         std::span<const std::uint8_t> data = ChunkData(bitmap);
         std::vector<std::uint8_t> streamRows;
-        if (member.m_bOneStream && layout->sourceRow > 0 && dataLength < member.m_nHeight * layout->sourceRow) {
-            streamRows = ExpandOneStream(data, member.m_nBitsPerPixel, member.m_nWidth, member.m_nHeight,
-                                         layout->sourceRow);
+        const std::int64_t unpackedSize = member.m_nHeight * layout->sourceRow;
+        const bool expanded = member.m_bOneStream && layout->sourceRow > 0 && dataLength < unpackedSize;
+        if (expanded) {
+            streamRows = ExpandOneStream(data, unpackedSize);
             data = streamRows;
         }
-        DecodeBitmap(colours ? &entries : nullptr, member.m_nPaletteId, data, block, layout->headerSize,
-                     member.m_nBitsPerPixel, member.m_nWidth, member.m_nHeight, static_cast<int>(layout->stride));
+        DecodeImage(colours ? &entries : nullptr, member.m_nPaletteId, data,
+                    expanded ? UnpackedRows::kPlanes : UnpackedRows::kPixels, block, *layout, member.m_nBitsPerPixel,
+                    member.m_nWidth, member.m_nHeight);
         if (CarriesAlpha(member)) {
-            DecodeAlpha(BlockReader(data), AlphaSource::kFirstOfFourPlanes, member.m_nWidth, member.m_nHeight, image);
+            DecodeAlpha(BlockReader(data), expanded ? AlphaSource::kFirstPlaneOfRows : AlphaSource::kFirstOfFourPlanes,
+                        member.m_nWidth, member.m_nHeight, image);
         }
         image.m_nSize = static_cast<std::uint32_t>(size);
         return 0;

@@ -123,7 +123,6 @@ void CSoundPlayer::OnLoaded(wxMediaEvent&) {
 void CSoundPlayer::OnPlaying(wxMediaEvent&) {
     if (!m_bLoaded) return;
     m_bPlaying = true;
-    if (m_Sound.m_nLengthMs <= 0) m_Sound.m_nLengthMs = m_pMedia->Length();
     Sync();
 }
 
@@ -133,6 +132,8 @@ void CSoundPlayer::OnStopped(wxMediaEvent&) {
 }
 
 void CSoundPlayer::Sync() {
+    // A length the sound data does not state is the player's, once it has read the sound.
+    if (m_Sound.m_nLengthMs <= 0 && m_bLoaded) m_Sound.m_nLengthMs = m_pMedia->Length();
     m_pLength->SetLabel(LengthText());
     m_pPlay->SetLabel(m_bPlaying ? "Stop" : "Play");
     Layout();

@@ -467,14 +467,8 @@ TEST(ViewerCopy, CtrlShiftCPutsThePictureOnTheClipboard) {
         wxTheClipboard->Clear();
     }
     TypeKey(*session.Canvas(), 'C', wxMOD_CONTROL | wxMOD_SHIFT);
-    wxBitmapDataObject data;
-    {
-        wxClipboardLocker clipboard;
-        ASSERT_TRUE(!!clipboard);
-        ASSERT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
-        ASSERT_TRUE(wxTheClipboard->GetData(data));
-    }
-    const wxImage copied = data.GetBitmap().ConvertToImage();
+    const wxImage copied = testing::ClipboardPicture();
+    ASSERT_TRUE(copied.IsOk());
     EXPECT_EQ(copied.GetSize(), wxSize(37, 23));
     EXPECT_EQ(PictureDifference(copied, ReadBmpImage(converted[0])), "");
     EXPECT_EQ(session.Doc()->GetCurrentMember(), 1);
@@ -574,13 +568,8 @@ TEST(ViewerCopy, ThePictureGoesOnTheClipboardWithItsAlpha) {
     ViewerSession session;
     ASSERT_TRUE(session.Start(wxString::FromUTF8(WriteTransparentMember(session))));
     session.Command(ID_EDIT_COPY);
-    wxBitmapDataObject data;
-    {
-        wxClipboardLocker clipboard;
-        ASSERT_TRUE(!!clipboard);
-        ASSERT_TRUE(wxTheClipboard->GetData(data));
-    }
-    const wxImage copied = data.GetBitmap().ConvertToImage();
+    const wxImage copied = testing::ClipboardPicture();
+    ASSERT_TRUE(copied.IsOk());
     ASSERT_TRUE(copied.HasAlpha());
     EXPECT_EQ(copied.GetAlpha(2, 2), 0);
     EXPECT_EQ(copied.GetAlpha(12, 2), 255);

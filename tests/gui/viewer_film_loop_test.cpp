@@ -6,8 +6,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
 
 #include "director/cast.h"
 #include "director/film_loop_frame.h"
@@ -104,13 +102,7 @@ TEST(ViewerFilmLoop, PlaysPausesAndStepsItsFramesAndAShapeIsDrawnInThePictureAre
     EXPECT_TRUE(file.HasAlpha());
     // Copy takes the same frame.
     session.Command(ID_EDIT_COPY);
-    wxBitmapDataObject copied;
-    {
-        wxClipboardLocker clipboard;
-        ASSERT_TRUE(!!clipboard);
-        ASSERT_TRUE(wxTheClipboard->GetData(copied));
-    }
-    const wxImage pasted = copied.GetBitmap().ConvertToImage();
+    const wxImage pasted = testing::ClipboardPicture();
     ASSERT_EQ(pasted.GetSize(), wxSize(16, 8));
     EXPECT_EQ(ScreenAt(pasted, 1, 1), ColourOf(*first));
     EXPECT_EQ(ScreenAt(pasted, 13, 5), ColourOf(*second));

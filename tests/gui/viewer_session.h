@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
@@ -181,6 +183,14 @@ inline void TypeKey(wxWindow& window, int key, int modifiers = wxMOD_NONE) {
     window.SetFocus();
     wxYield();
     EXPECT_TRUE(AwaitKey([&] { simulator.Char(key, modifiers); })) << "key " << key << " not handled";
+}
+
+// The picture on the clipboard as this program reads it back; not IsOk() when it holds none.
+inline wxImage ClipboardPicture() {
+    wxBitmapDataObject data;
+    wxClipboardLocker clipboard;
+    if (!clipboard || !wxTheClipboard->IsSupported(wxDF_BITMAP) || !wxTheClipboard->GetData(data)) return wxImage();
+    return data.GetBitmap().ConvertToImage();
 }
 
 // The middle of a cell of the member list, on the screen.

@@ -20,6 +20,7 @@ struct Listing {
     ContainerForm form = ContainerForm::kRifx;
     std::vector<BitmapMember> members;
     std::vector<fixture::Bytes> images;
+    std::vector<fixture::Bytes> alphas;  // each image's alpha plane, empty when it has none
     std::vector<std::string> labels;
     std::string rejection;  // the explanation of a code other than 0
 };
@@ -45,6 +46,7 @@ inline Listing ListAndRender(const fixture::Bytes& bytes, const std::string& nam
         BmpImage image;
         EXPECT_EQ(RenderMemberImage(container, "zero", order, member, fixture.path(), state, label, image), 0);
         listing.images.emplace_back(image.data(), image.data() + image.m_nSize);
+        listing.alphas.push_back(image.m_alpha);
         listing.labels.emplace_back(label);
     }
     return listing;
