@@ -255,6 +255,24 @@ void AddLoop(CastBuilder& cast, bool d4, fixture::LoopLayout layout, const std::
     cast.AddOwnedChunk(loop, MakeTag("SCVW"), score);
 }
 
+// Appends to a Director 4 score of 65535 channels a frame writing 3200 channels, each
+// showing `member`, then `repeats` frames without an update.
+void FillChannelsThenRepeat(Bytes& score, std::uint8_t member, std::size_t repeats) {
+    constexpr std::size_t kRecord = 20, kMemberAt = 6, kChannels = 3200;
+    score[16] = score[17] = 0xFF;
+    const std::size_t bytes = kChannels * kRecord, length = 2 + 4 + bytes;
+    score.insert(score.end(), {static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
+                               static_cast<std::uint8_t>(bytes >> 8), static_cast<std::uint8_t>(bytes), 0, 40});
+    for (std::size_t i = 0; i < kChannels; ++i) {
+        Bytes record(kRecord, 0);
+        record[kMemberAt + 1] = member;
+        score.insert(score.end(), record.begin(), record.end());
+    }
+    for (std::size_t i = 0; i < repeats; ++i) score.insert(score.end(), {0x00, 0x02});
+    const auto used = static_cast<std::uint32_t>(score.size());
+    for (int i = 0; i < 4; ++i) score[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(used >> (24 - 8 * i));
+}
+
 const KindCase kKindCases[] = {
     {"Palette", "palette",
      [](CastBuilder& cast, bool) { cast.AddPalette(0, 0, {0x0A0B0C, 0xFFFFFF}, "cool"); },
@@ -318,24 +336,17 @@ const KindCase kKindCases[] = {
     {"FilmLoopOfTooManySprites", "filmloop",
      [](CastBuilder& cast, bool d4) {
          // One frame fills 3200 channels, 40 more repeat them: 131200 sprites.
-         AddLoop(cast, d4, fixture::LoopLayout::kDirector4, [](Bytes& score) {
-             constexpr std::size_t kRecord = 20, kMemberAt = 6, kChannels = 3200, kRepeats = 40;
-             score[16] = score[17] = 0xFF;
-             const std::size_t bytes = kChannels * kRecord, length = 2 + 4 + bytes;
-             score.insert(score.end(), {static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
-                                        static_cast<std::uint8_t>(bytes >> 8), static_cast<std::uint8_t>(bytes), 0, 40});
-             for (std::size_t i = 0; i < kChannels; ++i) {
-                 Bytes record(kRecord, 0);
-                 record[kMemberAt + 1] = 1;
-                 score.insert(score.end(), record.begin(), record.end());
-             }
-             for (std::size_t i = 0; i < kRepeats; ++i) score.insert(score.end(), {0x00, 0x02});
-             const auto used = static_cast<std::uint32_t>(score.size());
-             for (int i = 0; i < 4; ++i) score[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(used >> (24 - 8 * i));
-         });
+         AddLoop(cast, d4, fixture::LoopLayout::kDirector4, [](Bytes& score) { FillChannelsThenRepeat(score, 1, 40); });
      },
      {}, [](const Json&) {},
      "filmloop 1 (member 0-1 \"loop\"): the film loop lists more sprites than are read; passed over"},
+    {"FilmLoopOfEmptyChannelsRepeatedInManyFrames", "filmloop",
+     [](CastBuilder& cast, bool d4) {
+         // 3200 empty channels written, then read again by each of 1400 frames of two bytes.
+         AddLoop(cast, d4, fixture::LoopLayout::kDirector4, [](Bytes& score) { FillChannelsThenRepeat(score, 0, 1400); });
+     },
+     {}, [](const Json&) {},
+     "filmloop 1 (member 0-1 \"loop\"): the film loop's frames hold more channel records than are read; passed over"},
     {"Shape", "shape",
      [](CastBuilder& cast, bool d4) {
          fixture::ShapeFields shape;

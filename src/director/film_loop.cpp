@@ -98,12 +98,16 @@ const RecordLayout* LayoutOf(std::int64_t size) {
     return nullptr;
 }
 
-// The sprites of the channels up to `written` (bytes of the table ever updated): the
-// channels past it are empty, and a hostile score may state 65535 of them.
+// The records up to `written` (bytes of the table ever updated): the channels past it
+// are empty, and a hostile score may state 65535 of them.
+std::int64_t RecordsWritten(const RecordLayout& layout, const Score& score, std::int64_t written) {
+    return std::min(score.records, (written + layout.size - 1) / layout.size);
+}
+
+// The sprites of the first `records` channel records.
 std::vector<LoopSprite> SpritesOf(BlockReader table, const RecordLayout& layout, const Score& score,
-                                  std::int64_t written) {
+                                  std::int64_t records) {
     std::vector<LoopSprite> sprites;
-    const std::int64_t records = std::min(score.records, (written + layout.size - 1) / layout.size);
     for (std::int64_t record = score.mainRecords; record < records; ++record) {
         BlockReader channel = table.Sub(record * layout.size, layout.size);
         LoopSprite sprite;
@@ -127,7 +131,7 @@ int ReadFrames(const Score& score, const RecordLayout& layout, FilmLoop& loop, s
     std::vector<std::uint8_t> table(static_cast<std::size_t>(score.records * layout.size), 0);
     BlockReader data = score.frames;
     std::size_t total = 0;
-    std::int64_t written = 0;
+    std::int64_t written = 0, channelReads = 0;
     const std::int64_t header = score.wordUpdates ? 2 : 4;
     for (std::int64_t at = 0; at < data.size();) {
         const std::int64_t length = data.BigU16(at);
@@ -148,7 +152,13 @@ int ReadFrames(const Score& score, const RecordLayout& layout, FilmLoop& loop, s
             written = std::max(written, offset + count);
             update += header + count;
         }
-        loop.frames.push_back(SpritesOf(BlockReader(table), layout, score, written));
+        const std::int64_t records = RecordsWritten(layout, score, written);
+        channelReads += records;
+        if (channelReads > kMostLoopChannelReads) {
+            why = "the film loop's frames hold more channel records than are read";
+            return kFilmLoopNotSupported;
+        }
+        loop.frames.push_back(SpritesOf(BlockReader(table), layout, score, records));
         total += loop.frames.back().size();
         if (total > kMostLoopSprites) {
             why = "the film loop lists more sprites than are read";

@@ -50,6 +50,10 @@ struct FilmLoop {
 // A hostile score could list a sprite in every channel of every frame, each frame of
 // two bytes. Real loops list a few hundred.
 inline constexpr std::size_t kMostLoopSprites = std::size_t{1} << 16;
+// Every frame reads each channel record written so far: a hostile score could write
+// thousands of empty channels and repeat them in frames of two bytes each. Real loops
+// read a few hundred thousand.
+inline constexpr std::int64_t kMostLoopChannelReads = std::int64_t{1} << 22;
 
 // Reads a film loop from its CASt chunk data and its score's chunk data; `fileVersion`
 // tells the Director 2 and 3 score from the others. 0 and `loop` filled, or

@@ -187,7 +187,8 @@ TEST(ViewerSound, PlaysToTheEndOrUntilStoppedAndStopsWhenAnotherMemberOrFileIsSh
 }
 
 // A real MP3 file (a sound of the shared files, as the command line writes it) in a
-// media chunk: it says its length once played, and the file played holds its bytes.
+// media chunk: it says its length once played, and the file played holds its bytes;
+// then the real file of sounds opened and played itself.
 TEST(ViewerSound, ARealMp3PlaysItsBytesAndSaysItsLengthOncePlayed) {
     const testing::RealFileCopy source(fs::path(MIVO_CORPUS_DIR) / "corpus/blingo/DirFileWith_3_Sounds.dir");
     if (!source.Present()) GTEST_SKIP() << "no real files";
@@ -220,7 +221,19 @@ TEST(ViewerSound, ARealMp3PlaysItsBytesAndSaysItsLengthOncePlayed) {
     Click(*pane.GetPlayButton());
     ASSERT_TRUE(RunUntil([&] { return events.stopped > stopsBefore && !pane.IsPlaying(); }));
     EXPECT_EQ(events.finished, 0);
+
+    // The real file itself, of sounds alone, opens on its first sound, which plays.
+    ASSERT_TRUE(session.Open(source.path()));
+    CSoundPlayer& real = *Player(session);
+    ASSERT_TRUE(RunUntil([&] { return real.IsShown() && real.GetPlayButton()->IsShown(); }));
+    EXPECT_EQ(session.View()->GetMemberList()->GetFirstSelected(), 0);
+    Click(*real.GetPlayButton());
+    ASSERT_TRUE(RunUntil([&] { return events.played == 2; }));
+    const std::vector<fs::path> played = FilesIn(session.Path("tmp"));
+    ASSERT_EQ(played.size(), 1U);
+    EXPECT_EQ(testing::FileBytes(played[0]), written[0]);
     session.End();
+    EXPECT_TRUE(FilesIn(session.Path("tmp")).empty());
     boxes.Check();
 }
 
