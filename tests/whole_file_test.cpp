@@ -1,7 +1,8 @@
 // A file written whole: it appears under its name only complete, a hard link standing
 // there is replaced and what it shares is kept, a symbolic link or a name that must be
-// new is refused, and no work name is left, in each form the file is written in before
-// it has its name, also by a process without the privilege to link a descriptor.
+// new is refused, and no work name is left, also by a process without the privilege to
+// link a descriptor. (Where the file system makes no unnamed files:
+// output_without_unnamed_files_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -23,27 +24,27 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-void Write(const std::string& path, const std::string& text, Pending pending, NameTaken taken = NameTaken::kReplace) {
-    WriteWholeFile(path, text.data(), text.size(), taken, pending);
+void Write(const std::string& path, const std::string& text, NameTaken taken = NameTaken::kReplace) {
+    WriteWholeFile(path, text.data(), text.size(), taken);
 }
 
 // What went wrong, or nothing; plain checks, so that a child process can run them too.
-std::string Check(const fs::path& folder, Pending pending) {
+std::string Check(const fs::path& folder) {
     const std::string dest = (folder / "out").string() + "/";
     const std::string outside = (folder / "outside.txt").string();
     fs::create_directories(dest);
     fixture::WriteFile(outside, {'k', 'e', 'e', 'p'});
-    Write(dest + "new.bmp", "picture", pending);
+    Write(dest + "new.bmp", "picture");
     if (testing::ReadFileText(dest + "new.bmp") != "picture") return "a new name is not written";
 
     fs::create_hard_link(outside, dest + "linked.bmp");
-    Write(dest + "linked.bmp", "picture", pending);
+    Write(dest + "linked.bmp", "picture");
     if (testing::ReadFileText(dest + "linked.bmp") != "picture") return "a hard link is not replaced";
     if (testing::ReadFileText(outside) != "keep") return "a hard link is written through";
 
     fs::create_symlink(outside, dest + "symbolic.bmp");
     try {
-        Write(dest + "symbolic.bmp", "picture", pending);
+        Write(dest + "symbolic.bmp", "picture");
         return "a symbolic link is not refused";
     } catch (const CFileException& error) {
         if (error.m_cause != CFileException::accessDenied) return "a symbolic link is refused as something else";
@@ -53,13 +54,13 @@ std::string Check(const fs::path& folder, Pending pending) {
     }
 
     try {
-        Write(dest + "new.bmp", "other", pending, NameTaken::kRefuse);
+        Write(dest + "new.bmp", "other", NameTaken::kRefuse);
         return "a name that must be new is written";
     } catch (const CFileException& error) {
         if (error.m_lOsError != EEXIST) return "a name that must be new is refused as something else";
     }
     try {
-        Write(dest + "missing/x.bmp", "picture", pending);
+        Write(dest + "missing/x.bmp", "picture");
         return "a missing folder is written";
     } catch (const CFileException&) {
     }
@@ -70,11 +71,9 @@ std::string Check(const fs::path& folder, Pending pending) {
     return {};
 }
 
-class WholeFile : public ::testing::TestWithParam<Pending> {};
-
-TEST_P(WholeFile, AppearsWholeReplacesLinksAndLeavesNoWork) {
+TEST(WholeFile, AppearsWholeReplacesLinksAndLeavesNoWork) {
     testing::TempFolder temp;
-    EXPECT_EQ(Check(temp.path() / "own", GetParam()), "");
+    EXPECT_EQ(Check(temp.path() / "own"), "");
 
     // Without the privilege to link a descriptor, as most users run it.
     const fs::path unprivileged = temp.path() / "unprivileged";
@@ -85,7 +84,7 @@ TEST_P(WholeFile, AppearsWholeReplacesLinksAndLeavesNoWork) {
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
         try {
-            ::_exit(Check(unprivileged, GetParam()).empty() ? 0 : 1);
+            ::_exit(Check(unprivileged).empty() ? 0 : 1);
         } catch (...) {
             ::_exit(3);
         }
@@ -94,11 +93,6 @@ TEST_P(WholeFile, AppearsWholeReplacesLinksAndLeavesNoWork) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
-
-INSTANTIATE_TEST_SUITE_P(Forms, WholeFile, ::testing::Values(Pending::kUnnamed, Pending::kWorkName),
-                         [](const ::testing::TestParamInfo<Pending>& info) {
-                             return info.param == Pending::kUnnamed ? std::string("Unnamed") : std::string("WorkName");
-                         });
 
 }  // namespace
 }  // namespace mivo

@@ -24,14 +24,12 @@ namespace {
 // beside its name-to-be.
 class PendingFile {
 public:
-    PendingFile(const std::string& path, Pending pending) : m_path(path) {
+    explicit PendingFile(const std::string& path) : m_path(path) {
         const std::string folder = FolderOf(path);
-        if (pending == Pending::kUnnamed) {
-            m_fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-            if (m_fd >= 0) return;
-            // Only a file system without unnamed files has the work name made instead.
-            if (errno != EOPNOTSUPP && errno != EISDIR) Fail(errno, path);
-        }
+        m_fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (m_fd >= 0) return;
+        // Only a file system without unnamed files has the work name made instead.
+        if (errno != EOPNOTSUPP && errno != EISDIR) Fail(errno, path);
         m_workName = NewWorkName(folder, kWorkFileSuffix);
         m_fd = ::open(m_workName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd < 0) {
@@ -98,8 +96,8 @@ private:
 
 }  // namespace
 
-void WriteWholeFile(const std::string& path, const void* data, std::size_t size, NameTaken taken, Pending pending) {
-    PendingFile file(path, pending);
+void WriteWholeFile(const std::string& path, const void* data, std::size_t size, NameTaken taken) {
+    PendingFile file(path);
     file.Write(data, size);
     if (file.LinkAs(path)) return;
     if (taken == NameTaken::kRefuse) Fail(EEXIST, path);

@@ -15,18 +15,12 @@ enum class NameTaken {
     kRefuse,   // a name that is there throws with EEXIST, and nothing is left
 };
 
-// Where a file is written before it has its name.
-enum class Pending {
-    kUnnamed,   // unnamed, where the file system makes such files, else as kWorkName
-    kWorkName,  // under a work name of this process beside its name
-};
-
 // Writes `size` bytes as the file `path`. A name that is there and no regular file (a
 // folder, FIFO, device, socket or symbolic link) is refused, and so is a file that
 // could not be opened for writing (no permission, another opener holds it), as CFile
 // refuses them; it is left as it was. Throws CFileException.
 void WriteWholeFile(const std::string& path, const void* data, std::size_t size,
-                    NameTaken taken = NameTaken::kReplace, Pending pending = Pending::kUnnamed);
+                    NameTaken taken = NameTaken::kReplace);
 
 // Writes a file under a name that is new (a work name of this process), straight in
 // place; a file left part-written (disk full) is removed. Throws CFileException.
