@@ -41,7 +41,6 @@ std::vector<int> KeptColumnWidths() {
     return widths.size() == CMemberList::kColumnCount ? widths : std::vector<int>();
 }
 
-
 // What the member's chunks hold together: its size on file.
 wxString DataSize(const CastMember& member) {
     std::int64_t bytes = 0;
