@@ -59,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunsRow{"crlf_is_one_lf", "one\r\ntwo", kLittleEndian, {0, 5}, std::vector<std::uint32_t>{0, 4}},
         RunsRow{"first_run_after_the_start", "ab", kBigEndian, {1}, std::vector<std::uint32_t>{1}},
         RunsRow{"between_cr_and_lf", "one\r\ntwo", kLittleEndian, {0, 4}, std::nullopt},
+        // Offsets no reader should pass on, as a hostile file would state them.
+        RunsRow{"past_the_end", "ab", kBigEndian, {0, 0xFFFFFFFF}, std::nullopt},
+        RunsRow{"out_of_order", "abcd", kBigEndian, {3, 1}, std::nullopt},
         // Shift-JIS characters are two bytes: a run starting on the second is not placed.
         RunsRow{"inside_a_two_byte_character", "\x93\x8c\x8b\x9e\x82\xc6\x91\xe5\x8d\xe3\x82\xcc\x92\x6e\x90\x7d",
                 kLittleEndian, {0, 3}, std::nullopt},

@@ -110,9 +110,11 @@ void CMainFrame::OnConv(wxCommandEvent&) { RunAutoConversionDialog(); }
 
 namespace {
 
+// A file with members listed, whatever their kinds: one without a bitmap has no
+// picture on show, yet its members are there to export.
 const CMivoDoc* DocOnShow(wxDocManager* manager) {
     const auto* doc = manager ? wxDynamicCast(manager->GetCurrentDocument(), CMivoDoc) : nullptr;
-    return doc && doc->HasMemberOnShow() ? doc : nullptr;
+    return doc && !doc->GetRows().empty() ? doc : nullptr;
 }
 
 // The members selected in the list of the file on show; none when nothing is on show.

@@ -142,7 +142,8 @@ std::vector<StagedStep>& StagedConversion::StepsOf(std::size_t index) { return m
 
 StagedStep StagedConversion::Next(std::size_t index) {
     if (m_nextTaken == m_taken.size()) {
-        m_taken.clear();
+        // The steps returned are freed once the lock is let go.
+        const std::vector<StagedStep> returned = std::exchange(m_taken, {});
         m_nextTaken = 0;
         std::unique_lock<std::mutex> lock(m_mutex);
         std::vector<StagedStep>& steps = StepsOf(index);

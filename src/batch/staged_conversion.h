@@ -80,9 +80,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_stepKept;     // for the run, waiting for the file it takes
     std::condition_variable m_windowMoved;  // for the workers, waiting for a file to take
-    // Per file in the window, those not taken yet. The run swaps a file's steps for its
-    // own emptied list, so the lists keep their room: no step allocates on one thread
-    // what another frees.
+    // Per file in the window, those not taken yet. The run takes them a list at a time,
+    // so it frees what a worker allocated once a list, not once a step.
     std::vector<std::vector<StagedStep>> m_steps;
     std::vector<StagedStep> m_taken;  // of the file being taken, handed over
     std::size_t m_nextTaken = 0;      // the first of m_taken not yet returned

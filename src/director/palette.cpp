@@ -8,7 +8,6 @@
 namespace mivo {
 namespace {
 
-constexpr std::size_t kClutEntrySize = 6;
 constexpr std::size_t kColorEntrySize = 4;  // RGBQUAD: blue, green, red, 0
 
 std::size_t EntryCount(int depth) {

@@ -11,6 +11,7 @@
 namespace mivo {
 
 inline constexpr std::size_t kClutHeaderSize = 8;
+inline constexpr std::size_t kClutEntrySize = 6;  // u16 red, green, blue
 inline constexpr std::size_t kMaxClutData = 1536;  // 256 entries of 6 bytes
 
 // A CLUT chunk as read: bytes 0-7 its header as stored in its file, then at most

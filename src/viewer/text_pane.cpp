@@ -14,9 +14,11 @@ namespace {
 
 constexpr std::uint8_t kBold = 1, kItalic = 2, kUnderline = 4;
 
-// The control counts characters where the runs count the bytes of UTF-8.
-long Characters(const std::string& utf8, std::size_t bytes) {
-    return static_cast<long>(wxString::FromUTF8(utf8.data(), bytes).length());
+// The control counts characters where the runs count the bytes of UTF-8: the characters
+// from byte `from` to byte `to`, each run's counted on its own so that a text of many
+// runs is not counted again from its start for each.
+long Characters(const std::string& utf8, std::size_t from, std::size_t to) {
+    return static_cast<long>(wxString::FromUTF8(utf8.data() + from, to - from).length());
 }
 
 // A colour component stored as 16 bits: its high byte.
@@ -35,10 +37,14 @@ public:
         const std::string& text = *content.m_Text;
         m_pText->ChangeValue(wxString::FromUTF8(text));
         m_pText->SetStyle(0, m_pText->GetLastPosition(), m_Plain);
+        // The runs' offsets ascend, at the starts of characters.
         const std::vector<TextStyleRun>& runs = content.m_TextRuns;
+        long start = runs.empty() ? 0 : Characters(text, 0, runs[0].offset);
         for (std::size_t k = 0; k < runs.size(); ++k) {
             const std::size_t end = k + 1 < runs.size() ? runs[k + 1].offset : text.size();
-            m_pText->SetStyle(Characters(text, runs[k].offset), Characters(text, end), Attribute(runs[k]));
+            const long finish = start + Characters(text, runs[k].offset, end);
+            m_pText->SetStyle(start, finish, Attribute(runs[k]));
+            start = finish;
         }
         m_pText->ShowPosition(0);
     }

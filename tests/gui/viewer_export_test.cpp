@@ -126,6 +126,29 @@ TEST_F(ViewerExport, ExportSelectedWritesTheSelectedMembersUnderTheNamesAndWithT
     EXPECT_THAT(session.messages.messages(), ::testing::IsEmpty());
 }
 
+TEST(ViewerExportWithoutBitmaps, BothCommandsAskForTheFolderOfAFileOfSoundsAndTexts) {
+    ViewerSession session;
+    fixture::CastBuilder builder(kLittleEndian);
+    fixture::AddMemberWithChunk(builder, 0, 0, fixture::SoundCastData(false, "beep"), MakeTag("snd "),
+                                fixture::StandardSoundResource(fixture::kRate22254Half, fixture::Ramp(64)));
+    fixture::AddMemberWithChunk(builder, 0, 1, fixture::FieldCastData(kMemberField, false, "note"), MakeTag("STXT"),
+                                fixture::FieldTextData("Hello"));
+    const std::string cast = session.Path("words.cst");
+    builder.WriteTo(cast);
+    ASSERT_TRUE(session.Start(wxString::FromUTF8(cast)));
+    CMemberList& list = *session.View()->GetMemberList();
+    ASSERT_EQ(list.GetItemCount(), 2);
+
+    FolderChooser chooser;
+    testing::TypeKey(list, 'E', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_EQ(chooser.answerer.seen, 1);
+    EXPECT_EQ(chooser.title, "Export All Members To");
+    testing::ClickListRow(list, 1);
+    session.Command(ID_FILE_EXPORT_SELECTED);
+    EXPECT_EQ(chooser.answerer.seen, 2);
+    EXPECT_EQ(chooser.title, "Export Selected Members To");
+}
+
 // Two bitmaps around a field, a script with its source, a palette, a sound and a shape.
 std::string WriteKindsCast(ViewerSession& session) {
     fixture::CastBuilder cast(kLittleEndian);

@@ -351,8 +351,7 @@ inline fixture::Bytes Pattern(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-// A 4 x 2 bitmap "art" first, before members of other kinds (a file with no bitmap is
-// not opened).
+// A 4 x 2 bitmap "art", listed before the members of other kinds added after it.
 inline void AddOneBitmap(fixture::CastBuilder& cast) {
     fixture::BitmapDescription shown;
     shown.width = 4;

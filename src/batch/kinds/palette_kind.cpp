@@ -12,7 +12,6 @@
 namespace mivo {
 namespace {
 
-constexpr std::size_t kEntryBytes = 6;  // u16 red, green, blue
 constexpr int kColumns = 16;
 
 bool TakesPalette(const CastMember& member) { return member.m_nType == kMemberPalette; }
@@ -41,7 +40,7 @@ MemberExtract ExtractPalette(const MemberInput& input) {
     }
     extract.m_Outputs.push_back({".gpl", std::vector<std::uint8_t>(text.begin(), text.end())});
     extract.m_Metadata["colours"] = colours.size();
-    if (const std::size_t trailing = entries.size() % kEntryBytes; trailing != 0) {
+    if (const std::size_t trailing = entries.size() % kClutEntrySize; trailing != 0) {
         extract.m_Metadata["trailing_bytes"] = trailing;
     }
     extract.m_Colours = std::move(colours);
