@@ -141,10 +141,14 @@ wait_export() {
 }
 # Whether the folder holds what `mivo-cli convert --members all --metadata` writes (all
 # of it, or a part: "part"); the metadata's source line aside.
+# The command line's output is made before the viewer opens the file: an open file is
+# locked.
+convert_with_cli() {  # file
+  rm -rf "$work/expected"
+  "$cli" convert --quiet --members all --metadata -o "$work/expected" "$1" >/dev/null 2>&1
+}
 same_as_cli() {  # folder, file, all|part
   local expected=$work/expected
-  rm -rf "$expected"
-  "$cli" convert --quiet --members all --metadata -o "$expected" "$2" >/dev/null 2>&1
   local written=0 name
   while IFS= read -r -d '' name; do
     written=$((written + 1))
@@ -254,6 +258,9 @@ while IFS= read -r -d '' file; do
   rm -f "$work/MIVO.INI"
   listing=$("$cli" list --kind all "$file" 2>&1)
   mapfile -t kinds < <(echo "$listing" | sed -nE 's/^ +[0-9]+ +[0-9]+-[0-9]+ +([a-z]+).*/\1/p')
+  # Bitmaps that cannot be shown are listed, greyed, and passed over by stepping.
+  shown_bitmaps=$("$cli" list --all "$file" 2>/dev/null | grep -cE '^ +[0-9]+ +[0-9]+-[0-9]+ ')
+  convert_with_cli "$file"
   log=$work/stderr-$base
   failed=0 boxes=0
   start=$(now_ms)
@@ -293,6 +300,7 @@ while IFS= read -r -d '' file; do
   for ((i = 0; i < ${#kinds[@]}; ++i)); do
     if [[ ${kinds[i]} == bitmap ]]; then bitmaps+=("$i"); else others+=("$i"); fi
   done
+  bitmaps=("${bitmaps[@]:0:shown_bitmaps}")
   slowest=0 slowest_at=0
   if ((${#bitmaps[@]} > 0)); then
     xdotool mousemove 700 300 click 1
@@ -336,9 +344,11 @@ echo "$total_members members walked"
 echo "Open Folder: $work/files"
 base=folder failed=0 log=$work/stderr-folder
 rm -f "$work/MIVO.INI"
-run_env "$viewer" 2>"$log" &
+# Started on a file, so that the folder dialog starts in a folder.
+first=$(find "$work/files" -type f -iname '*.dir' | sort | head -1)
+run_env "$viewer" "$first" 2>"$log" &
 pid=$!
-main=$(wait_window "Untitled - MIVO" 20) || main=$(xdotool search --onlyvisible --name 'MIVO$' | head -1)
+main=$(wait_window "$(basename "$first") - MIVO" 20) || fail "no window for $first"
 xdotool mousemove 19 12 click 1
 sleep 0.5
 xdotool mousemove 75 87 click 1
@@ -352,6 +362,7 @@ slowest=0
 for ((i = 1; i <= steps; ++i)); do
   took=$(key_and_wait ctrl+Next)
   ((took > slowest)) && slowest=$took
+  ((took > 500)) && note "Ctrl+Page Down $i took $took ms"
   [[ -n $shots ]] && import -window root "$shots/folder-$i.png"
   answer_boxes "Ctrl+Page Down $i"
   kill -0 "$pid" 2>/dev/null || { fail "died at Ctrl+Page Down $i"; break; }

@@ -11,7 +11,7 @@ namespace {
 // The later files' entry list: a header of 24 bytes, then N + 1 offsets.
 constexpr std::uint32_t kListMark = 0xFFFFFFFD;  // -3
 constexpr std::int64_t kListMarkAt = 4;
-constexpr std::int64_t kListCountAt = 12, kListHeader = 24;
+constexpr std::int64_t kListCountAt = 12, kListHeader = 24, kListOffsetSize = 4;
 // Entry 0: its length, the frames' offset in it, the frame count, ..., the record
 // size and the number of records.
 constexpr std::int64_t kLaterFramesOffsetAt = 4, kLaterFrameCountAt = 8;
@@ -23,7 +23,14 @@ constexpr std::uint32_t kEarlyFramesOffset = 20;
 // offset and a word count of one byte each can reach.
 constexpr int kFirstDirector4Version = 0x45B;
 constexpr std::int64_t kDirector3FramesAt = 4, kDirector3RecordSize = 16;
-constexpr std::int64_t kDirector3Records = 2 * (255 + 255) / kDirector3RecordSize + 1;
+constexpr std::int64_t kWordSize = 2, kMostWordCount = 255;
+constexpr std::int64_t kDirector3Records = kWordSize * (kMostWordCount + kMostWordCount) / kDirector3RecordSize + 1;
+
+// A frame starts with its u16 length; each update with a u16 count and a u16 offset,
+// or in Director 2 and 3 with a u8 of each.
+constexpr std::int64_t kFrameLengthSize = 2;
+constexpr std::int64_t kUpdateHeader = 4, kUpdateOffsetAt = 2;
+constexpr std::int64_t kWordUpdateHeader = 2, kWordUpdateOffsetAt = 1;
 
 // Records before the first sprite channel: tempo, palette, transition, sounds, script.
 constexpr std::int64_t kEarlyMainRecords = 2;
@@ -55,8 +62,8 @@ struct Score {
 int FindScore(BlockReader data, int fileVersion, Score& score, std::string& why) {
     if (data.Big32(kListMarkAt) == kListMark) {
         const std::int64_t count = data.Big32(kListCountAt);
-        const std::int64_t base = kListHeader + 4 * (count + 1);
-        const std::int64_t first = data.Big32(kListHeader), second = data.Big32(kListHeader + 4);
+        const std::int64_t base = kListHeader + kListOffsetSize * (count + 1);
+        const std::int64_t first = data.Big32(kListHeader), second = data.Big32(kListHeader + kListOffsetSize);
         BlockReader entry = data.Sub(base + first, second - first);
         const std::int64_t length = entry.Big32(0), framesAt = entry.Big32(kLaterFramesOffsetAt);
         score.statedFrames = entry.Big32(kLaterFrameCountAt);
@@ -132,17 +139,18 @@ int ReadFrames(const Score& score, const RecordLayout& layout, FilmLoop& loop, s
     BlockReader data = score.frames;
     std::size_t total = 0;
     std::int64_t written = 0, channelReads = 0;
-    const std::int64_t header = score.wordUpdates ? 2 : 4;
+    const std::int64_t header = score.wordUpdates ? kWordUpdateHeader : kUpdateHeader;
     for (std::int64_t at = 0; at < data.size();) {
         const std::int64_t length = data.BigU16(at);
         BlockReader frame = data.Sub(at, length);
-        if (!data.ok() || length < 2) {
+        if (!data.ok() || length < kFrameLengthSize) {
             why = "a film loop frame runs outside its chunk";
             return kFilmLoopDamaged;
         }
-        for (std::int64_t update = 2; update < length;) {
-            const std::int64_t count = score.wordUpdates ? 2 * frame.U8(update) : frame.BigU16(update);
-            const std::int64_t offset = score.wordUpdates ? 2 * frame.U8(update + 1) : frame.BigU16(update + 2);
+        for (std::int64_t update = kFrameLengthSize; update < length;) {
+            const std::int64_t count = score.wordUpdates ? kWordSize * frame.U8(update) : frame.BigU16(update);
+            const std::int64_t offset = score.wordUpdates ? kWordSize * frame.U8(update + kWordUpdateOffsetAt)
+                                                          : frame.BigU16(update + kUpdateOffsetAt);
             const std::span<const std::uint8_t> bytes = frame.Bytes(update + header, count);
             if (!frame.ok() || offset + count > static_cast<std::int64_t>(table.size())) {
                 why = "a film loop frame update runs outside its frame or channel table";

@@ -22,7 +22,7 @@ struct ColumnLayout {
 };
 
 constexpr ColumnLayout kColumns[CMemberList::kColumnCount] = {
-    {"Image", CMemberList::kThumbnailSize + 16}, {"#", 40}, {"Member", 64}, {"Kind", 48}, {"Name", 150}, {"Details", 120},
+    {"Image", CMemberList::kThumbnailSize + 16}, {"#", 32}, {"Member", 64}, {"Kind", 68}, {"Name", 138}, {"Details", 120},
 };
 
 // The widths the user gave the columns, kept from run to run: one number a column.
@@ -40,7 +40,6 @@ std::vector<int> KeptColumnWidths() {
     }
     return widths.size() == CMemberList::kColumnCount ? widths : std::vector<int>();
 }
-
 
 // What the member's chunks hold together: its size on file.
 wxString DataSize(const CastMember& member) {

@@ -69,6 +69,21 @@ TEST_F(ViewerListed, EveryColumnHasAHeadingAndTheNameColumnHoldsALongName) {
     EXPECT_LE(all, List().GetClientSize().x);
 }
 
+TEST_F(ViewerListed, EveryKindShowsWholeInItsColumn) {
+    // The list leaves this much of a cell's width beside its text; a text wider is cut
+    // short with an ellipsis.
+    constexpr int kCellMargin = 8;
+    std::vector<wxString> kinds = {"filmloop"};  // the longest of the kinds' names
+    for (long item = 0; item < List().GetItemCount(); ++item) {
+        kinds.push_back(List().OnGetItemText(item, CMemberList::kKindColumn));
+    }
+    for (const wxString& kind : kinds) {
+        int width = 0;
+        List().GetTextExtent(kind, &width, nullptr);
+        EXPECT_LE(width + kCellMargin, List().GetColumnWidth(CMemberList::kKindColumn)) << kind;
+    }
+}
+
 TEST_F(ViewerListed, APointerOverACellShowsItsWholeTextAsATooltip) {
     wxUIActionSimulator simulator;
     wxWindow* rows = List().RowsWindow();
