@@ -7,6 +7,7 @@
 #include "platform/allocator_arenas.h"
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "platform/stop_signals.h"
 
 namespace mivo {
 namespace {
@@ -112,6 +113,9 @@ StagedConversion::StagedConversion(const ConversionOptions& options, const std::
     const int workers = std::min<int>(std::max(options.m_nJobs, 1), static_cast<int>(paths.size()));
     ShareAllocatorArenas(workers);
     m_staging = MakeStagingFolders(m_folder, workers);
+    // The thread that runs the run asks whether to stop, so the stop signals are left to
+    // it (under the thread sanitizer, one caught by a worker was at times never handled).
+    const StopSignalsBlocked workersLeaveStopSignals;
     for (int i = 0; i < workers; ++i) m_workers.emplace_back([this, i] { Work(m_staging[static_cast<std::size_t>(i)]); });
 }
 

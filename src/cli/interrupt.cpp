@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/stop_signals.h"
+
 namespace mivo::cli {
 namespace {
-
-constexpr std::array kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t g_received = 0;
 std::array<struct sigaction, kStopSignals.size()> g_previous{};
