@@ -16,7 +16,11 @@ constexpr std::int64_t kMillisecondsPerSecond = 1000;
 bool Extract(const Container& container, int byteOrder, const CastMember& member, const MemberKind*& kind,
              MemberExtract& extract, std::string& why) {
     kind = KindOf(member);
-    if (!kind || !kind->m_Extract) return false;
+    if (!kind || !kind->m_Extract) {
+        // As the metadata lists it, so the list greys it with a reason.
+        why = "its kind is not read";
+        return false;
+    }
     Block cast;
     std::vector<MemberChunkData> chunks;
     if (ReadMemberChunks(container, byteOrder, member, cast, chunks) != 0) {

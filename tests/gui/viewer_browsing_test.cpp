@@ -86,11 +86,13 @@ TEST(ViewerMemberList, ListsMembersOfEveryKindWithTheirSizesAndReasons) {
     fixture::AddMemberWithChunk(cast, 0, 1, fixture::FieldCastData(kMemberField, false, "note"), MakeTag("STXT"), text);
     cast.AddMember(0, 2, fixture::ScriptCastData("compiled", "", false));
     cast.AddPalette(0, 3, {0xFF0000, 0x00FF00}, "two");
+    constexpr int kRichTextType = 12;  // a kind no member kind reads
+    cast.AddMember(0, 4, fixture::OtherCastData(kRichTextType, std::string("rich")));
     const std::string path = session.Path("kinds.cst");
     cast.WriteTo(path);
     ASSERT_TRUE(session.Start(wxString::FromUTF8(path)));
     CMemberList& list = *session.View()->GetMemberList();
-    ASSERT_EQ(list.GetItemCount(), 4);
+    ASSERT_EQ(list.GetItemCount(), 5);
     // The reasons come while the window is idle.
     ASSERT_TRUE(RunUntil([&] { return session.Doc()->AllContentsRead(); }));
     const auto row = [&](long item) {
@@ -105,6 +107,8 @@ TEST(ViewerMemberList, ListsMembersOfEveryKindWithTheirSizesAndReasons) {
     EXPECT_THAT(row(2), ::testing::ElementsAre("0-3", "script", "compiled",
                                                "0 bytes, not shown: compiled only: the file keeps no source text"));
     EXPECT_THAT(row(3), ::testing::ElementsAre("0-4", "palette", "two", "12 bytes"));
+    EXPECT_THAT(row(4), ::testing::ElementsAre("0-5", "other", "rich", "0 bytes, not shown: its kind is not read"));
+    EXPECT_NE(list.OnGetItemAttr(4), nullptr) << "greyed";
 }
 
 TEST(ViewerMemberList, ATextOrAScriptChosenInTheListShowsItsTextReadOnlyInPlaceOfThePicture) {
