@@ -91,7 +91,8 @@ answer_boxes() {  # what was done
     sleep 0.3
   done < <(other_windows)
 }
-screen_sum() { import -window "$main" rgb:- 2>/dev/null | md5sum; }
+# The status bar names the member on show (a text caret blinks elsewhere).
+screen_sum() { import -window "$main" -crop "${WIDTH}x22+0+$((HEIGHT - 22))" rgb:- 2>/dev/null | md5sum; }
 # Presses the keys, then waits for the window to change (a repaint); prints the time.
 key_and_wait() {
   local before start
@@ -110,7 +111,7 @@ choose_folder() {  # title, folder
   sleep 0.3
   xdotool key ctrl+l
   # Pasted: typed letters race the name completion.
-  printf '%s' "$2/" | xclip -selection clipboard -quiet &
+  printf '%s' "$2" | xclip -selection clipboard -quiet &
   local clip=$!
   sleep 0.2
   xdotool key ctrl+a ctrl+v
@@ -349,6 +350,7 @@ first=$(find "$work/files" -type f -iname '*.dir' | sort | head -1)
 run_env "$viewer" "$first" 2>"$log" &
 pid=$!
 main=$(wait_window "$(basename "$first") - MIVO" 20) || fail "no window for $first"
+eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove 19 12 click 1
 sleep 0.5
 xdotool mousemove 75 87 click 1
