@@ -74,12 +74,6 @@ Interrupted RunAndSignal(const Strings& args, const std::string& profile, const 
     return result;
 }
 
-std::map<std::string, std::string> Contents(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const std::string& name : testing::FileNames(folder)) files[name] = testing::ReadFileText(folder + "/" + name);
-    return files;
-}
-
 class ConvertJobsInterrupt : public ::testing::TestWithParam<InterruptRow> {
 protected:
     testing::TempFolder m_temp;
@@ -105,7 +99,7 @@ TEST_P(ConvertJobsInterrupt, StopsBeforeTheNextMemberLeavingTheFirstFilesOfTheWh
     };
     ASSERT_EQ(testing::RunCli(convert(m_temp.Path("whole"), 1), m_temp.Path("MIVO.INI"), m_temp.path().string()).status,
               0);
-    const std::map<std::string, std::string> whole = Contents(m_temp.Path("whole"));
+    const std::map<std::string, std::string> whole = testing::FolderContents(m_temp.Path("whole"));
 
     const Interrupted run = RunAndSignal(convert(m_temp.Path("out"), row.jobs), m_temp.Path("MIVO.INI"),
                                          m_temp.Path("interrupted.err"), row.signal);
@@ -125,7 +119,7 @@ TEST_P(ConvertJobsInterrupt, StopsBeforeTheNextMemberLeavingTheFirstFilesOfTheWh
         if (expected.size() == written) break;
         expected[name] = contents;
     }
-    const std::map<std::string, std::string> left = Contents(m_temp.Path("out"));
+    const std::map<std::string, std::string> left = testing::FolderContents(m_temp.Path("out"));
     EXPECT_EQ(left.size(), written);
     EXPECT_TRUE(left == expected) << "the files left are not the first " << written << " of the whole run";
     for (const auto& entry : fs::directory_iterator(m_temp.Path("out"))) {
@@ -166,7 +160,7 @@ TEST_P(ConvertKilled, LeavesOnlyWholeImagesAndTheNextRunClearsItsWork) {
     ASSERT_EQ(testing::RunCli(convert(m_temp.Path("whole"), sources), m_temp.Path("MIVO.INI"), m_temp.path().string())
                   .status,
               0);
-    const std::map<std::string, std::string> whole = Contents(m_temp.Path("whole"));
+    const std::map<std::string, std::string> whole = testing::FolderContents(m_temp.Path("whole"));
 
     const Interrupted run = RunAndSignal(convert(m_temp.Path("out"), sources), m_temp.Path("MIVO.INI"),
                                          m_temp.Path("killed.err"), SIGKILL);

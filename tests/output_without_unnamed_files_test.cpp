@@ -21,12 +21,6 @@ using Strings = std::vector<std::string>;
 
 constexpr int kSources = 6;
 
-std::map<std::string, std::string> Contents(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const std::string& name : testing::FileNames(folder)) files[name] = testing::ReadFileText(folder + "/" + name);
-    return files;
-}
-
 class WithoutUnnamedFiles : public ::testing::TestWithParam<int> {
 protected:
     testing::CliResult Convert(const std::string& dest, int jobs, const std::string& prefix = "") {
@@ -48,7 +42,7 @@ TEST_P(WithoutUnnamedFiles, OutputsAreRenamedIntoPlaceWhole) {
         m_sources.push_back(name);
     }
     ASSERT_EQ(Convert(m_temp.Path("whole"), 1).status, 0);
-    const std::map<std::string, std::string> whole = Contents(m_temp.Path("whole"));
+    const std::map<std::string, std::string> whole = testing::FolderContents(m_temp.Path("whole"));
     ASSERT_GE(whole.size(), 3u);
 
     // Names that are there: a hard link to a file outside and a file of an earlier run
@@ -69,7 +63,7 @@ TEST_P(WithoutUnnamedFiles, OutputsAreRenamedIntoPlaceWhole) {
     EXPECT_FALSE(testing::ReadFileText(log).empty()) << "no unnamed file was asked for";
     EXPECT_EQ(testing::ReadFileText(m_temp.Path("outside.txt")), "keep");
     // Hidden names too: a work file left behind would be among them.
-    const std::map<std::string, std::string> left = Contents(m_temp.Path("out"));
+    const std::map<std::string, std::string> left = testing::FolderContents(m_temp.Path("out"));
     EXPECT_EQ(left.size(), whole.size());
     EXPECT_TRUE(left == whole) << "the files are not those of the run elsewhere";
 }

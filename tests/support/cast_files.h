@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,13 @@ inline std::vector<std::string> FileNames(const std::filesystem::path& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Every file of a folder by name, with its contents.
+inline std::map<std::string, std::string> FolderContents(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : FileNames(folder)) files[name] = ReadFileText(folder + "/" + name);
+    return files;
 }
 
 }  // namespace mivo::testing
