@@ -34,6 +34,7 @@ public:
     }
     void LeftOut(int, int) override {}
     void Metadata(const std::string&, const std::string& json) override { Check(!json.empty()); }
+    bool StopRequested() override { return false; }
 };
 
 }  // namespace
