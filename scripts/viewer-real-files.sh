@@ -92,7 +92,12 @@ answer_boxes() {  # what was done
   done < <(other_windows)
 }
 # The status bar names the member on show (a text caret blinks elsewhere).
-screen_sum() { import -window "$main" -crop "${WIDTH}x22+0+$((HEIGHT - 22))" rgb:- 2>/dev/null | md5sum; }
+screen_sum() { import -window "$main" -crop "${main_width}x22+0+$((main_height - 22))" rgb:- 2>/dev/null | md5sum; }
+# The main window's size, kept apart from the dialogs' sizes read on the way.
+main_size() {
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  main_width=$WIDTH main_height=$HEIGHT
+}
 # Presses the keys, then waits for the window to change (a repaint); prints the time.
 key_and_wait() {
   local before start
@@ -293,7 +298,7 @@ while IFS= read -r -d '' file; do
   note "window after $(($(now_ms) - start)) ms"
   sleep 0.5
   answer_boxes "opening"
-  eval "$(xdotool getwindowgeometry --shell "$main")"
+  main_size
   # Stepping goes from picture to picture, and from member to member of the other
   # kinds: the pictures from the first (a click on the picture gives it the keys), then
   # the others from the first (a click on one of their rows).
@@ -350,7 +355,7 @@ first=$(find "$work/files" -type f -iname '*.dir' | sort | head -1)
 run_env "$viewer" "$first" 2>"$log" &
 pid=$!
 main=$(wait_window "$(basename "$first") - MIVO" 20) || fail "no window for $first"
-eval "$(xdotool getwindowgeometry --shell "$main")"
+main_size
 xdotool mousemove 19 12 click 1
 sleep 0.5
 xdotool mousemove 75 87 click 1
