@@ -53,19 +53,6 @@ private:
     wxString m_strLast;
 };
 
-MemberKey KeyOf(const CMivoDoc& doc, const MemberRow& row) {
-    if (row.m_nOther != MemberRow::kNone) {
-        const CastMember& member = doc.GetCastMember(row.m_nOther);
-        return {member.m_nCastIndex, member.m_nMemberNumber};
-    }
-    if (row.m_nPosition > 0) {
-        const BitmapMember& member = doc.GetMember(row.m_nPosition);
-        return {member.m_nCastIndex, member.m_nMemberNumber};
-    }
-    const SkippedMember& member = doc.GetSkipped(row.m_nSkipped);
-    return {member.m_nCastIndex, member.m_nMemberNumber};
-}
-
 }  // namespace
 
 ExportResult ExportMembers(wxWindow* parent, const std::string& castPath, const std::string& dest,
@@ -101,7 +88,7 @@ std::set<MemberKey> SelectedMembers(const CMivoView& view) {
     std::set<MemberKey> members;
     const CMivoDoc* doc = view.GetMivoDoc();
     if (!doc) return members;
-    for (const MemberRow* row : view.GetMemberList()->SelectedRows()) members.insert(KeyOf(*doc, *row));
+    for (const MemberRow* row : view.GetMemberList()->SelectedRows()) members.insert(doc->CastKeyOf(*row));
     return members;
 }
 

@@ -206,12 +206,14 @@ void CMivoDoc::ListRows() {
     for (std::size_t k = 0; k < m_CastMembers.size(); ++k) {
         if (m_CastMembers[k].m_nType != kMemberBitmap) m_Rows.push_back({0, 0, k});
     }
-    const auto rowKey = [&](const MemberRow& row) {
-        if (row.m_nOther != MemberRow::kNone) return key(m_CastMembers[row.m_nOther]);
-        return row.m_nPosition > 0 ? key(GetMember(row.m_nPosition)) : key(m_Skipped[row.m_nSkipped]);
-    };
-    const auto byKey = [&](const MemberRow& a, const MemberRow& b) { return rowKey(a) < rowKey(b); };
+    const auto byKey = [&](const MemberRow& a, const MemberRow& b) { return CastKeyOf(a) < CastKeyOf(b); };
     std::inplace_merge(m_Rows.begin(), m_Rows.begin() + static_cast<std::ptrdiff_t>(bitmapRows), m_Rows.end(), byKey);
+}
+
+std::pair<std::int32_t, std::int32_t> CMivoDoc::CastKeyOf(const MemberRow& row) const {
+    const auto key = [](const auto& member) { return std::make_pair(member.m_nCastIndex, member.m_nMemberNumber); };
+    if (row.m_nOther != MemberRow::kNone) return key(m_CastMembers[row.m_nOther]);
+    return row.m_nPosition > 0 ? key(GetMember(row.m_nPosition)) : key(m_Skipped[row.m_nSkipped]);
 }
 
 const char* CMivoDoc::KindKeyOf(const MemberRow& row) const {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/docview.h>
@@ -98,6 +99,8 @@ public:
     const CastMember& GetCastMember(std::size_t index) const { return m_CastMembers[index]; }
     // The key of the member kind of a row.
     const char* KindKeyOf(const MemberRow& row) const;
+    // The cast library and member number of a row's member: its place in cast order.
+    std::pair<std::int32_t, std::int32_t> CastKeyOf(const MemberRow& row) const;
     // What the program's reader made of a row that is not a bitmap; nothing until read.
     const MemberContent* FindContent(const MemberRow& row) const;
     // The same, read now if it was not yet (the member is to be shown).
