@@ -334,16 +334,30 @@ void CMivoDoc::OnUpdateFileSave(wxUpdateUIEvent& event) {
     event.Enable(!view || !view->GetOtherOnShow() || m_pImageOverride);
 }
 
-void CMivoDoc::SetImageOverride(const BmpImage* image, std::string saveName) {
+void CMivoDoc::SetImageOverride(const BmpImage* image, std::optional<std::size_t> member, std::string nameEnd) {
     m_pImageOverride = image;
-    m_strOverrideName = std::move(saveName);
+    m_OverrideMember = member;
+    m_strOverrideNameEnd = std::move(nameEnd);
 }
 
 std::string CMivoDoc::ProposedSaveName() const {
-    if (m_pImageOverride) return m_strOverrideName;
+    // Worked out when asked, not for every frame of a film loop put on show.
+    if (m_pImageOverride) return m_OverrideMember ? OtherMemberSaveName(*m_OverrideMember) : std::string();
     return MemberImageName(m_szFilePath, static_cast<std::size_t>(m_nCurrentMember),
                            static_cast<std::size_t>(m_nMemberCount)) +
            ImageFormatExtension(kSaveFormats[0]);
+}
+
+std::string CMivoDoc::OtherMemberSaveName(std::size_t index) const {
+    const std::string kind = KindKeyOf(MemberRow{0, 0, index});
+    std::size_t position = 0, count = 0;
+    for (const MemberRow& row : m_Rows) {
+        if (row.m_nOther == MemberRow::kNone || kind != KindKeyOf(row)) continue;
+        ++count;
+        if (row.m_nOther == index) position = count;
+    }
+    return MemberOutputName(m_szFilePath, kind, position, count) + m_strOverrideNameEnd +
+           ImageFormatExtension(ImageFormat::kPng);
 }
 
 std::string CMivoDoc::SaveFolder() const {

@@ -65,9 +65,10 @@ public:
     // cast's folder or, once something was saved, in the last folder saved to.
     std::string ProposedSaveName() const;
     // A picture of another member on show in place of the member's (a film loop's
-    // frame, a shape), which Save writes under `saveName`; nullptr for none. The image
-    // is the caller's and stays unchanged while on show.
-    void SetImageOverride(const BmpImage* image, std::string saveName);
+    // frame, a shape), which Save writes under the batch run's name of the file's member
+    // `member` followed by `nameEnd`; nullptr for none. The image is the caller's and
+    // stays unchanged while on show.
+    void SetImageOverride(const BmpImage* image, std::optional<std::size_t> member, std::string nameEnd);
     std::string SaveFolder() const;
 
     // What the view shows. A member is on show while its size is known; its image
@@ -131,6 +132,9 @@ private:
     template <typename Render>
     void WithContainer(Render&& render) const;
     void ListRows();
+    // The batch run's name of the file's member `index` (NAME_KIND_NNN), then the
+    // override's name end, as a PNG.
+    std::string OtherMemberSaveName(std::size_t index) const;
     // The first member from `index` on that is not a bitmap and whose content is not read.
     std::size_t NextUnreadContent(std::size_t index) const;
     // Reads the content of member `first`, then of the unread ones after it until `until`.
@@ -147,7 +151,8 @@ private:
     BmpImage m_SpareImage;
     bool m_bImageBuilt = false;
     const BmpImage* m_pImageOverride = nullptr;
-    std::string m_strOverrideName;
+    std::optional<std::size_t> m_OverrideMember;
+    std::string m_strOverrideNameEnd;
     bool m_bLastOpenRejected = false;
     unsigned m_nImageSerial = 0;
     int m_nWidth = 0;

@@ -22,7 +22,6 @@
 #include "gui/command_ids.h"
 #include "gui/title.h"
 #include "gui/wx_text.h"
-#include "output/image_writer.h"
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 #include "platform/profile/profile.h"
@@ -79,18 +78,6 @@ double NextZoomLevel(double zoom, int direction) {
     }
     const double* next = std::lower_bound(std::begin(kZoomLevels), std::end(kZoomLevels), zoom - kZoomTolerance);
     return next != std::begin(kZoomLevels) ? *(next - 1) : zoom;
-}
-
-// The batch run's name of the file's member `index` (NAME_KIND_NNN), then `nameEnd`, as a PNG.
-std::string PaneSaveName(const CMivoDoc& doc, std::size_t index, const std::string& nameEnd) {
-    const std::string kind = doc.KindKeyOf(MemberRow{0, 0, index});
-    std::size_t position = 0, count = 0;
-    for (const MemberRow& row : doc.GetRows()) {
-        if (row.m_nOther == MemberRow::kNone || kind != doc.KindKeyOf(row)) continue;
-        ++count;
-        if (row.m_nOther == index) position = count;
-    }
-    return MemberOutputName(doc.GetFilePath(), kind, position, count) + nameEnd + ImageFormatExtension(ImageFormat::kPng);
 }
 
 }  // namespace
@@ -337,7 +324,7 @@ void CMivoView::ShowPanePicture(const BmpImage* image, const wxString& status, c
         SyncPicture();
     }
     if (CMivoDoc* doc = GetMivoDoc()) {
-        doc->SetImageOverride(image, image && m_OtherOnShow ? PaneSaveName(*doc, *m_OtherOnShow, nameEnd) : std::string());
+        doc->SetImageOverride(image, image ? m_OtherOnShow : std::nullopt, nameEnd);
     }
     if (!m_pCanvas) return;
     // The frames of a film loop keep the zoom and the scroll position.
