@@ -28,7 +28,7 @@ bool Extract(const Container& container, int byteOrder, const CastMember& member
         return false;
     }
     const ConversionOptions options;
-    extract = kind->m_Extract(MemberInput{member, byteOrder, ChunkData(cast), chunks, options});
+    extract = kind->m_Extract(MemberInput{member, byteOrder, ChunkData(cast), chunks, options, true});
     return true;
 }
 

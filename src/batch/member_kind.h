@@ -49,6 +49,9 @@ struct MemberInput {
     std::span<const std::uint8_t> castData;  // the member's CASt chunk data
     const std::vector<MemberChunkData>& chunks;  // every owned chunk with data, in key-table order
     const ConversionOptions& options;
+    // Also what only the viewer shows and a batch run would throw away unused: placing
+    // a text's style runs converts the text again, run by run.
+    bool forViewer = false;
 
     // The data of the first owned chunk of `tag`, or nothing when it has none.
     std::optional<std::span<const std::uint8_t>> Chunk(std::uint32_t tag) const;
@@ -73,8 +76,8 @@ struct MemberExtract {
     // counts it as not written.
     bool m_bWarn = false;
     // What the viewer shows beside the outputs: a palette's colours as 0xRRGGBB; a
-    // text's style runs, their offsets into its UTF-8 output (none where they cannot
-    // be placed there); a film loop's frames, a shape's fields.
+    // text's style runs, their offsets into its UTF-8 output (placed for the viewer
+    // only; none where they cannot be); a film loop's frames, a shape's fields.
     std::vector<std::uint32_t> m_Colours;
     std::vector<TextStyleRun> m_TextRuns;
     std::optional<FilmLoop> m_FilmLoop;

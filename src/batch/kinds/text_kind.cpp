@@ -75,7 +75,7 @@ MemberExtract ExtractText(const MemberInput& input) {
     data["text_encoding_from"] = EncodingChoiceKey(decoded->choice);
     data["stored_bytes"] = text.bytes.size();
     if (!xtra) data["style_runs"] = StyleRuns(text.runs);
-    if (!text.runs.empty()) {
+    if (input.forViewer && !text.runs.empty()) {
         std::optional<std::vector<TextStyleRun>> runs = RunsOverUtf8(text.bytes, text.runs, input.byteOrder, *decoded);
         if (runs) extract.m_TextRuns = std::move(*runs);
     }
