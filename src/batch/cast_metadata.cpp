@@ -44,12 +44,13 @@ Json ImageJson(const WrittenImageRecord& image) {
 }  // namespace
 
 Json PaletteJson(const BitmapMember& member, const std::string& label, PaletteSource source) {
+    const bool resolved = PaletteResolved(member, source);
     Json json = {{"label", BytesAsUtf8(label)},
                  {"source", PaletteSourceKey(source)},
                  {"library", member.m_nPaletteLib},
                  {"id", member.m_nPaletteId},
-                 {"resolved", PaletteResolved(member, source)}};
-    if (!json["resolved"]) json["fallback"] = BuiltInPaletteName(member.m_nBitsPerPixel, member.m_nPaletteId);
+                 {"resolved", resolved}};
+    if (!resolved) json["fallback"] = BuiltInPaletteName(member.m_nBitsPerPixel, member.m_nPaletteId);
     return json;
 }
 

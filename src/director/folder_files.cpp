@@ -15,7 +15,7 @@ bool IsChosenFile(const std::string& path, FolderChoice choice) {
     switch (choice) {
     case FolderChoice::kAllFiles: return true;
     case FolderChoice::kCastsAndMovies:
-        if (HasExtension(path, {".dir", ".dxr", ".dcr"})) return true;
+        if (HasMovieExtension(path)) return true;
         [[fallthrough]];
     case FolderChoice::kCasts: return IsCastFileToChoose(path);
     }

@@ -106,4 +106,6 @@ bool HasExtension(const std::string& path, std::initializer_list<const char*> ex
 
 bool HasCastExtension(const std::string& path) { return HasExtension(path, {".cst", ".cxt", ".cct"}); }
 
+bool HasMovieExtension(const std::string& path) { return HasExtension(path, {".dir", ".dxr", ".dcr"}); }
+
 }  // namespace mivo

@@ -39,6 +39,8 @@ bool HasExtension(const std::string& path, std::initializer_list<const char*> ex
 
 // The names of casts: ".cst", ".cxt", and ".cct" for a compressed one, in any case.
 bool HasCastExtension(const std::string& path);
+// The names of movies: ".dir", ".dxr", and ".dcr" for a compressed one, in any case.
+bool HasMovieExtension(const std::string& path);
 
 // The name of a member's image file without its extension, as the batch run names
 // it: the source's file name without a cast extension (or a bare "."), then, when the

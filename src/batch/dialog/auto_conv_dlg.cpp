@@ -771,7 +771,7 @@ void CAutoConvDlg::FillFileList(const ShellFolder& folder) {
 bool CAutoConvDlg::Admits(const std::string& name, const std::string& path) const {
     if (m_bFilterAll) return true;
     if (!m_bFilterCast) return false;
-    return (m_bMovies && HasExtension(name, {".dir", ".dxr", ".dcr"})) || IsCastFileToChoose(path);
+    return (m_bMovies && HasMovieExtension(name)) || IsCastFileToChoose(path);
 }
 
 void CAutoConvDlg::ListFiles(const ShellFolder& folder, const std::string& prefix, std::set<std::string>& seen) {
