@@ -117,10 +117,15 @@ const CMivoDoc* DocOnShow(wxDocManager* manager) {
     return doc && !doc->GetRows().empty() ? doc : nullptr;
 }
 
+// The view of the file on show; nullptr when nothing is on show.
+const CMivoView* ViewOnShow(wxDocManager* manager) {
+    const CMivoDoc* doc = DocOnShow(manager);
+    return doc ? wxDynamicCast(doc->GetFirstView(), CMivoView) : nullptr;
+}
+
 // The members selected in the list of the file on show; none when nothing is on show.
 std::set<MemberKey> SelectedOnShow(wxDocManager* manager) {
-    const CMivoDoc* doc = DocOnShow(manager);
-    const auto* view = doc ? wxDynamicCast(doc->GetFirstView(), CMivoView) : nullptr;
+    const CMivoView* view = ViewOnShow(manager);
     return view ? SelectedMembers(*view) : std::set<MemberKey>{};
 }
 
@@ -147,8 +152,7 @@ void CMainFrame::OnExportSelected(wxCommandEvent&) {
 }
 
 void CMainFrame::OnUpdateExportSelected(wxUpdateUIEvent& event) {
-    const CMivoDoc* doc = DocOnShow(GetDocumentManager());
-    const auto* view = doc ? wxDynamicCast(doc->GetFirstView(), CMivoView) : nullptr;
+    const CMivoView* view = ViewOnShow(GetDocumentManager());
     // Asked on every update of the menus: no list of the selection is made here.
     event.Enable(view && view->GetMemberList()->GetSelectedItemCount() > 0);
 }
